@@ -1,0 +1,260 @@
+// sqlite_saved_state.cpp: the saved-state store on SQLite, with damaged-file recovery.
+#include "runtime/sqlite_saved_state.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <system_error>
+
+#include "engine/log.h"
+
+namespace cm {
+
+namespace {
+
+constexpr const char* kMemory = ":memory:";
+constexpr const char* kMemoryOnly = "; keeping this session's changes in memory only";
+
+// WITHOUT ROWID keeps each row in the key's b-tree, so a write touches one tree. The value
+// column has no declared type, so a string such as "12" is never turned into a number.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+    "WITHOUT ROWID";
+constexpr const char* kGet = "SELECT type, value FROM kv WHERE key = ?1";
+// ON CONFLICT(key) only prepares when key is unique, so it doubles as a schema probe.
+constexpr const char* kPut =
+    "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+
+int tag(StoredType type) { return static_cast<int>(type); }
+
+// SQLite binds a null pointer as SQL NULL, which an empty string_view may carry.
+const char* chars(std::string_view text) { return text.data() ? text.data() : ""; }
+
+int bind_text(sqlite3_stmt* stmt, int index, std::string_view text) {
+    return sqlite3_bind_text64(stmt, index, chars(text), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+int first_value(void* out, int, char** values, char**) {
+    auto& verdict = *static_cast<std::string*>(out);
+    if (verdict.empty() && values[0]) verdict = values[0];
+    return 0;
+}
+
+// Resets the lookup statement so no read transaction outlives the call.
+struct ResetOnExit {
+    sqlite3_stmt* stmt;
+    ~ResetOnExit() { sqlite3_reset(stmt); }
+};
+
+}  // namespace
+
+std::unique_ptr<SavedState> SavedState::open(const std::string& path, Log& log) {
+    return std::make_unique<SqliteSavedState>(path, log);
+}
+
+std::string indexed_key(std::string_view prefix, int index) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    std::string key(prefix);
+    key.append(digits, end);
+    return key;
+}
+
+SqliteSavedState::SqliteSavedState(const std::string& path, Log& log) : log_(log), path_(path) {
+    if (path_ != kMemory) {
+        const auto parent = std::filesystem::path(path_).parent_path();
+        std::error_code ec;
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+        if (ec) {
+            log_.error("saved state: cannot create the folder of " + path_ + " (" + ec.message() + ")" +
+                       kMemoryOnly);
+            open_in_memory();
+            return;
+        }
+    }
+
+    std::string why;
+    switch (connect(path_, why)) {
+    case Outcome::Ok: return;
+    case Outcome::Failed:
+        log_.error("saved state: cannot open " + path_ + " (" + why + ")" + kMemoryOnly);
+        break;
+    case Outcome::Damaged: {
+        // Closing would otherwise checkpoint into the damaged file and delete its side files.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        int persist_wal = 1;
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist_wal);
+        disconnect();
+        std::string dest;
+        std::string move_why;
+        if (!move_aside(dest, move_why)) {
+            log_.error("saved state: " + path_ + " is damaged (" + why + ") and cannot be moved aside (" +
+                       move_why + ")" + kMemoryOnly);
+            break;
+        }
+        std::string fresh_why;
+        if (connect(path_, fresh_why) == Outcome::Ok) {
+            log_.error("saved state: " + path_ + " is damaged (" + why + "); moved to " + dest +
+                       ", starting from defaults");
+            return;
+        }
+        log_.error("saved state: " + path_ + " is damaged (" + why + "); moved to " + dest +
+                   ", but a fresh store cannot be created there (" + fresh_why + ")" + kMemoryOnly);
+        break;
+    }
+    }
+    disconnect();
+    open_in_memory();
+}
+
+SqliteSavedState::~SqliteSavedState() { disconnect(); }
+
+SqliteSavedState::Outcome SqliteSavedState::connect(const std::string& file, std::string& why) {
+    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    std::string verdict;
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA quick_check", first_value, &verdict, nullptr);
+    if (rc == SQLITE_OK && verdict != "ok") {
+        why = verdict;
+        return Outcome::Damaged;
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, kGet, -1, SQLITE_PREPARE_PERSISTENT, &get_, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, kPut, -1, SQLITE_PREPARE_PERSISTENT, &put_, nullptr);
+    // Switched last so that a file found damaged above is moved aside unmodified.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return Outcome::Ok;
+
+    why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    // Our statements are fixed, so a plain SQL error means the file's schema does not fit them.
+    case SQLITE_ERROR: return Outcome::Damaged;
+    default: return Outcome::Failed;
+    }
+}
+
+void SqliteSavedState::disconnect() {
+    sqlite3_finalize(get_);
+    sqlite3_finalize(put_);
+    sqlite3_close_v2(db_);
+    get_ = nullptr;
+    put_ = nullptr;
+    db_ = nullptr;
+}
+
+void SqliteSavedState::open_in_memory() {
+    std::string why;
+    if (connect(kMemory, why) == Outcome::Ok) return;
+    log_.error("saved state: cannot open even an in-memory store (" + why + "); nothing will be kept");
+    disconnect();
+}
+
+bool SqliteSavedState::move_aside(std::string& dest, std::string& why) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto taken = [&ec](const std::string& name) {
+        return fs::exists(name, ec) || fs::exists(name + "-wal", ec) || fs::exists(name + "-shm", ec);
+    };
+    dest = path_ + ".damaged";
+    for (int n = 1; taken(dest); ++n) dest = path_ + ".damaged." + std::to_string(n);
+
+    // Side files follow the database's new name, so SQLite can still open the pair as it was.
+    fs::rename(path_, dest, ec);
+    for (const char* side : {"-wal", "-shm"}) {
+        if (!ec && fs::exists(path_ + side, ec)) fs::rename(path_ + side, dest + side, ec);
+    }
+    if (ec) why = ec.message();
+    return !ec;
+}
+
+int SqliteSavedState::seek(std::string_view key) {
+    if (!get_) return -1;
+    int rc = bind_text(get_, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(get_);
+    if (rc == SQLITE_ROW) return sqlite3_column_int(get_, 0);
+    if (rc != SQLITE_DONE) {
+        log_.error("saved state: cannot read " + std::string(key) + " from " + path_ + " (" +
+                   sqlite3_errmsg(db_) + ")");
+    }
+    return -1;
+}
+
+int SqliteSavedState::get_int(std::string_view key, int def) {
+    const ResetOnExit reset{get_};
+    return seek(key) == tag(StoredType::Int) ? sqlite3_column_int(get_, 1) : def;
+}
+
+float SqliteSavedState::get_float(std::string_view key, float def) {
+    const ResetOnExit reset{get_};
+    if (seek(key) != tag(StoredType::Float)) return def;
+    // SQLite stores a NaN as NULL.
+    if (sqlite3_column_type(get_, 1) == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(sqlite3_column_double(get_, 1));
+}
+
+std::string SqliteSavedState::get_string(std::string_view key, std::string_view def) {
+    const ResetOnExit reset{get_};
+    if (seek(key) != tag(StoredType::String)) return std::string(def);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(get_, 1));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(get_, 1));
+    return text ? std::string(text, size) : std::string();
+}
+
+bool SqliteSavedState::has_key(std::string_view key) {
+    const ResetOnExit reset{get_};
+    return seek(key) >= 0;
+}
+
+template <class BindValue>
+void SqliteSavedState::write(std::string_view key, StoredType type, std::string_view text,
+                             BindValue bind_value) {
+    if (put_) {
+        int rc = bind_text(put_, 1, key);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(put_, 2, tag(type));
+        if (rc == SQLITE_OK) rc = bind_value(put_);
+        // Autocommit: the step is the whole transaction, committed when it returns.
+        if (rc == SQLITE_OK) rc = sqlite3_step(put_);
+        if (rc != SQLITE_DONE) {
+            log_.error("saved state: cannot write " + std::string(key) + " to " + path_ + " (" +
+                       sqlite3_errmsg(db_) + ")");
+        }
+        sqlite3_reset(put_);
+    }
+    notify(key, type, text);
+}
+
+void SqliteSavedState::set_int(std::string_view key, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    write(key, StoredType::Int, std::string_view(digits, end - digits),
+          [value](sqlite3_stmt* stmt) { return sqlite3_bind_int(stmt, 3, value); });
+}
+
+void SqliteSavedState::set_float(std::string_view key, float value) {
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    write(key, StoredType::Float, std::string_view(digits, end - digits), [value](sqlite3_stmt* stmt) {
+        return sqlite3_bind_double(stmt, 3, static_cast<double>(value));
+    });
+}
+
+void SqliteSavedState::set_string(std::string_view key, std::string_view value) {
+    write(key, StoredType::String, value,
+          [value](sqlite3_stmt* stmt) { return bind_text(stmt, 3, value); });
+}
+
+void SqliteSavedState::sync() {
+    if (!db_) return;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        log_.error("saved state: cannot checkpoint " + path_ + " (" + sqlite3_errmsg(db_) + ")");
+    }
+}
+
+}  // namespace cm

@@ -1,0 +1,52 @@
+#pragma once
+// sqlite_saved_state.h: the saved-state store kept in one SQLite table, in WAL mode.
+#include <string>
+#include <string_view>
+
+#include "engine/saved_state.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace cm {
+
+class SqliteSavedState final : public SavedState {
+public:
+    // Never fails: a damaged file is moved aside, and a store that cannot be created at all
+    // falls back to memory; both are reported on the log.
+    SqliteSavedState(const std::string& path, Log& log);
+    ~SqliteSavedState() override;
+    SqliteSavedState(const SqliteSavedState&) = delete;
+    SqliteSavedState& operator=(const SqliteSavedState&) = delete;
+
+    int get_int(std::string_view key, int def = 0) override;
+    float get_float(std::string_view key, float def = 0.0f) override;
+    std::string get_string(std::string_view key, std::string_view def = {}) override;
+    bool has_key(std::string_view key) override;
+
+    void set_int(std::string_view key, int value) override;
+    void set_float(std::string_view key, float value) override;
+    void set_string(std::string_view key, std::string_view value) override;
+
+    void sync() override;
+
+private:
+    enum class Outcome { Ok, Damaged, Failed };
+
+    Outcome connect(const std::string& file, std::string& why);
+    void disconnect();
+    void open_in_memory();
+    bool move_aside(std::string& dest, std::string& why) const;
+    // Leaves get_ on the key's row and returns its type tag, or -1 when absent; the caller resets.
+    int seek(std::string_view key);
+    template <class BindValue>
+    void write(std::string_view key, StoredType type, std::string_view text, BindValue bind_value);
+
+    Log& log_;
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* get_ = nullptr;
+    sqlite3_stmt* put_ = nullptr;
+};
+
+}  // namespace cm
