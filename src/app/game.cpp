@@ -1,0 +1,29 @@
+// game.cpp: assembling a game process.
+#include "app/game.h"
+
+#include <cstdlib>
+
+#include "runtime/engine_types.h"
+
+namespace cm {
+
+std::string default_save_path() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/citymission/save.db";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/citymission/save.db";
+}
+
+void register_all_types(Registry& registry) { register_engine_types(registry); }
+
+bool Game::open(const GameOptions& options, std::string& error, const std::function<void(World&)>& attach) {
+    register_all_types(registry_);
+    if (!content_.open(options.content_dir, registry_, error) || !content_.validate(error)) return false;
+    world_ = std::make_unique<World>(registry_);
+    world_->set_content(&content_);
+    if (attach) attach(*world_);
+    std::string path = options.save_path.empty() ? default_save_path() : options.save_path;
+    world_->replace_store(SavedState::open(path, world_->log()));
+    return true;
+}
+
+}  // namespace cm

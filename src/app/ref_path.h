@@ -1,0 +1,44 @@
+#pragma once
+// ref_path.h: what a script REF names: an object, a component, a field, a property or a static.
+#include <string>
+#include <string_view>
+
+#include "engine/registry.h"
+#include "engine/value.h"
+#include "engine/world.h"
+
+namespace cm {
+
+struct Target {
+    enum class Kind { Object, Component, Field, Property, Static, Attribute };
+    Kind kind = Kind::Object;
+    GameObject* object = nullptr;
+    Component* component = nullptr;
+    void* address = nullptr;          // Field, Static
+    const TypeDesc* type = nullptr;   // Field, Property, Static
+    const FieldInfo* property = nullptr;
+    std::string attribute;            // Attribute: active, name, tag, layer, position, rotation
+
+    static Target of(GameObject* o);
+    static Target of(Component* c);
+
+    Value get() const;
+    // False when v does not fit.
+    bool set(const Value& v) const;
+    // The parameter type of what set() takes, for parsing script values.
+    TypeDesc::Kind value_kind() const;
+};
+
+// Resolves ref in the loaded scenes; false with a message when something is missing.
+bool resolve_ref(World& world, std::string_view ref, Target& out, std::string& error);
+
+// First live component of a registered type, preferring one active in hierarchy.
+Component* first_component(World& world, const TypeInfo& type);
+
+// Script text to a value of the given kind (REFs for objects and components).
+bool parse_value(World& world, TypeDesc::Kind kind, std::string_view text, Value& out, std::string& error);
+
+// Numbers within 1e-5 (absolute or relative), vectors per component, texts exactly.
+bool value_matches(const Value& actual, std::string_view expected);
+
+}  // namespace cm

@@ -1,0 +1,106 @@
+#pragma once
+// registry.h: component types with their fields and operations by name, for scenes, bindings and the runner.
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/value.h"
+
+namespace cm {
+
+class Component;
+class GameObject;
+class JsonView;
+class LoadContext;
+class TypeDesc;
+struct TypeInfo;
+
+// A named member of a component or record: stored in place, or reached through get/set.
+struct FieldInfo {
+    std::string name;
+    const TypeDesc* type = nullptr;
+    std::function<void*(void* self)> address;  // empty for a property
+    std::function<Value(void* self)> get;       // properties only
+    std::function<bool(void* self, const Value&)> set;
+};
+
+struct OpInfo {
+    std::string name;
+    std::vector<const TypeDesc*> params;
+    std::function<void(Component&, std::span<const Value>)> call;
+};
+
+struct StaticInfo {
+    std::string name;
+    const TypeDesc* type = nullptr;
+    void* address = nullptr;
+};
+
+// Field table of a plain record nested in a component.
+struct RecordInfo {
+    std::string name;
+    std::vector<FieldInfo> fields;
+    const FieldInfo* field(std::string_view n) const;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index cpp_type = typeid(void);
+    uint32_t hooks = 0;
+    std::unique_ptr<Component> (*create)() = nullptr;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    std::vector<StaticInfo> statics;
+
+    const FieldInfo* field(std::string_view n) const;
+    const OpInfo* op(std::string_view n) const;
+    const StaticInfo* static_field(std::string_view n) const;
+};
+
+// Runtime description of a field's C++ type: how to read, write, load and walk into it.
+class TypeDesc {
+public:
+    enum class Kind { Bool, Int, Float, String, Vector, Rotation, Color, Enum, ObjectRef, ComponentRef,
+                      Asset, Template, List, Record, Bindings, Object, Component };
+    virtual ~TypeDesc() = default;
+    virtual Kind kind() const = 0;
+    virtual std::string name() const = 0;
+    // Leaf value (refs read as their object or component).
+    virtual Value get(const void* p) const = 0;
+    // False when v does not convert.
+    virtual bool set(void* p, const Value& v) const = 0;
+    // Reads the scene file's value into p; false after reporting through ctx.
+    virtual bool load(void* p, const JsonView& j, LoadContext& ctx) const = 0;
+    virtual const TypeDesc* element() const { return nullptr; }
+    virtual int size(const void*) const { return 0; }
+    virtual void* at(void*, int) const { return nullptr; }
+    virtual const RecordInfo* record() const { return nullptr; }
+    // Component type a component ref or parameter points to.
+    virtual std::type_index target() const { return typeid(void); }
+};
+
+class Registry {
+public:
+    Registry();
+    ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    TypeInfo& add(std::unique_ptr<TypeInfo> info);
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+    template <class T> const TypeInfo* find() const { return find(std::type_index(typeid(T))); }
+    const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
+
+private:
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::map<std::string, TypeInfo*, std::less<>> by_name_;
+    std::map<std::type_index, TypeInfo*> by_type_;
+};
+
+}  // namespace cm

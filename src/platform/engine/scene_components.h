@@ -1,0 +1,45 @@
+#pragma once
+// scene_components.h: animators, cameras, lights and particle systems as scene data.
+#include "engine/assets.h"
+#include "engine/component.h"
+
+namespace cm {
+
+template <class T> class TypeBuilder;
+
+class Animator : public Component {
+public:
+    static void describe(TypeBuilder<Animator>&);
+    AssetRef controller = nullptr;
+    float speed = 1;
+};
+
+class Camera : public Component {
+public:
+    static void describe(TypeBuilder<Camera>&);
+    float fieldOfView = 60;
+};
+
+class Light : public Component {
+public:
+    static void describe(TypeBuilder<Light>&);
+    float intensity = 1;
+    int shadows = 0;  // 0 none, 1 hard, 2 soft
+};
+
+class ParticleSystem : public Component {
+public:
+    static void describe(TypeBuilder<ParticleSystem>&);
+    bool is_playing() const { return playing_; }
+    void set_playing(bool p) { playing_ = p; }
+    void play() { playing_ = true; }
+    void stop() { playing_ = false; }
+    float rateOverTime = 10;
+    bool playOnAwake = true;
+    void awake() override { playing_ = playOnAwake; }
+
+private:
+    bool playing_ = false;
+};
+
+}  // namespace cm

@@ -1,0 +1,85 @@
+#pragma once
+// sequence.h: timed sequences: coroutines owned by a component that wait on game or real time.
+#include <coroutine>
+#include <exception>
+#include <utility>
+
+#include "engine/handle.h"
+
+namespace cm {
+
+// The engine side of a sequence: where a suspended sequence asks to be resumed.
+class SequenceHost {
+public:
+    virtual void resume_after_scaled(SequenceId id, double seconds) = 0;
+    virtual void resume_after_real(SequenceId id, double seconds) = 0;
+    virtual void resume_next_frame(SequenceId id) = 0;
+    virtual void resume_end_of_frame(SequenceId id) = 0;
+
+protected:
+    ~SequenceHost() = default;
+};
+
+class [[nodiscard]] Sequence {
+public:
+    struct promise_type {
+        SequenceHost* host = nullptr;
+        SequenceId id{};
+        bool stop_requested = false;
+        std::exception_ptr error;
+
+        Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        // A configuration fault (already logged) or any other exception ends the sequence.
+        void unhandled_exception() noexcept { error = std::current_exception(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Sequence(Sequence&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    Sequence& operator=(Sequence&&) = delete;
+    ~Sequence() {
+        if (handle_) handle_.destroy();
+    }
+    // Hands the coroutine to the engine.
+    Handle release() { return std::exchange(handle_, {}); }
+
+private:
+    explicit Sequence(Handle h) : handle_(h) {}
+    Handle handle_;
+};
+
+namespace detail {
+
+enum class WaitKind { Scaled, Real, NextFrame, EndOfFrame };
+
+struct Wait {
+    WaitKind kind;
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle h) const {
+        auto& p = h.promise();
+        if (p.stop_requested || !p.host) return;
+        switch (kind) {
+        case WaitKind::Scaled: p.host->resume_after_scaled(p.id, seconds); break;
+        case WaitKind::Real: p.host->resume_after_real(p.id, seconds); break;
+        case WaitKind::NextFrame: p.host->resume_next_frame(p.id); break;
+        case WaitKind::EndOfFrame: p.host->resume_end_of_frame(p.id); break;
+        }
+    }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace detail
+
+// co_await wait_seconds(s): resumes in the first frame whose scaled time reaches now + s.
+inline detail::Wait wait_seconds(double s) { return {detail::WaitKind::Scaled, s}; }
+// co_await wait_real_seconds(s): the same on unscaled real time.
+inline detail::Wait wait_real_seconds(double s) { return {detail::WaitKind::Real, s}; }
+// co_await next_frame(): resumes in the next frame's sequence phase.
+inline detail::Wait next_frame() { return {detail::WaitKind::NextFrame, 0}; }
+// co_await end_of_frame(): resumes after this frame's render.
+inline detail::Wait end_of_frame() { return {detail::WaitKind::EndOfFrame, 0}; }
+
+}  // namespace cm

@@ -1,0 +1,106 @@
+#pragma once
+// ui.h: the screen widgets scenes are built from, and the pointer events they raise.
+#include <string>
+#include <string_view>
+
+#include "engine/binding.h"
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/assets.h"
+
+namespace cm {
+
+template <class T> class TypeBuilder;
+
+class Canvas : public Component {
+public:
+    static void describe(TypeBuilder<Canvas>&);
+    int sortingOrder = 0;
+};
+
+class RectTransform : public Component {
+public:
+    static void describe(TypeBuilder<RectTransform>&);
+    float width = 100;
+    float height = 100;
+    Vector2 anchoredPosition{};
+};
+
+class Text : public Component {
+public:
+    static void describe(TypeBuilder<Text>&);
+    const std::string& text() const { return text_; }
+    // Reported to the trace when it changes.
+    void set_text(std::string_view text);
+    Color color{};
+    int fontSize = 14;
+
+private:
+    std::string text_;
+};
+
+class Image : public Component {
+public:
+    static void describe(TypeBuilder<Image>&);
+    Color color{};
+    float fillAmount = 1;
+    AssetRef sprite = nullptr;
+};
+
+class Button : public Component {
+public:
+    static void describe(TypeBuilder<Button>&);
+    // A player's press: runs onClick when interactable and on screen.
+    bool click();
+    bool interactable = true;
+    Bindings onClick;
+};
+
+class Slider : public Component {
+public:
+    static void describe(TypeBuilder<Slider>&);
+    float value() const { return value_; }
+    // Limits to min..max; a change runs onValueChanged with the new value.
+    void set_value(float v);
+    void set_value_without_notify(float v);
+    float minValue = 0;
+    float maxValue = 1;
+    bool wholeNumbers = false;
+    bool interactable = true;
+    Bindings onValueChanged;
+
+private:
+    float clamp(float v) const;
+    float value_ = 0;
+};
+
+class InputField : public Component {
+public:
+    static void describe(TypeBuilder<InputField>&);
+    const std::string& text() const { return text_; }
+    void set_text(std::string_view t);
+    // A player typing t and confirming: text, onValueChanged, then onEndEdit.
+    void type(std::string_view t);
+    std::string placeholder;
+    int characterLimit = 0;
+    Bindings onValueChanged;
+    Bindings onEndEdit;
+
+private:
+    std::string text_;
+};
+
+enum class PointerEvent { Enter, Exit, Down, Up };
+
+// Operations bound to pointer events over the object.
+class EventTrigger : public Component {
+public:
+    static void describe(TypeBuilder<EventTrigger>&);
+    bool raise(PointerEvent e);
+    Bindings onPointerEnter;
+    Bindings onPointerExit;
+    Bindings onPointerDown;
+    Bindings onPointerUp;
+};
+
+}  // namespace cm

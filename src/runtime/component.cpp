@@ -1,0 +1,34 @@
+// component.cpp: enabling, sequences and delayed calls of a component.
+#include "engine/component.h"
+
+#include "engine/registry.h"
+#include "runtime/world_state.h"
+
+namespace cm {
+
+void Component::set_enabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!object_ || !object_->active_in_hierarchy() || !awoken_) return;
+    WorldState& s = world().state();
+    if (enabled) s.enable(*this);
+    else s.disable(*this);
+}
+
+SequenceId Component::start_sequence(Sequence seq) { return world().state().scheduler.start(*this, std::move(seq)); }
+
+void Component::stop_all_sequences() { world().state().scheduler.stop_all(*this); }
+
+void Component::invoke(std::string_view operation, double seconds) {
+    const OpInfo* op = type_->op(operation);
+    if (!op || !op->params.empty()) {
+        world().log().error("delayed call: " + type_->name + " on '" + object_->name() +
+                            "' has no operation '" + std::string(operation) + "' without arguments");
+        return;
+    }
+    world().state().scheduler.invoke(*this, *op, seconds);
+}
+
+void Component::cancel_invoke() { world().state().scheduler.cancel_invokes(*this); }
+
+}  // namespace cm

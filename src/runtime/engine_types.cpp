@@ -1,0 +1,206 @@
+// engine_types.cpp: behaviour and registration of the engine's components.
+#include "runtime/engine_types.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio.h"
+#include "engine/physics.h"
+#include "engine/reflect.h"
+#include "engine/scene_components.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "runtime/world_state.h"
+
+namespace cm {
+
+void Text::set_text(std::string_view t) {
+    if (t == text_) return;
+    text_ = std::string(t);
+    if (auto* o = world().observer(); o && !world().state().building) o->on_text(game_object(), text_);
+}
+
+bool Button::click() {
+    if (!interactable || !is_active_and_enabled()) return false;
+    invoke_bindings(onClick, nullptr);
+    return true;
+}
+
+float Slider::clamp(float v) const {
+    v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+    return wholeNumbers ? std::round(v) : v;
+}
+
+void Slider::set_value_without_notify(float v) { value_ = clamp(v); }
+
+void Slider::set_value(float v) {
+    float c = clamp(v);
+    if (c == value_) return;
+    value_ = c;
+    Value arg = Value::of(static_cast<double>(value_));
+    invoke_bindings(onValueChanged, &arg);
+}
+
+void InputField::set_text(std::string_view t) {
+    std::string next(t);
+    if (characterLimit > 0 && next.size() > static_cast<size_t>(characterLimit)) next.resize(static_cast<size_t>(characterLimit));
+    if (next == text_) return;
+    text_ = std::move(next);
+    Value arg = Value::of(text_);
+    invoke_bindings(onValueChanged, &arg);
+}
+
+void InputField::type(std::string_view t) {
+    set_text(t);
+    Value arg = Value::of(text_);
+    invoke_bindings(onEndEdit, &arg);
+}
+
+bool EventTrigger::raise(PointerEvent e) {
+    if (!is_active_and_enabled()) return false;
+    switch (e) {
+    case PointerEvent::Enter: invoke_bindings(onPointerEnter, nullptr); break;
+    case PointerEvent::Exit: invoke_bindings(onPointerExit, nullptr); break;
+    case PointerEvent::Down: invoke_bindings(onPointerDown, nullptr); break;
+    case PointerEvent::Up: invoke_bindings(onPointerUp, nullptr); break;
+    }
+    return true;
+}
+
+void AudioSource::play() {
+    playing_ = true;
+    started_at_ = world().time();
+}
+
+void AudioSource::stop() { playing_ = false; }
+
+bool AudioSource::is_playing() const {
+    if (!playing_) return false;
+    if (loop || !clip) return true;
+    double length = clip->number("length", 0);
+    return length <= 0 || world().time() - started_at_ < length;
+}
+
+void AudioSource::on_enable() {
+    if (playOnAwake) play();
+}
+
+void AudioSource::on_disable() { stop(); }
+
+void Canvas::describe(TypeBuilder<Canvas>& t) { t.field("sortingOrder", &Canvas::sortingOrder); }
+
+void RectTransform::describe(TypeBuilder<RectTransform>& t) {
+    t.field("width", &RectTransform::width)
+        .field("height", &RectTransform::height)
+        .field("anchoredPosition", &RectTransform::anchoredPosition);
+}
+
+void Text::describe(TypeBuilder<Text>& t) {
+    t.property("text", &Text::text, &Text::set_text).field("color", &Text::color).field("fontSize", &Text::fontSize);
+}
+
+void Image::describe(TypeBuilder<Image>& t) {
+    t.field("color", &Image::color).field("fillAmount", &Image::fillAmount).field("sprite", &Image::sprite);
+}
+
+void Button::describe(TypeBuilder<Button>& t) {
+    t.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+}
+
+void Slider::describe(TypeBuilder<Slider>& t) {
+    t.field("minValue", &Slider::minValue)
+        .field("maxValue", &Slider::maxValue)
+        .field("wholeNumbers", &Slider::wholeNumbers)
+        .field("interactable", &Slider::interactable)
+        .property("value", &Slider::value, &Slider::set_value_without_notify)
+        .field("onValueChanged", &Slider::onValueChanged);
+}
+
+void InputField::describe(TypeBuilder<InputField>& t) {
+    t.property("text", &InputField::text, &InputField::set_text)
+        .field("placeholder", &InputField::placeholder)
+        .field("characterLimit", &InputField::characterLimit)
+        .field("onValueChanged", &InputField::onValueChanged)
+        .field("onEndEdit", &InputField::onEndEdit);
+}
+
+void EventTrigger::describe(TypeBuilder<EventTrigger>& t) {
+    t.field("onPointerEnter", &EventTrigger::onPointerEnter)
+        .field("onPointerExit", &EventTrigger::onPointerExit)
+        .field("onPointerDown", &EventTrigger::onPointerDown)
+        .field("onPointerUp", &EventTrigger::onPointerUp);
+}
+
+void AudioSource::describe(TypeBuilder<AudioSource>& t) {
+    t.field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("loop", &AudioSource::loop)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .property("isPlaying", &AudioSource::is_playing, &AudioSource::set_playing)
+        .op("Play", &AudioSource::play)
+        .op("Stop", &AudioSource::stop);
+}
+
+void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
+    t.field("mass", &Rigidbody::mass)
+        .field("drag", &Rigidbody::drag)
+        .field("angularDrag", &Rigidbody::angularDrag)
+        .field("velocity", &Rigidbody::velocity)
+        .field("isKinematic", &Rigidbody::isKinematic)
+        .field("useGravity", &Rigidbody::useGravity);
+}
+
+void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
+    t.field("isTrigger", &BoxCollider::isTrigger).field("center", &BoxCollider::center).field("size", &BoxCollider::size);
+}
+
+void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
+    t.field("isTrigger", &SphereCollider::isTrigger)
+        .field("center", &SphereCollider::center)
+        .field("radius", &SphereCollider::radius);
+}
+
+void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
+    t.field("isTrigger", &CapsuleCollider::isTrigger)
+        .field("center", &CapsuleCollider::center)
+        .field("radius", &CapsuleCollider::radius)
+        .field("height", &CapsuleCollider::height);
+}
+
+void Animator::describe(TypeBuilder<Animator>& t) {
+    t.field("controller", &Animator::controller).field("speed", &Animator::speed);
+}
+
+void Camera::describe(TypeBuilder<Camera>& t) { t.field("fieldOfView", &Camera::fieldOfView); }
+
+void Light::describe(TypeBuilder<Light>& t) { t.field("intensity", &Light::intensity).field("shadows", &Light::shadows); }
+
+void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
+    t.property("isPlaying", &ParticleSystem::is_playing, &ParticleSystem::set_playing)
+        .field("rateOverTime", &ParticleSystem::rateOverTime)
+        .field("playOnAwake", &ParticleSystem::playOnAwake)
+        .op("Play", &ParticleSystem::play)
+        .op("Stop", &ParticleSystem::stop);
+}
+
+void register_engine_types(Registry& r) {
+    register_type<Canvas>(r, "Canvas");
+    register_type<RectTransform>(r, "RectTransform");
+    register_type<Text>(r, "Text");
+    register_type<Image>(r, "Image");
+    register_type<Button>(r, "Button");
+    register_type<Slider>(r, "Slider");
+    register_type<InputField>(r, "InputField");
+    register_type<EventTrigger>(r, "EventTrigger");
+    register_type<AudioSource>(r, "AudioSource");
+    register_type<Rigidbody>(r, "Rigidbody");
+    register_type<BoxCollider>(r, "BoxCollider");
+    register_type<SphereCollider>(r, "SphereCollider");
+    register_type<CapsuleCollider>(r, "CapsuleCollider");
+    register_type<Animator>(r, "Animator");
+    register_type<Camera>(r, "Camera");
+    register_type<Light>(r, "Light");
+    register_type<ParticleSystem>(r, "ParticleSystem");
+}
+
+}  // namespace cm

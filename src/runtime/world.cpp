@@ -1,0 +1,346 @@
+// world.cpp: object creation, activation, enabling and destruction; the world's services.
+#include "engine/world.h"
+
+#include <algorithm>
+
+#include "engine/registry.h"
+#include "runtime/world_state.h"
+
+namespace cm {
+
+void PhaseList::add(Component* c) {
+    c->*slot_ = static_cast<int32_t>(items_.size());
+    items_.push_back(c);
+}
+
+void PhaseList::remove(Component* c) {
+    int32_t& slot = c->*slot_;
+    if (slot < 0) return;
+    items_[static_cast<size_t>(slot)] = nullptr;
+    slot = -1;
+    ++holes_;
+}
+
+void PhaseList::compact() {
+    if (holes_ == 0) return;
+    size_t out = 0;
+    for (Component* c : items_) {
+        if (!c) continue;
+        c->*slot_ = static_cast<int32_t>(out);
+        items_[out++] = c;
+    }
+    items_.resize(out);
+    holes_ = 0;
+}
+
+WorldState::WorldState(World& w, const Registry& r, std::unique_ptr<SavedState> s)
+    : world(w), registry(r), app(w), scheduler(*this) {
+    set_store(s ? std::move(s) : SavedState::open(":memory:", log));
+}
+
+void WorldState::set_store(std::unique_ptr<SavedState> s) {
+    store = std::move(s);
+    store->set_listener([this](std::string_view key, StoredType type, std::string_view value) {
+        if (observer) observer->on_store(key, type, value);
+    });
+}
+
+void WorldState::report_exception(const Component* c, const char* what) {
+    std::string who = c ? c->type().name + " on '" + c->game_object().name() + "'" : std::string("engine");
+    log.error(who + ": " + what);
+}
+
+GameObject& WorldState::new_object(std::string name) {
+    uint32_t index;
+    if (!free_slots.empty()) {
+        index = free_slots.back();
+        free_slots.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots.size());
+        slots.emplace_back();
+    }
+    Slot& slot = slots[index];
+    slot.object = std::make_unique<GameObject>(world, ObjectId{index, slot.generation}, std::move(name));
+    slot.object->scene_ = active_scene;
+    slot.object->order_pos_ = objects.size();
+    objects.push_back(slot.object.get());
+    return *slot.object;
+}
+
+void WorldState::enable(Component& c) {
+    if (c.live_) return;
+    c.live_ = true;
+    if (c.type_->hooks & kOnEnable) guarded(&c, [&] { c.on_enable(); });
+    if (!c.live_) return;
+    if (c.started_) go_live(c);
+    else if (!c.start_queued_) {
+        c.start_queued_ = true;
+        start_queue.push_back(&c);
+    }
+}
+
+void WorldState::go_live(Component& c) {
+    uint32_t h = c.type_->hooks;
+    if (h & kFixedUpdate) fixed_list.add(&c);
+    if (h & kUpdate) update_list.add(&c);
+    if (h & kAnimatorIK) ik_list.add(&c);
+    if (h & kLateUpdate) late_list.add(&c);
+}
+
+void WorldState::disable(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    fixed_list.remove(&c);
+    update_list.remove(&c);
+    ik_list.remove(&c);
+    late_list.remove(&c);
+    if (c.type_->hooks & kOnDisable) guarded(&c, [&] { c.on_disable(); });
+}
+
+void WorldState::activate(GameObject& o) {
+    if (o.active_in_hierarchy_ || !o.active_self_ || o.destroy_pending_) return;
+    Transform* p = o.transform_.parent();
+    if (p && !p->game_object().active_in_hierarchy_) return;
+    o.active_in_hierarchy_ = true;
+    // Index loops: a hook may add components or children.
+    for (size_t i = 0; i < o.components_.size() && o.active_in_hierarchy_; ++i) {
+        Component& c = *o.components_[i];
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            if (c.type_->hooks & kAwake) guarded(&c, [&] { c.awake(); });
+        }
+        if (c.enabled_ && o.active_in_hierarchy_) enable(c);
+    }
+    for (int i = 0; i < o.transform_.child_count() && o.active_in_hierarchy_; ++i)
+        activate(o.transform_.child(i)->game_object());
+}
+
+void WorldState::deactivate(GameObject& o) {
+    if (!o.active_in_hierarchy_) return;
+    o.active_in_hierarchy_ = false;
+    for (size_t i = 0; i < o.components_.size(); ++i) disable(*o.components_[i]);
+    for (int i = 0; i < o.transform_.child_count(); ++i) deactivate(o.transform_.child(i)->game_object());
+}
+
+void WorldState::run_starts() {
+    // New entries appended by a start() run in the same pass.
+    for (size_t i = 0; i < start_queue.size(); ++i) {
+        Component* c = start_queue[i];
+        if (!c) continue;
+        c->start_queued_ = false;
+        if (!c->live_ || c->started_) continue;
+        c->started_ = true;
+        if (c->type_->hooks & kStart) guarded(c, [&] { c->start(); });
+        if (c->live_) go_live(*c);
+    }
+    start_queue.clear();
+}
+
+void WorldState::destroy_now(GameObject& o) {
+    if (!world.resolve(o.id_)) return;
+    o.destroy_pending_ = true;
+    deactivate(o);
+    // Children first go with their parent.
+    while (o.transform_.child_count() > 0) destroy_now(o.transform_.child(o.transform_.child_count() - 1)->game_object());
+    for (auto& c : o.components_) {
+        if (c->awoken_ && (c->type_->hooks & kOnDestroy)) guarded(c.get(), [&] { c->on_destroy(); });
+        // Delayed calls need no cancel: they check their object is still alive.
+        scheduler.stop_all(*c);
+        if (c->start_queued_) std::replace(start_queue.begin(), start_queue.end(), c.get(), static_cast<Component*>(nullptr));
+    }
+    free_object(o);
+}
+
+void WorldState::free_object(GameObject& o) {
+    o.transform_.detach();
+    ObjectId id = o.id_;
+    Slot& slot = slots[id.index];
+    if (++slot.generation == 0) slot.generation = 1;
+    std::unique_ptr<GameObject> dead = std::move(slot.object);
+    free_slots.push_back(id.index);
+    objects[dead->order_pos_] = nullptr;
+    ++freed_since_compact;
+}
+
+void WorldState::compact_objects() {
+    if (freed_since_compact == 0) return;
+    std::erase(objects, nullptr);
+    for (size_t i = 0; i < objects.size(); ++i) objects[i]->order_pos_ = i;
+    freed_since_compact = 0;
+}
+
+void WorldState::set_time_scale(float s) {
+    if (s == time_scale) return;
+    time_scale = s;
+    if (observer) observer->on_timescale(s);
+}
+
+void WorldState::load_pending_scene() {
+    int index = std::exchange(pending_scene, -1);
+    if (!content || index < 0 || index >= content->scene_count()) {
+        log.error("scene load: no scene at build index " + std::to_string(index));
+        return;
+    }
+    auto snapshot = objects;
+    for (GameObject* o : snapshot)
+        if (o && o->scene_ != -1 && !o->transform_.parent() && world.resolve(o->id_)) destroy_now(*o);
+    compact_objects();
+    store->sync();
+    active_scene = index;
+    building = true;
+    bool ok = content->build_scene(world, index);
+    building = false;
+    if (!ok) return;
+    if (observer) observer->on_scene(index);
+    snapshot = objects;
+    for (GameObject* o : snapshot)
+        if (o && !o->transform_.parent() && o->scene_ == index) activate(*o);
+}
+
+World::World(const Registry& registry, std::unique_ptr<SavedState> store)
+    : state_(std::make_unique<WorldState>(*this, registry, std::move(store))) {}
+
+World::~World() {
+    // Sequences reference their owners: end them before the objects go.
+    auto snapshot = state_->objects;
+    for (GameObject* o : snapshot)
+        if (o && !o->transform_.parent() && resolve(o->id_)) state_->destroy_now(*o);
+}
+
+const Registry& World::registry() const { return state_->registry; }
+Log& World::log() const { return state_->log; }
+SavedState& World::store() const { return *state_->store; }
+void World::replace_store(std::unique_ptr<SavedState> store) { state_->set_store(std::move(store)); }
+AppServices& World::app() { return state_->app; }
+Input& World::input() { return state_->input; }
+void World::set_observer(WorldObserver* o) { state_->observer = o; }
+WorldObserver* World::observer() const { return state_->observer; }
+void World::set_content(ContentSource* c) { state_->content = c; }
+ContentSource* World::content() const { return state_->content; }
+
+double World::time() const { return state_->in_fixed_step ? state_->fixed_time : state_->game_time; }
+double World::real_time() const { return state_->real_time; }
+float World::delta_time() const { return state_->in_fixed_step ? fixed_delta_time() : state_->delta; }
+float World::unscaled_delta_time() const { return state_->unscaled_delta; }
+float World::time_scale() const { return state_->time_scale; }
+void World::set_time_scale(float s) { state_->set_time_scale(s < 0 ? 0 : s); }
+int64_t World::frame_count() const { return state_->frame; }
+
+void World::load_scene(int build_index) { state_->pending_scene = build_index; }
+int World::active_scene() const { return state_->active_scene; }
+bool World::scene_loaded() const { return state_->active_scene >= 0; }
+
+GameObject& World::create_object(std::string name, Transform* parent) {
+    GameObject& o = state_->new_object(std::move(name));
+    if (parent) o.transform_.set_parent(parent, false);
+    if (!state_->building) state_->activate(o);
+    return o;
+}
+
+GameObject* World::instantiate(TemplateRef t, Vector3 position, Quaternion rotation, Transform* parent) {
+    if (!t || !state_->content) {
+        state_->log.error("instantiate: missing template");
+        return nullptr;
+    }
+    bool was_building = std::exchange(state_->building, true);
+    GameObject* root = state_->content->build_template(*this, *t);
+    state_->building = was_building;
+    if (!root) return nullptr;
+    if (parent) root->transform_.set_parent(parent, false);
+    root->transform_.set_position_and_rotation(position, rotation);
+    if (!was_building) state_->activate(*root);
+    return root;
+}
+
+void World::destroy(GameObject& o, double delay) {
+    if (delay > 0) {
+        state_->scheduler.destroy_later(o, delay);
+        return;
+    }
+    if (o.destroy_pending_) return;
+    o.destroy_pending_ = true;
+    state_->destroy_queue.push_back(o.id_);
+}
+
+void World::destroy_immediate(GameObject& o) {
+    state_->destroy_now(o);
+    state_->compact_objects();
+}
+
+void World::keep_alive(GameObject& o) {
+    o.transform_.set_parent(nullptr, true);
+    std::vector<Transform*> stack{&o.transform_};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->game_object().scene_ = -1;
+        for (int i = 0; i < t->child_count(); ++i) stack.push_back(t->child(i));
+    }
+}
+
+GameObject* World::resolve(ObjectId id) const {
+    if (id.is_null() || id.index >= state_->slots.size()) return nullptr;
+    const auto& s = state_->slots[id.index];
+    return s.generation == id.generation ? s.object.get() : nullptr;
+}
+
+const std::vector<GameObject*>& World::objects() const {
+    state_->compact_objects();
+    return state_->objects;
+}
+
+GameObject* World::find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view root = path.substr(0, slash);
+    GameObject* fallback = nullptr;
+    for (GameObject* o : objects()) {
+        if (o->transform_.parent() || o->name_ != root || o->destroy_pending_) continue;
+        GameObject* hit = o;
+        if (slash != std::string_view::npos) {
+            Transform* t = o->transform_.find(path.substr(slash + 1));
+            hit = t ? &t->game_object() : nullptr;
+        }
+        if (!hit) continue;
+        if (hit->active_in_hierarchy_) return hit;
+        if (!fallback) fallback = hit;
+    }
+    return fallback;
+}
+
+GameObject* World::find_with_tag(std::string_view tag) const {
+    for (GameObject* o : objects())
+        if (o->active_in_hierarchy_ && !o->destroy_pending_ && o->tag_ == tag) return o;
+    return nullptr;
+}
+
+void World::find_all_with_tag(std::string_view tag, std::vector<GameObject*>& out) const {
+    for (GameObject* o : objects())
+        if (o->active_in_hierarchy_ && !o->destroy_pending_ && o->tag_ == tag) out.push_back(o);
+}
+
+void World::application_pause(bool paused) {
+    state_->app.paused_ = paused;
+    for (GameObject* o : std::vector<GameObject*>(objects()))
+        for (size_t i = 0; o && i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.live_ && (c.type_->hooks & kApplicationPause))
+                state_->guarded(&c, [&] { c.on_application_pause(paused); });
+        }
+    if (paused) state_->store->sync();
+}
+
+void World::application_quit() {
+    for (GameObject* o : std::vector<GameObject*>(objects()))
+        for (size_t i = 0; o && i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.live_ && (c.type_->hooks & kApplicationQuit))
+                state_->guarded(&c, [&] { c.on_application_quit(); });
+        }
+    state_->store->sync();
+}
+
+void World::emit(std::string_view ev, std::span<const std::pair<std::string_view, Value>> fields) const {
+    if (state_->observer) state_->observer->on_event(ev, fields);
+}
+
+}  // namespace cm

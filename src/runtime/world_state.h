@@ -1,0 +1,105 @@
+#pragma once
+// world_state.h: the world's internals: object slots, phase lists, clocks and the sequence scheduler.
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/fault.h"
+#include "engine/world.h"
+#include "runtime/scheduler.h"
+
+namespace cm {
+
+// Components that define one per-frame hook, in the order they went live. Removal leaves a hole
+// so a removal during the phase cannot disturb the loop; holes are compacted after it.
+class PhaseList {
+public:
+    explicit PhaseList(int32_t Component::*slot) : slot_(slot) {}
+    void add(Component* c);
+    void remove(Component* c);
+    void compact();
+    size_t size() const { return items_.size(); }
+    Component* operator[](size_t i) const { return items_[i]; }
+
+private:
+    std::vector<Component*> items_;
+    int32_t Component::*slot_;
+    size_t holes_ = 0;
+};
+
+struct WorldState {
+    WorldState(World& w, const Registry& r, std::unique_ptr<SavedState> s);
+
+    World& world;
+    const Registry& registry;
+    mutable Log log;
+    std::unique_ptr<SavedState> store;
+    AppServices app;
+    Input input;
+    WorldObserver* observer = nullptr;
+    ContentSource* content = nullptr;
+
+    // Objects: slots with generations; objects in creation order.
+    struct Slot {
+        std::unique_ptr<GameObject> object;
+        uint32_t generation = 1;
+    };
+    std::vector<Slot> slots;
+    std::vector<uint32_t> free_slots;
+    std::vector<GameObject*> objects;
+    size_t freed_since_compact = 0;
+    bool building = false;
+
+    // Clocks.
+    double game_time = 0;
+    double real_time = 0;
+    double fixed_time = 0;
+    double fixed_accumulator = 0;
+    float delta = 0;
+    float unscaled_delta = 0;
+    float time_scale = 1;
+    int64_t frame = 0;
+    bool in_fixed_step = false;
+
+    // Scenes.
+    int active_scene = -1;
+    int pending_scene = -1;
+
+    // Lifecycle.
+    PhaseList fixed_list{&Component::fixed_slot_};
+    PhaseList update_list{&Component::update_slot_};
+    PhaseList ik_list{&Component::ik_slot_};
+    PhaseList late_list{&Component::late_slot_};
+    std::vector<Component*> start_queue;
+    std::vector<ObjectId> destroy_queue;
+    Scheduler scheduler;
+
+    void set_store(std::unique_ptr<SavedState> s);
+    GameObject& new_object(std::string name);
+    void activate(GameObject& o);
+    void deactivate(GameObject& o);
+    void enable(Component& c);
+    void disable(Component& c);
+    void go_live(Component& c);
+    void run_starts();
+    void destroy_now(GameObject& o);
+    void free_object(GameObject& o);
+    void compact_objects();
+    void load_pending_scene();
+    void set_time_scale(float s);
+
+    // Calls f, containing configuration faults and stray exceptions to this callback.
+    template <class F> void guarded(const Component* c, F&& f) {
+        try {
+            f();
+        } catch (const ConfigFault&) {
+        } catch (const std::exception& e) {
+            report_exception(c, e.what());
+        }
+    }
+    void report_exception(const Component* c, const char* what);
+};
+
+}  // namespace cm
