@@ -53,7 +53,7 @@ public:
 
 class WorldTest : public ::testing::Test {
 protected:
-    WorldTest() {
+    void SetUp() override {
         register_engine_types(registry);
         register_type<Recording>(registry, "Recording");
         register_type<Inert>(registry, "Inert");
@@ -63,7 +63,7 @@ protected:
         world->step(0);
         Recording::journal = &journal;
     }
-    ~WorldTest() override {
+    void TearDown() override {
         world.reset();
         Recording::journal = nullptr;
     }

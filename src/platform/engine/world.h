@@ -138,12 +138,14 @@ private:
 
 }  // namespace cm
 
+#include "engine/fault.h"
 #include "engine/registry.h"
 
 namespace cm {
 
 template <class T> T& GameObject::add_component() {
     const TypeInfo* info = world_->registry().find<T>();
+    if (!info) config_fault(world_, std::string("add_component: unregistered type ") + typeid(T).name());
     return static_cast<T&>(add_component(*info));
 }
 
