@@ -1,0 +1,208 @@
+// Timed sequences and delayed calls: when they resume, and when they end.
+#include "world_fixture.h"
+
+namespace cm::test {
+namespace {
+
+// Records the frame at which each step of its sequences ran.
+class Timed : public Component {
+public:
+    static void describe(TypeBuilder<Timed>& t) { t.op("Mark", &Timed::Mark).op("Chain", &Timed::Chain); }
+
+    void Mark() { marks.push_back(world().frame_count()); }
+
+    Sequence Scaled(double s) {
+        Mark();
+        co_await wait_seconds(s);
+        Mark();
+    }
+    Sequence Real(double s) {
+        co_await wait_real_seconds(s);
+        Mark();
+    }
+    Sequence Ticker(std::vector<int64_t>* out, int n) {
+        for (int i = 0; i < n; ++i) {
+            co_await next_frame();
+            out->push_back(world().frame_count());
+        }
+    }
+    Sequence StopsAll() {
+        co_await wait_seconds(0.5);
+        Mark();
+        stop_all_sequences();
+        // Runs on to the next wait, then ends there.
+        Mark();
+        co_await next_frame();
+        Mark();
+    }
+    Sequence Chain() {
+        co_await wait_seconds(0.1);
+        start_sequence(Scaled(0.2));
+        Mark();
+    }
+    Sequence Counted(int* resumes) {
+        for (;;) {
+            co_await wait_seconds(0.05);
+            ++*resumes;
+        }
+    }
+    Sequence AtEnd(std::vector<std::string>* out) {
+        out->push_back("begin");
+        co_await end_of_frame();
+        out->push_back("end-of-frame");
+    }
+    void late_update() override {
+        if (log) log->push_back("late_update");
+    }
+
+    std::vector<int64_t> marks;
+    std::vector<std::string>* log = nullptr;
+};
+
+class Sequences : public WorldTest {
+protected:
+    void register_extra(Registry& r) override { register_type<Timed>(r, "Timed"); }
+    Timed& timed() {
+        if (!timed_) timed_ = &spawn("T").add_component<Timed>();
+        return *timed_;
+    }
+    Timed* timed_ = nullptr;
+};
+
+TEST_F(Sequences, ScaledWaitResumesAtTheFirstFrameReachingItsTime) {
+    struct Case {
+        double seconds;
+        int64_t frames;
+    };
+    // 0.95 s at 60 fps is exactly 57 frames; a wait of 0 still yields one frame.
+    for (Case c : {Case{2.0, 120}, Case{0.95, 57}, Case{1.0 / 60, 1}, Case{0.0, 1}, Case{0.02, 2}}) {
+        Timed& t = spawn("T").add_component<Timed>();
+        t.start_sequence(t.Scaled(c.seconds));
+        frame(static_cast<int>(c.frames) + 5);
+        ASSERT_EQ(t.marks.size(), 2u) << c.seconds;
+        EXPECT_EQ(t.marks[1] - t.marks[0], c.frames) << c.seconds;
+    }
+}
+
+TEST_F(Sequences, ChainedWaitsDoNotDrift) {
+    auto& t = timed();
+    int resumes = 0;
+    t.start_sequence(t.Counted(&resumes));
+    frame(600);  // 10 s: 0.05 s is exactly 3 frames
+    EXPECT_EQ(resumes, 200);
+}
+
+TEST_F(Sequences, TimeScaleZeroStopsScaledWaitsButNotRealOnes) {
+    auto& t = timed();
+    t.start_sequence(t.Scaled(1.0));
+    t.start_sequence(t.Real(1.0));
+    world->set_time_scale(0);
+    frame(120);
+    ASSERT_EQ(t.marks.size(), 2u);  // the scaled start mark and the real-time resume
+    EXPECT_EQ(t.marks[1] - t.marks[0], 60);
+    world->set_time_scale(1);
+    frame(59);
+    EXPECT_EQ(t.marks.size(), 2u);
+    frame(1);
+    EXPECT_EQ(t.marks.size(), 3u);
+}
+
+TEST_F(Sequences, TwoSequencesOnOneComponentRunIndependently) {
+    auto& t = timed();
+    std::vector<int64_t> a, b;
+    t.start_sequence(t.Ticker(&a, 3));
+    frame();
+    t.start_sequence(t.Ticker(&b, 2));
+    frame(5);
+    int64_t f0 = a.front();
+    EXPECT_EQ(a, (std::vector<int64_t>{f0, f0 + 1, f0 + 2}));
+    EXPECT_EQ(b, (std::vector<int64_t>{f0 + 1, f0 + 2}));
+    EXPECT_EQ(world->state().scheduler.running_count(), 0u);
+}
+
+TEST_F(Sequences, StopAllFromInsideEndsEveryOneAtItsNextWait) {
+    auto& t = timed();
+    std::vector<int64_t> ticks;
+    t.start_sequence(t.Ticker(&ticks, 1000));
+    t.start_sequence(t.StopsAll());
+    frame(29);
+    size_t before = ticks.size();
+    frame(1);  // 0.5 s: the stop
+    EXPECT_EQ(t.marks.size(), 2u);
+    frame(10);
+    EXPECT_EQ(t.marks.size(), 2u);
+    EXPECT_LE(ticks.size(), before + 1);
+    EXPECT_EQ(world->state().scheduler.running_count(), 0u);
+}
+
+TEST_F(Sequences, ASequenceThatStartsAnotherAndEndsItself) {
+    auto& t = timed();
+    t.start_sequence(t.Chain());
+    frame(6);  // 0.1 s: Chain starts Scaled, which marks at once, then Chain marks and ends
+    ASSERT_EQ(t.marks.size(), 2u);
+    EXPECT_EQ(t.marks[0], t.marks[1]);
+    EXPECT_EQ(world->state().scheduler.running_count(), 1u);
+    frame(12);
+    EXPECT_EQ(t.marks.size(), 3u);
+    EXPECT_EQ(t.marks[2] - t.marks[0], 12);
+    EXPECT_EQ(world->state().scheduler.running_count(), 0u);
+}
+
+TEST_F(Sequences, SequencesEndWithTheirComponent) {
+    auto& t = timed();
+    std::vector<int64_t> ticks;
+    t.start_sequence(t.Ticker(&ticks, 1000));
+    frame(3);
+    world->destroy(t.game_object());
+    frame(3);
+    // The object goes at the end of the next frame, which still ticks once.
+    EXPECT_EQ(ticks.size(), 4u);
+    EXPECT_EQ(world->state().scheduler.running_count(), 0u);
+}
+
+TEST_F(Sequences, EndOfFrameResumesAfterLateUpdate) {
+    auto& t = timed();
+    std::vector<std::string> log;
+    frame();
+    t.log = &log;
+    t.start_sequence(t.AtEnd(&log));
+    frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "late_update", "end-of-frame"}));
+}
+
+TEST_F(Sequences, DelayedCallRunsTheOperationByNameOnScaledTime) {
+    auto& t = timed();
+    t.invoke("Mark", 1.0);
+    world->set_time_scale(0);
+    frame(100);
+    EXPECT_TRUE(t.marks.empty());
+    world->set_time_scale(1);
+    frame(59);
+    EXPECT_TRUE(t.marks.empty());
+    frame(1);
+    EXPECT_EQ(t.marks.size(), 1u);
+}
+
+TEST_F(Sequences, DelayedCallsOfADestroyedOwnerOrAnUnknownNameDoNothing) {
+    LogCapture cap(world->log());
+    auto& t = timed();
+    t.invoke("NoSuchOp", 0.1);
+    EXPECT_EQ(cap.count(LogLevel::Error), 1);
+    t.invoke("Mark", 0.1);
+    GameObject& other = spawn("U");
+    auto& u = other.add_component<Timed>();
+    u.invoke("Mark", 0.1);
+    world->destroy_immediate(other);
+    frame(10);
+    EXPECT_EQ(t.marks.size(), 1u);
+}
+
+TEST_F(Sequences, OperationReturningASequenceStartsItWhenCalledByName) {
+    auto& t = timed();
+    t.type().op("Chain")->call(t, {});
+    frame(20);
+    EXPECT_EQ(t.marks.size(), 3u);
+}
+
+}  // namespace
+}  // namespace cm::test
