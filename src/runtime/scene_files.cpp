@@ -556,8 +556,10 @@ bool SceneFiles::open(const std::string& dir, const Registry& registry, std::str
     if (root["assets"].get_string().get(assets_name) == simdjson::SUCCESS) {
         std::string path = dir + "/" + std::string(assets_name);
         simdjson::padded_string text;
+        // A parser of its own: reparsing with build.json's would invalidate root before "templates" is read.
+        simdjson::dom::parser asset_parser;
         element a;
-        if (!read_file(path, text, error) || !parse(parser, text, path, a, error)) return false;
+        if (!read_file(path, text, error) || !parse(asset_parser, text, path, a, error)) return false;
         simdjson::dom::array list;
         if (a["assets"].get_array().get(list) != simdjson::SUCCESS) {
             error = path + ": expected \"assets\": [...]";
