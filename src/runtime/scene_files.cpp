@@ -274,7 +274,13 @@ bool load_fields(void* self, const std::vector<FieldInfo>& fields, const JsonVie
                 if (fi.name == key) f = &fi;
             RefSite saved = ctx.site;
             std::string_view saved_path = ctx.field_path;
-            ctx.field_path = key;
+            // A record's member is named from the field holding it: tuning.speed, stops[1].speed.
+            std::string nested;
+            if (!saved_path.empty())
+                nested = std::string(saved_path) + (saved.index >= 0 ? "[" + std::to_string(saved.index) + "]" : "") +
+                         "." + std::string(key);
+            ctx.field_path = saved_path.empty() ? key : std::string_view(nested);
+            ctx.site.index = -1;
             if (!f) {
                 if (pass == 0) {
                     ok = false;
@@ -282,7 +288,6 @@ bool load_fields(void* self, const std::vector<FieldInfo>& fields, const JsonVie
                 }
             } else if (f->address && pass == 0) {
                 ctx.site.field = f->name.c_str();
-                ctx.site.index = -1;
                 ok = f->type->load(f->address(self), v, ctx);
             } else if (!f->address && pass == 1) {
                 // Load into a scratch value of the property's type, then set it.
