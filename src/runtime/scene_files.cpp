@@ -505,6 +505,7 @@ struct SceneFiles::Impl {
     std::string dir;
     std::vector<simdjson::padded_string> scene_text;
     simdjson::dom::parser scene_parser;
+    std::string template_path;
     simdjson::padded_string template_text;
     simdjson::dom::parser template_parser;
     simdjson::dom::element template_root;
@@ -594,6 +595,7 @@ bool SceneFiles::open(const std::string& dir, const Registry& registry, std::str
     }
     if (root["templates"].get_string().get(templates_name) == simdjson::SUCCESS) {
         std::string path = dir + "/" + std::string(templates_name);
+        impl_->template_path = path;
         if (!read_file(path, impl_->template_text, error) ||
             !parse(impl_->template_parser, impl_->template_text, path, impl_->template_root, error))
             return false;
@@ -660,7 +662,7 @@ bool SceneFiles::validate(std::string& error) {
 }
 
 GameObject* SceneFiles::build_template(World& world, const Template& t) {
-    TreeLoader loader(world, *this, "template " + t.name);
+    TreeLoader loader(world, *this, impl_->template_path + ": template '" + t.name + "'");
     GameObject* root = loader.create(impl_->template_objects[static_cast<size_t>(t.index)], nullptr);
     if (root && loader.fill()) return root;
     last_error_ = loader.error();
