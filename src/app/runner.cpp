@@ -333,11 +333,16 @@ int run_scenario(const RunOptions& options, std::FILE* out, std::FILE* err) {
     }
     Game game;
     std::unique_ptr<Recorder> recorder;
-    bool ok = game.open({options.content_dir, options.save_path}, error,
-                        [&](World& w) { recorder = std::make_unique<Recorder>(w, trace, out); });
+    std::unique_ptr<Runner> runner;
+    // Both attach before the saved state opens, so expect-log can match a damaged-file report.
+    bool ok = game.open({options.content_dir, options.save_path}, error, [&](World& w) {
+        recorder = std::make_unique<Recorder>(w, trace, out);
+        runner = std::make_unique<Runner>(game, *recorder, options.fps, err);
+    });
     int status = 2;
     if (!ok) std::fprintf(err, "%s\n", error.c_str());
-    else status = Runner(game, *recorder, options.fps, err).run(lines);
+    else status = runner->run(lines);
+    runner.reset();
     recorder.reset();
     if (trace) std::fclose(trace);
     return status;
