@@ -1,0 +1,305 @@
+// Scene, template and asset files: every field kind loads, and a malformed file is named precisely.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/fault.h"
+#include "engine/reflect.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "runtime/engine_types.h"
+#include "runtime/scene_files.h"
+
+namespace cm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Tuning {
+    float speed = 0;
+    int lanes = 0;
+    static void describe_record(RecordInfo& r) {
+        r.name = "Tuning";
+        record_field(r, "speed", &Tuning::speed);
+        record_field(r, "lanes", &Tuning::lanes);
+    }
+};
+
+// One field of every kind a scene file can hold.
+class Probe : public Component {
+public:
+    static void describe(TypeBuilder<Probe>& t) {
+        t.field("count", &Probe::count)
+            .field("ratio", &Probe::ratio)
+            .field("flag", &Probe::flag)
+            .field("label", &Probe::label)
+            .field("offset", &Probe::offset)
+            .field("tint", &Probe::tint)
+            .field("target", &Probe::target)
+            .field("slider", &Probe::slider)
+            .field("waypoints", &Probe::waypoints)
+            .field("weights", &Probe::weights)
+            .field("onFire", &Probe::onFire)
+            .field("clip", &Probe::clip)
+            .field("spawn", &Probe::spawn)
+            .field("tuning", &Probe::tuning)
+            .field("stops", &Probe::stops)
+            .op("Boost", &Probe::Boost);
+    }
+    void Boost(float by) { ratio += by; }
+
+    int count = 0;
+    float ratio = 0;
+    bool flag = false;
+    std::string label;
+    Vector3 offset{};
+    Color tint{};
+    Ref<GameObject> target;
+    Ref<Slider> slider;
+    List<Ref<GameObject>> waypoints;
+    List<float> weights;
+    Bindings onFire;
+    AssetRef clip = nullptr;
+    TemplateRef spawn = nullptr;
+    Tuning tuning;
+    List<Tuning> stops;
+};
+
+constexpr const char* kBuild =
+    R"({"scenes": ["scene.json"], "templates": "templates.json", "assets": "assets.json"})";
+constexpr const char* kAssets =
+    R"({"assets": [{"kind": "clip", "name": "Beep", "length": 2}, {"kind": "sprite", "name": "Logo"}]})";
+// The root's Probe points at its own child, so each copy must point at its own.
+constexpr const char* kTemplates = R"({"templates": [{"name": "Crate", "object":
+    {"id": "crateRoot", "name": "Crate", "components": [{"type": "Probe", "count": 3, "target": "lid"}],
+     "children": [{"id": "lid", "name": "Lid", "position": [0, 1, 0]}]}}]})";
+
+// A scene of a Slider host, a bare object, and "p" whose Probe has the given members.
+std::string probe_scene(const std::string& probe_members) {
+    return R"({"objects": [
+        {"id": "host", "name": "Host", "components": [{"type": "Slider"}]},
+        {"id": "plain", "name": "Plain"},
+        {"id": "p", "name": "P", "components": [{"type": "Probe")" +
+           (probe_members.empty() ? "" : ", " + probe_members) + "}]}]}";
+}
+
+class SceneFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        register_engine_types(registry);
+        register_type<Probe>(registry, "Probe");
+        std::string pattern = (fs::temp_directory_path() / "cm_scene_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        world.reset();
+        fs::remove_all(dir);
+    }
+
+    void write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
+    // The whole content folder: build list, one scene, templates and assets.
+    void content(const std::string& scene, const std::string& templates = kTemplates) const {
+        write("build.json", kBuild);
+        write("assets.json", kAssets);
+        write("templates.json", templates);
+        write("scene.json", scene);
+    }
+    // A fresh loader each time, as a game process opens its content once.
+    bool load(std::string& error) {
+        world.reset();
+        files = std::make_unique<SceneFiles>();
+        return files->open(dir.string(), registry, error) && files->validate(error);
+    }
+    // Loads the content and plays scene 0 into a fresh world; the Probe on "P" when there is one.
+    Probe* play() {
+        std::string error;
+        EXPECT_TRUE(load(error)) << error;
+        world = std::make_unique<World>(registry);
+        world->set_content(files.get());
+        world->step(0);
+        GameObject* p = world->find("P");
+        return p ? p->get_component<Probe>() : nullptr;
+    }
+
+    Registry registry;
+    std::unique_ptr<SceneFiles> files;
+    std::unique_ptr<World> world;
+    fs::path dir;
+};
+
+TEST_F(SceneFilesTest, WellFormedFileLoadsEveryFieldKind) {
+    content(probe_scene(R"("count": 7, "ratio": 0.25, "flag": true, "label": "north", "offset": [1, 2, 3],
+        "tint": [0.1, 0.2, 0.3, 0.4], "target": "host", "slider": "host", "waypoints": ["host", null, "plain"],
+        "weights": [0.5, 1.5], "clip": "Beep", "spawn": "Crate", "tuning": {"lanes": 3, "speed": 4.5},
+        "stops": [{"speed": 1}, {"lanes": 2}],
+        "onFire": [{"target": "p", "type": "Probe", "op": "Boost", "arg": 2},
+                   {"target": "plain", "op": "SetActive", "arg": false}])"));
+    Probe* p = play();
+    ASSERT_NE(p, nullptr);
+    GameObject* host = world->find("Host");
+    GameObject* plain = world->find("Plain");
+    EXPECT_EQ(p->count, 7);
+    EXPECT_FLOAT_EQ(p->ratio, 0.25f);
+    EXPECT_TRUE(p->flag);
+    EXPECT_EQ(p->label, "north");
+    EXPECT_EQ(p->offset, (Vector3{1, 2, 3}));
+    EXPECT_EQ(p->tint, (Color{0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(p->target.get(), host);
+    EXPECT_EQ(p->slider.get(), host->get_component<Slider>());
+    ASSERT_EQ(p->waypoints.size(), 3);
+    EXPECT_EQ(p->waypoints[0].get(), host);
+    EXPECT_EQ(p->waypoints[1].get(), nullptr);
+    EXPECT_EQ(p->waypoints[2].get(), plain);
+    EXPECT_EQ(p->weights.items(), (std::vector<float>{0.5f, 1.5f}));
+    ASSERT_NE(p->clip, nullptr);
+    EXPECT_EQ(p->clip->name, "Beep");
+    EXPECT_EQ(p->clip->number("length"), 2);
+    ASSERT_NE(p->spawn, nullptr);
+    EXPECT_EQ(p->spawn->name, "Crate");
+    EXPECT_FLOAT_EQ(p->tuning.speed, 4.5f);
+    EXPECT_EQ(p->tuning.lanes, 3);
+    ASSERT_EQ(p->stops.size(), 2);
+    EXPECT_FLOAT_EQ(p->stops[0].speed, 1.0f);
+    EXPECT_EQ(p->stops[1].lanes, 2);
+
+    ASSERT_EQ(p->onFire.size(), 2u);
+    invoke_bindings(p->onFire, nullptr);
+    EXPECT_FLOAT_EQ(p->ratio, 2.25f);
+    EXPECT_FALSE(plain->active_self());
+}
+
+TEST_F(SceneFilesTest, ListElementFaultsNameTheirIndex) {
+    content(probe_scene(R"("waypoints": ["host", null], "weights": [0.5, 1.5])"));
+    Probe* p = play();
+    ASSERT_NE(p, nullptr);
+    LogCapture log(world->log());
+    EXPECT_THROW(p->waypoints[1].checked(), ConfigFault);
+    EXPECT_THROW(p->weights[2], ConfigFault);
+    EXPECT_TRUE(log.contains("missing reference: Probe.waypoints[1] on 'P' (GameObject)"));
+    EXPECT_TRUE(log.contains("index out of range: Probe.weights[2] on 'P' (size 2)"));
+}
+
+TEST_F(SceneFilesTest, PropertyIsAppliedAfterPlainFieldsInAnyMemberOrder) {
+    // Clamped against the default range 0..1, or a half-set one, the value would not stay 7.
+    std::array<std::string, 3> members = {R"("maxValue": 10)", R"("minValue": 5)", R"("value": 7)"};
+    std::sort(members.begin(), members.end());
+    do {
+        std::string order = members[0] + ", " + members[1] + ", " + members[2];
+        SCOPED_TRACE(order);
+        content(R"({"objects": [{"name": "S", "components": [{"type": "Slider", )" + order + "}]}]}");
+        play();
+        GameObject* s = world->find("S");
+        ASSERT_NE(s, nullptr);
+        EXPECT_FLOAT_EQ(s->get_component<Slider>()->value(), 7.0f);
+    } while (std::next_permutation(members.begin(), members.end()));
+}
+
+TEST_F(SceneFilesTest, TemplateInstantiatesAtAPlacementAsAChild) {
+    content(R"({"objects": [{"id": "dock", "name": "Dock", "position": [10, 0, 0]},
+                             {"id": "p", "name": "P", "components": [{"type": "Probe", "spawn": "Crate"}]}]})");
+    Probe* p = play();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->spawn, nullptr);
+    Transform& dock = world->find("Dock")->transform();
+    Quaternion turn = Quaternion::euler({0, 90, 0});
+    GameObject* a = world->instantiate(p->spawn, {1, 2, 3}, turn, &dock);
+    GameObject* b = world->instantiate(p->spawn, {-4, 0, 0}, Quaternion::identity(), &dock);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+
+    EXPECT_EQ(a->transform().parent(), &dock);
+    EXPECT_TRUE(a->active_in_hierarchy());
+    Vector3 at = a->transform().position();
+    EXPECT_NEAR(at.x, 1, 1e-4);
+    EXPECT_NEAR(at.y, 2, 1e-4);
+    EXPECT_NEAR(at.z, 3, 1e-4);
+    EXPECT_NEAR(a->transform().euler_angles().y, 90, 1e-3);
+    EXPECT_NEAR(a->transform().local_position().x, -9, 1e-4);
+
+    Probe* pa = a->get_component<Probe>();
+    Probe* pb = b->get_component<Probe>();
+    ASSERT_NE(pa, nullptr);
+    ASSERT_NE(pb, nullptr);
+    EXPECT_EQ(pa->count, 3);
+    ASSERT_EQ(a->transform().child_count(), 1);
+    EXPECT_EQ(pa->target.get(), &a->transform().child(0)->game_object());
+    EXPECT_EQ(pb->target.get(), &b->transform().child(0)->game_object());
+    Vector3 lid = pa->target->transform().position();
+    EXPECT_NEAR(lid.x, 1, 1e-4);
+    EXPECT_NEAR(lid.y, 3, 1e-4);
+    EXPECT_NEAR(lid.z, 3, 1e-4);
+}
+
+struct Malformed {
+    const char* name;
+    std::string scene;
+    std::string templates;
+    // Every one must appear in the error: file, object, field, and what was wrong.
+    std::vector<std::string> mentions;
+};
+
+std::ostream& operator<<(std::ostream& os, const Malformed& m) { return os << m.name; }
+
+class MalformedFile : public SceneFilesTest, public ::testing::WithParamInterface<Malformed> {};
+
+TEST_P(MalformedFile, FailsNamingFileObjectAndField) {
+    const Malformed& m = GetParam();
+    content(m.scene, m.templates.empty() ? kTemplates : m.templates);
+    std::string error;
+    EXPECT_FALSE(load(error));
+    for (const std::string& s : m.mentions) EXPECT_NE(error.find(s), std::string::npos) << "no '" << s << "' in: " << error;
+}
+
+const Malformed kMalformed[] = {
+    {"BadJson", R"({"objects": [{"name": "P",)", "", {"scene.json", "not valid JSON"}},
+    {"TopLevelArray", R"([{"name": "P"}])", "", {"scene.json", "object at the top"}},
+    {"UnknownComponentType",
+     R"({"objects": [{"id": "p", "name": "P", "components": [{"type": "Hovercraft"}]}]})", "",
+     {"scene.json", "object 'p'", "Hovercraft"}},
+    {"UnknownField", probe_scene(R"("colour": 1)"), "", {"scene.json", "object 'p'", "Probe.colour", "unknown field"}},
+    {"StringForInt", probe_scene(R"("count": "3")"), "", {"scene.json", "object 'p'", "Probe.count", "string"}},
+    {"FractionForInt", probe_scene(R"("count": 2.5)"), "", {"scene.json", "object 'p'", "Probe.count", "int"}},
+    {"TwoNumbersForVector3", probe_scene(R"("offset": [1, 2])"), "",
+     {"scene.json", "object 'p'", "Probe.offset", "vector3"}},
+    {"StringForProperty", probe_scene(R"("enabled": "yes")"), "", {"scene.json", "object 'p'", "Probe.enabled", "bool"}},
+    {"BadPlacement", R"({"objects": [{"id": "p", "name": "P", "position": [1, 2]}]})", "",
+     {"scene.json", "object 'p'", "position", "vector3"}},
+    {"DanglingId", probe_scene(R"("target": "ghost")"), "", {"scene.json", "object 'p'", "Probe.target", "'ghost'"}},
+    {"DanglingIdInList", probe_scene(R"("waypoints": ["host", "ghost"])"), "",
+     {"scene.json", "object 'p'", "Probe.waypoints[1]", "'ghost'"}},
+    {"RefToObjectLackingComponent", probe_scene(R"("slider": "plain")"), "",
+     {"scene.json", "object 'p'", "Probe.slider", "'plain'"}},
+    {"DuplicateId", R"({"objects": [{"id": "twin", "name": "A"}, {"id": "twin", "name": "B"}]})", "",
+     {"scene.json", "object 'twin'", "duplicate"}},
+    {"UnknownAsset", probe_scene(R"("clip": "Boom")"), "", {"scene.json", "object 'p'", "Probe.clip", "'Boom'"}},
+    {"UnknownTemplate", probe_scene(R"("spawn": "Barrel")"), "", {"scene.json", "object 'p'", "Probe.spawn", "'Barrel'"}},
+    {"BindingToUnknownOp", probe_scene(R"("onFire": [{"target": "host", "type": "Slider", "op": "Explode"}])"), "",
+     {"scene.json", "object 'p'", "Probe.onFire", "'Explode'"}},
+    {"BindingArgOfWrongType", probe_scene(R"("onFire": [{"target": "p", "type": "Probe", "op": "Boost", "arg": "fast"}])"),
+     "", {"scene.json", "object 'p'", "Probe.onFire", "Probe.Boost"}},
+    {"BindingTargetLackingType", probe_scene(R"("onFire": [{"target": "plain", "type": "Slider", "op": "SetValue"}])"),
+     "", {"scene.json", "object 'p'", "Probe.onFire", "'plain'"}},
+    {"WrongTypeInRecord", probe_scene(R"("tuning": {"speed": "fast"})"), "",
+     {"scene.json", "object 'p'", "Probe.tuning.speed", "string"}},
+    {"UnknownFieldInRecord", probe_scene(R"("tuning": {"gears": 5})"), "",
+     {"scene.json", "object 'p'", "Probe.tuning.gears", "unknown field of Tuning"}},
+    {"WrongTypeInListedRecord", probe_scene(R"("stops": [{"lanes": 1}, {"lanes": 1.5}])"), "",
+     {"scene.json", "object 'p'", "Probe.stops[1].lanes:", "int"}},
+    {"BadTemplateObject", probe_scene(""),
+     R"({"templates": [{"name": "Crate", "object": {"id": "crateRoot", "name": "Crate",
+         "components": [{"type": "Probe", "count": true}]}}]})",
+     {"templates.json", "template 'Crate'", "object 'crateRoot'", "Probe.count", "boolean"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedFile, ::testing::ValuesIn(kMalformed),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace cm::test
