@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "game/game_types.h"
+#include "packages/package_types.h"
 #include "runtime/engine_types.h"
 
 namespace cm {
@@ -13,7 +15,11 @@ std::string default_save_path() {
     return std::string(home && *home ? home : ".") + "/.local/share/citymission/save.db";
 }
 
-void register_all_types(Registry& registry) { register_engine_types(registry); }
+void register_all_types(Registry& registry) {
+    register_engine_types(registry);
+    register_package_types(registry);
+    register_game_types(registry);
+}
 
 bool Game::open(const GameOptions& options, std::string& error, const std::function<void(World&)>& attach) {
     register_all_types(registry_);

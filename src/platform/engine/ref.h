@@ -25,8 +25,6 @@ GameObject* resolve_object(const World* world, ObjectId id);
 
 // A reference to a GameObject or a component; reads as missing once its object is destroyed.
 template <class T> class Ref {
-    static_assert(std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>);
-
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -38,6 +36,7 @@ public:
 
     // Null when unset or destroyed.
     T* get() const {
+        static_assert(std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>);
         GameObject* o = world_ ? resolve_object(world_, id_) : nullptr;
         if (!o) return nullptr;
         if constexpr (std::is_same_v<T, GameObject>) return o;

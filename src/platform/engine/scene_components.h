@@ -1,5 +1,10 @@
 #pragma once
 // scene_components.h: animators, cameras, lights and particle systems as scene data.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "engine/assets.h"
 #include "engine/component.h"
 
@@ -10,8 +15,19 @@ template <class T> class TypeBuilder;
 class Animator : public Component {
 public:
     static void describe(TypeBuilder<Animator>&);
+    bool get_bool(std::string_view name) const { return get_float(name) != 0; }
+    void set_bool(std::string_view name, bool v) { set_float(name, v ? 1.0f : 0.0f); }
+    float get_float(std::string_view name) const;
+    void set_float(std::string_view name, float v);
+    int get_integer(std::string_view name) const { return static_cast<int>(get_float(name)); }
+    void set_integer(std::string_view name, int v) { set_float(name, static_cast<float>(v)); }
+
     AssetRef controller = nullptr;
     float speed = 1;
+
+private:
+    // Parameters by name; an unset one reads 0 (false).
+    std::vector<std::pair<std::string, float>> parameters_;
 };
 
 class Camera : public Component {

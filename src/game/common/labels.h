@@ -1,0 +1,10 @@
+#pragma once
+// labels.h: the texts the game writes for numbers.
+#include <string>
+
+namespace cm {
+
+// A slider value rounded to the nearest whole number, halves to even, then "%": 37.5 -> "38%".
+std::string percentage_label(float value);
+
+}  // namespace cm

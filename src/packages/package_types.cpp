@@ -1,0 +1,11 @@
+// package_types.cpp: the one list of package component types.
+#include "packages/package_types.h"
+
+#include "character_framework.h"
+#include "engine/reflect.h"
+
+namespace cm {
+
+void register_package_types(Registry& r) { register_type<Health>(r, "Health"); }
+
+}  // namespace cm
