@@ -124,32 +124,33 @@ TEST_P(RunnerStatus, ExitStatusTellsHowTheRunEnded) {
 
 const StatusCase kStatusCases[] = {
     {"UnknownCommand", "frames 1\njump 3\n", 2, "line 2: unknown command 'jump'", 0},
-    {"WrongArity", "frames 1\nexpect-scene 0 1\n", 2, "line 2: 'expect-scene' takes 1", 0},
-    {"UnclosedQuote", "frames 1\nexpect-text Canvas/ConsentPanel/Message \"We use\n", 2, "line 2: unclosed quote", 0},
-    {"NonNumericAdvanceStopsTheRun", "frames 1\nexpect-scene 0\nadvance soon\nexpect-scene 0\n", 2, "line 3", 1},
-    {"FailingExpectRunsOn", "frames 1\nexpect-scene 2\nstore-int Later 1\nexpect-int Later 1\n", 1,
-     "line 2: expect-scene 2: active scene is 0", 2},
-    {"AllHold", "frames 1\nexpect-scene 0\nexpect-active Canvas/SplashPanel false\n", 0, "", 2},
+    {"WrongArity", "frames 1\nexpect-int Key\n", 2, "line 2: 'expect-int' takes 2", 0},
+    {"UnclosedQuote", "frames 1\nstore-string Key \"open\n", 2, "line 2: unclosed quote", 0},
+    {"NonNumericAdvanceStopsTheRun", "store-int Key 1\nexpect-int Key 1\nadvance soon\nexpect-int Key 1\n", 2,
+     "line 3", 1},
+    {"FailingExpectRunsOn", "store-int Key 1\nexpect-int Key 2\nstore-int Later 1\nexpect-int Later 1\n", 1,
+     "line 2: expect-int Key 2: Key is 1", 2},
+    {"AllHold", "store-int Key 1\nexpect-int Key 1\nexpect-missing Other\n", 0, "", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerStatus, ::testing::ValuesIn(kStatusCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunnerTest, TraceIsJsonLinesWithOneExpectLinePerExpectation) {
-    Played p = play(std::string(R"(frames 1
-expect-scene 0
-expect-active Canvas/ConsentPanel true
-expect-text Canvas/ConsentPanel/Message "We use your data to show ads."
-set-active Canvas/SplashPanel true
-expect-active Canvas/SplashPanel false
+    Played p = play(R"(expect-timescale 1
+frames 1
+store-int Cash 7
+expect-int Cash 7
+expect-int Cash 8
 store-string Name "a \"quoted\"	tab and back\\slash"
 expect-string Name "a \"quoted\"	tab and back\\slash"
 load-scene 1
 advance 0.5
-expect-field Canvas/MainPanel/MusicSlider.Slider.value 1
-expect-missing TotalCash
-expect-timescale 1
-)"));
+store-float Volume 0.5
+expect-float Volume 0.5
+expect-missing Absent
+expect-log "never logged"
+)");
     EXPECT_EQ(p.status, 1) << p.err;
     ASSERT_FALSE(p.trace.empty());
     int64_t last_frame = 0;
@@ -163,7 +164,7 @@ expect-timescale 1
         last_frame = j["frame"].get<int64_t>();
     }
     using E = std::vector<std::pair<int, bool>>;
-    EXPECT_EQ(p.expects(), (E{{2, true}, {3, true}, {4, true}, {6, false}, {8, true}, {11, true}, {12, true}, {13, true}}));
+    EXPECT_EQ(p.expects(), (E{{1, true}, {4, true}, {5, false}, {7, true}, {11, true}, {12, true}, {13, false}}));
     bool stored = false;
     for (const json& j : p.trace)
         if (j["ev"] == "store") stored = stored || j["value"] == "a \"quoted\"\ttab and back\\slash";
@@ -188,10 +189,10 @@ TEST_F(RunnerTest, DamagedSaveStartsFromDefaultsAndIsKeptAside) {
     fs::path save = dir / "save.db";
     RunOptions o;
     o.save_path = save.string();
-    ASSERT_EQ(play("store-int TotalCash 5\n", o).status, 0);
+    ASSERT_EQ(play("store-int Kept 5\n", o).status, 0);
     std::string garbage = damage(save);
 
-    Played p = play("expect-missing TotalCash\nstore-int Level 2\n", o);
+    Played p = play("expect-missing Kept\nstore-int Fresh 2\n", o);
     EXPECT_EQ(p.status, 0) << p.err;
     EXPECT_EQ(p.error_logs(), 1);
     bool named = false;
@@ -200,7 +201,7 @@ TEST_F(RunnerTest, DamagedSaveStartsFromDefaultsAndIsKeptAside) {
     EXPECT_EQ(slurp(fs::path(save.string() + ".damaged")), garbage);
 
     // The fresh store is on disk, not a stand-in in memory.
-    Played again = play("expect-int Level 2\nexpect-missing TotalCash\n", o);
+    Played again = play("expect-int Fresh 2\nexpect-missing Kept\n", o);
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.error_logs(), 0);
 }
@@ -220,7 +221,7 @@ TEST_P(RunnerPace, AdvanceRunsFramesAtTheChosenRate) {
     const PaceCase& c = GetParam();
     RunOptions o;
     if (c.fps) o.fps = c.fps;
-    Played p = play(c.advances + "expect-scene 0\n", o);
+    Played p = play(c.advances + "expect-missing Absent\n", o);
     EXPECT_EQ(p.status, 0) << p.err;
     ASSERT_FALSE(p.trace.empty());
     const json& last = p.trace.back();
@@ -247,9 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerPace, ::testing::ValuesIn(kPaceCases),
 
 struct BrokenContent {
     const char* name;
-    const char* file;
-    const char* from;
-    const char* to;
+    int scene;           // build index of the scene file to break
+    const char* object;  // appended to its objects; empty: the file is cut short instead
     std::vector<std::string> mentions;
 };
 
@@ -261,29 +261,38 @@ TEST_P(RunnerContent, MalformedSceneFileIsAnUnusableRunNamingTheFile) {
     const BrokenContent& c = GetParam();
     fs::path content = dir / "content";
     fs::copy(CM_TEST_CONTENT_DIR, content, fs::copy_options::recursive);
-    std::string text = slurp(content / c.file);
-    size_t at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos) << c.from << " not in " << c.file;
-    text.replace(at, std::string(c.from).size(), c.to);
-    std::ofstream(content / c.file, std::ios::trunc) << text;
+    json build = json::parse(slurp(content / "build.json"));
+    ASSERT_GT(build["scenes"].size(), static_cast<size_t>(c.scene));
+    std::string file = build["scenes"][c.scene];
+    std::string text = slurp(content / file);
+    if (*c.object) {
+        json scene = json::parse(text);
+        scene["objects"].push_back(json::parse(c.object));
+        text = scene.dump();
+    } else {
+        text.resize(text.size() / 2);
+    }
+    std::ofstream(content / file, std::ios::trunc) << text;
 
     RunOptions o;
     o.content_dir = content.string();
-    Played p = play("frames 1\nexpect-scene 0\n", o);
+    Played p = play("store-int Key 1\nexpect-int Key 1\n", o);
     EXPECT_EQ(p.status, 2);
+    EXPECT_NE(p.err.find(file), std::string::npos) << "no '" << file << "' in: " << p.err;
     for (const std::string& s : c.mentions) EXPECT_NE(p.err.find(s), std::string::npos) << "no '" << s << "' in: " << p.err;
     EXPECT_TRUE(p.expects().empty());
 }
 
 const BrokenContent kBrokenContent[] = {
-    {"BadJson", "scenes/consent.json", "\"objects\": [", "\"objects\": [[", {"scenes/consent.json", "not valid JSON"}},
-    {"WrongType", "scenes/menu.json", "\"maxValue\": 1, \"value\": 1}]},\n        {\"id\": \"sound\"",
-     "\"maxValue\": 1, \"value\": \"loud\"}]},\n        {\"id\": \"sound\"",
-     {"scenes/menu.json", "object 'music'", "Slider.value"}},
-    {"UnknownType", "scenes/gameplay.json", "\"type\": \"Light\"", "\"type\": \"Lamp\"",
-     {"scenes/gameplay.json", "object 'sun'", "'Lamp'"}},
-    {"DanglingAsset", "scenes/menu.json", "\"MenuMusic\"", "\"MenuTune\"",
-     {"scenes/menu.json", "object 'musicSource'", "AudioSource.clip", "'MenuTune'"}},
+    {"BadJson", 0, "", {"not valid JSON"}},
+    {"WrongType", 1, R"({"id": "Broken", "components": [{"type": "Slider", "value": "loud"}]})",
+     {"object 'Broken'", "Slider.value"}},
+    {"UnknownType", 2, R"({"id": "Broken", "components": [{"type": "Lamp"}]})", {"object 'Broken'", "'Lamp'"}},
+    {"DanglingAsset", 2, R"({"id": "Broken", "components": [{"type": "AudioSource", "clip": "NoSuchClip"}]})",
+     {"object 'Broken'", "AudioSource.clip", "'NoSuchClip'"}},
+    {"DanglingId", 1,
+     R"({"id": "Broken", "components": [{"type": "Button", "onClick": [{"target": "NoSuchObject", "op": "SetActive", "arg": true}]}]})",
+     {"object 'Broken'", "Button.onClick", "'NoSuchObject'"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerContent, ::testing::ValuesIn(kBrokenContent),
