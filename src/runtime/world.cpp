@@ -7,6 +7,18 @@
 #include "runtime/world_state.h"
 
 namespace cm {
+namespace {
+
+// Ids rather than pointers: destroying a root frees its children, which the list holds too.
+std::vector<ObjectId> live_ids(const std::vector<GameObject*>& objects) {
+    std::vector<ObjectId> ids;
+    ids.reserve(objects.size());
+    for (GameObject* o : objects)
+        if (o) ids.push_back(o->id());
+    return ids;
+}
+
+}  // namespace
 
 void PhaseList::add(Component* c) {
     c->*slot_ = static_cast<int32_t>(items_.size());
@@ -181,9 +193,10 @@ void WorldState::load_pending_scene() {
         log.error("scene load: no scene at build index " + std::to_string(index));
         return;
     }
-    auto snapshot = objects;
-    for (GameObject* o : snapshot)
-        if (o && o->scene_ != -1 && !o->transform_.parent() && world.resolve(o->id_)) destroy_now(*o);
+    for (ObjectId id : live_ids(objects)) {
+        GameObject* o = world.resolve(id);
+        if (o && o->scene_ != -1 && !o->transform_.parent()) destroy_now(*o);
+    }
     compact_objects();
     store->sync();
     active_scene = index;
@@ -192,7 +205,7 @@ void WorldState::load_pending_scene() {
     building = false;
     if (!ok) return;
     if (observer) observer->on_scene(index);
-    snapshot = objects;
+    auto snapshot = objects;
     for (GameObject* o : snapshot)
         if (o && !o->transform_.parent() && o->scene_ == index) activate(*o);
 }
@@ -202,9 +215,8 @@ World::World(const Registry& registry, std::unique_ptr<SavedState> store)
 
 World::~World() {
     // Sequences reference their owners: end them before the objects go.
-    auto snapshot = state_->objects;
-    for (GameObject* o : snapshot)
-        if (o && !o->transform_.parent() && resolve(o->id_)) state_->destroy_now(*o);
+    for (ObjectId id : live_ids(state_->objects))
+        if (GameObject* o = resolve(id); o && !o->transform_.parent()) state_->destroy_now(*o);
 }
 
 const Registry& World::registry() const { return state_->registry; }
