@@ -23,7 +23,7 @@ void advance_clocks(WorldState& s, double real_dt) {
     s.game_time += scaled;
     s.real_time += real_dt;
     s.fixed_accumulator += scaled;
-    s.scheduler.begin_frame(s.frame);
+    s.scheduler.begin_frame();
 }
 
 void fixed_steps(WorldState& s) {

@@ -92,19 +92,25 @@ void Scheduler::stop_all(Component& owner) {
     }
 }
 
-void Scheduler::push(std::vector<Timer>& heap, Timer t) {
+void Scheduler::push(TimerQueue& queue, Timer t) {
     t.order = order_++;
-    t.frame = frame_;
-    heap.push_back(t);
-    std::push_heap(heap.begin(), heap.end(), Later{});
+    queue.incoming.push_back(t);
+}
+
+void Scheduler::TimerQueue::admit() {
+    for (const Timer& t : incoming) {
+        heap.push_back(t);
+        std::push_heap(heap.begin(), heap.end(), Later{});
+    }
+    incoming.clear();
 }
 
 void Scheduler::resume_after_scaled(SequenceId id, double seconds) {
-    push(scaled_, {world_.game_time + seconds, 0, 0, TimerKind::Resume, id, nullptr, 0, 0, nullptr});
+    push(scaled_, {world_.game_time + seconds, 0, TimerKind::Resume, id, nullptr, 0, 0, nullptr});
 }
 
 void Scheduler::resume_after_real(SequenceId id, double seconds) {
-    push(real_, {world_.real_time + seconds, 0, 0, TimerKind::Resume, id, nullptr, 0, 0, nullptr});
+    push(real_, {world_.real_time + seconds, 0, TimerKind::Resume, id, nullptr, 0, 0, nullptr});
 }
 
 void Scheduler::resume_next_frame(SequenceId id) { next_frame_.push_back(id); }
@@ -113,21 +119,23 @@ void Scheduler::resume_end_of_frame(SequenceId id) { end_of_frame_.push_back(id)
 
 void Scheduler::invoke(Component& owner, const OpInfo& op, double seconds) {
     ObjectId o = owner.game_object().id();
-    push(scaled_, {world_.game_time + seconds, 0, 0, TimerKind::Call, {}, &owner, o.index, o.generation, &op});
+    push(scaled_, {world_.game_time + seconds, 0, TimerKind::Call, {}, &owner, o.index, o.generation, &op});
 }
 
 void Scheduler::cancel_invokes(const Component& owner) {
-    for (auto& t : scaled_)
-        if (t.kind == TimerKind::Call && t.owner == &owner) t.op = nullptr;
+    for (auto* timers : {&scaled_.heap, &scaled_.incoming})
+        for (auto& t : *timers)
+            if (t.kind == TimerKind::Call && t.owner == &owner) t.op = nullptr;
 }
 
 void Scheduler::destroy_later(GameObject& object, double seconds) {
     ObjectId o = object.id();
-    push(scaled_, {world_.game_time + seconds, 0, 0, TimerKind::Destroy, {}, nullptr, o.index, o.generation, nullptr});
+    push(scaled_, {world_.game_time + seconds, 0, TimerKind::Destroy, {}, nullptr, o.index, o.generation, nullptr});
 }
 
-void Scheduler::begin_frame(int64_t frame) {
-    frame_ = frame;
+void Scheduler::begin_frame() {
+    scaled_.admit();
+    real_.admit();
     next_frame_due_.swap(next_frame_);
 }
 
@@ -151,20 +159,13 @@ void Scheduler::run_heap(std::vector<Timer>& heap, double now) {
         std::pop_heap(heap.begin(), heap.end(), Later{});
         Timer t = heap.back();
         heap.pop_back();
-        // Asked for during this frame: eligible from the next one.
-        if (t.frame >= frame_) held_.push_back(t);
-        else fire(t);
+        fire(t);
     }
-    for (const Timer& t : held_) {
-        heap.push_back(t);
-        std::push_heap(heap.begin(), heap.end(), Later{});
-    }
-    held_.clear();
 }
 
 void Scheduler::run_due(double game_time, double real_time) {
-    run_heap(scaled_, game_time);
-    run_heap(real_, real_time);
+    run_heap(scaled_.heap, game_time);
+    run_heap(real_.heap, real_time);
     for (SequenceId id : next_frame_due_) resume(id);
     next_frame_due_.clear();
 }

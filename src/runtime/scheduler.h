@@ -28,7 +28,7 @@ public:
     size_t running_count() const { return slots_.size() - free_.size(); }
 
     // Called once at the start of each frame: waits asked for before now become eligible.
-    void begin_frame(int64_t frame);
+    void begin_frame();
     // Scaled and real-time waits that are due, next-frame waits, delayed calls and destroys.
     void run_due(double game_time, double real_time);
     void run_end_of_frame();
@@ -49,7 +49,6 @@ private:
     struct Timer {
         double due;
         uint64_t order;
-        int64_t frame;
         TimerKind kind;
         SequenceId id;
         Component* owner;
@@ -63,25 +62,31 @@ private:
         }
     };
 
+    // Timers asked for since the frame began wait in `incoming`, out of the heap, so the due
+    // loop never pops them only to put them back; begin_frame moves them in.
+    struct TimerQueue {
+        std::vector<Timer> heap;
+        std::vector<Timer> incoming;
+        void admit();
+    };
+
     Slot* slot(SequenceId id);
     void resume(SequenceId id);
     void finish(SequenceId id);
-    void push(std::vector<Timer>& heap, Timer t);
+    void push(TimerQueue& queue, Timer t);
     void run_heap(std::vector<Timer>& heap, double now);
     void fire(const Timer& t);
 
     WorldState& world_;
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
-    std::vector<Timer> scaled_;
-    std::vector<Timer> real_;
-    std::vector<Timer> held_;
+    TimerQueue scaled_;
+    TimerQueue real_;
     std::vector<SequenceId> next_frame_;
     std::vector<SequenceId> next_frame_due_;
     std::vector<SequenceId> end_of_frame_;
     std::vector<SequenceId> end_of_frame_due_;
     uint64_t order_ = 0;
-    int64_t frame_ = 0;
 };
 
 }  // namespace cm
