@@ -9,9 +9,15 @@ namespace {
 constexpr double kFixedStep = 0.02;
 constexpr int kMaxFixedSteps = 100;
 
+// Each component is its own allocation: a phase loop fetches this many entries ahead so a
+// call does not wait on memory (about 15% on 10,000 components, see docs/performance.md).
+constexpr size_t kPrefetchAhead = 8;
+
 template <class F> void run_phase(WorldState& s, PhaseList& list, F&& call) {
-    for (size_t i = 0, n = list.size(); i < n; ++i)
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        if (i + kPrefetchAhead < n) __builtin_prefetch(list[i + kPrefetchAhead]);
         if (Component* c = list[i]) s.guarded(c, [&] { call(*c); });
+    }
     list.compact();
 }
 
