@@ -120,9 +120,10 @@ bool load_number(const JsonView& j, LoadContext& ctx, double& out) {
 }
 
 bool load_floats(const JsonView& j, LoadContext& ctx, float* out, int n, std::string_view what) {
-    std::string expected = "expected " + std::string(what) + " (" + std::to_string(n) + " numbers)";
+    // Built only on failure: every position and rotation of a scene passes through here.
+    auto expected = [&] { return "expected " + std::string(what) + " (" + std::to_string(n) + " numbers)"; };
     if (!j.is_array() || j.size() != static_cast<size_t>(n)) {
-        ctx.fail(expected + ", got " + std::string(j.kind_name()));
+        ctx.fail(expected() + ", got " + std::string(j.kind_name()));
         return false;
     }
     bool ok = true;
@@ -131,7 +132,7 @@ bool load_floats(const JsonView& j, LoadContext& ctx, float* out, int n, std::st
         if (!e.is_number()) ok = false;
         else out[i++] = static_cast<float>(e.get_number());
     });
-    if (!ok) ctx.fail(expected);
+    if (!ok) ctx.fail(expected());
     return ok;
 }
 
