@@ -200,14 +200,18 @@ void WorldState::load_pending_scene() {
     compact_objects();
     store->sync();
     active_scene = index;
+    size_t first = objects.size();
     building = true;
     bool ok = content->build_scene(world, index);
     building = false;
     if (!ok) return;
     if (observer) observer->on_scene(index);
-    auto snapshot = objects;
-    for (GameObject* o : snapshot)
-        if (o && !o->transform_.parent() && o->scene_ == index) activate(*o);
+    // Every root the file made wakes, kept-alive ones included; by id, as a wake may destroy.
+    std::vector<ObjectId> roots;
+    for (size_t i = first; i < objects.size(); ++i)
+        if (objects[i] && !objects[i]->transform_.parent()) roots.push_back(objects[i]->id_);
+    for (ObjectId id : roots)
+        if (GameObject* o = world.resolve(id)) activate(*o);
 }
 
 World::World(const Registry& registry, std::unique_ptr<SavedState> store)

@@ -161,3 +161,38 @@ TEST_F(FrameContract, KeepAliveObjectSurvivesASceneLoad) {
 
 }  // namespace
 }  // namespace cm::test
+
+namespace cm::test {
+namespace {
+
+// Scene 0 makes one kept-alive object and one ordinary one; scene 1 is empty.
+class KeepAliveContent : public EmptyContent {
+public:
+    bool build_scene(World& w, int index) override {
+        if (index != 0) return true;
+        GameObject& keep = w.create_object("Keep");
+        keep.add_component<Recording>();
+        w.keep_alive(keep);
+        w.create_object("Drop").add_component<Recording>();
+        return true;
+    }
+};
+
+TEST_F(FrameContract, KeptAliveObjectFromASceneFileWakesAndOutlivesTheScene) {
+    KeepAliveContent scenes;
+    World w(registry);
+    w.set_content(&scenes);
+    w.step(1.0 / 60);
+    Journal j = take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "Keep.awake"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "Drop.awake"), 1);
+    w.load_scene(1);
+    w.step(1.0 / 60);
+    j = take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "Drop.on_destroy"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "Keep.on_destroy"), 0);
+    EXPECT_NE(w.find("Keep"), nullptr);
+}
+
+}  // namespace
+}  // namespace cm::test
