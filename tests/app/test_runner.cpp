@@ -185,6 +185,21 @@ TEST_F(RunnerTest, ExpectLogMatchesWholeLinesOnlySinceThePreviousMatch) {
     EXPECT_EQ(p.expects(), (E{{1, false}, {2, true}, {3, false}}));
 }
 
+TEST_F(RunnerTest, ConsentIsAskedOnceAndRememberedByTheSaveFile) {
+    RunOptions o;
+    o.save_path = (dir / "save.db").string();
+    Played first = play(
+        "advance 1\nexpect-active Canvas/ConsentPanel true\nclick Canvas/ConsentPanel/AcceptButton\n"
+        "advance 3\nexpect-scene 1\n",
+        o);
+    EXPECT_EQ(first.status, 0) << first.err;
+    Played second = play(
+        "frames 1\nexpect-active Canvas/ConsentPanel false\nexpect-active Canvas/SplashPanel true\n"
+        "advance 2.95\nexpect-scene 0\nadvance 0.05\nexpect-scene 1\n",
+        o);
+    EXPECT_EQ(second.status, 0) << second.err;
+}
+
 TEST_F(RunnerTest, DamagedSaveStartsFromDefaultsAndIsKeptAside) {
     fs::path save = dir / "save.db";
     RunOptions o;
