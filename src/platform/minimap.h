@@ -1,0 +1,17 @@
+#pragma once
+// minimap.h: the minimap package's renderer.
+#include "engine/component.h"
+#include "engine/ref.h"
+
+namespace cm {
+
+template <class T> class TypeBuilder;
+
+class MinimapRenderer : public Component {
+public:
+    static void describe(TypeBuilder<MinimapRenderer>& t);
+    Ref<GameObject> target;
+    float zoom = 1;
+};
+
+}  // namespace cm

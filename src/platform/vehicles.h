@@ -1,0 +1,58 @@
+#pragma once
+// vehicles.h: the vehicle physics package: car controllers, the scene-wide manager, control types.
+#include "engine/component.h"
+#include "engine/ref.h"
+
+namespace cm {
+
+template <class T> class TypeBuilder;
+class Rigidbody;
+
+// How the player steers on screen.
+enum class ControlType { Touch = 0, Tilt = 1, SteeringWheel = 2 };
+
+// Drives its object's rigid body from throttle and steering in -1..1 (set by controls or AI).
+class CarController : public Component {
+public:
+    static void describe(TypeBuilder<CarController>& t);
+    void fixed_update() override;
+    // Current speed in km/h, from the rigid body's velocity.
+    float speed() const;
+
+    float maxSpeed = 120;    // km/h
+    float acceleration = 8;  // m/s²
+    float turnRate = 60;     // degrees per second at full steer
+    float throttle = 0;
+    float steer = 0;
+};
+
+// Drives its object along a loop of waypoints while enabled.
+class AICarController : public Component {
+public:
+    static void describe(TypeBuilder<AICarController>& t);
+    void fixed_update() override;
+
+    List<Ref<GameObject>> path;
+    float cruiseSpeed = 10;  // m/s
+    float arriveRadius = 2;
+
+private:
+    int next_ = 0;
+};
+
+// One per scene: the car the player drives and the on-screen control type.
+class VehicleManager : public Component {
+public:
+    static void describe(TypeBuilder<VehicleManager>& t);
+    void awake() override;
+    void on_destroy() override;
+    // The scene's manager; empty without one.
+    static inline Ref<VehicleManager> Instance;
+    // The package's control-type selection (0 touch, 1 tilt, 2 steering wheel).
+    void SetControlType(int type);
+
+    Ref<CarController> activeVehicle;
+    ControlType controlType = ControlType::Touch;
+};
+
+}  // namespace cm
