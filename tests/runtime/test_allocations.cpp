@@ -1,0 +1,180 @@
+// Steady-state frames must not touch the heap: hooks, sequences and delayed calls reuse their buffers.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "world_fixture.h"
+
+namespace {
+
+// Counts only while a test has switched counting on: the rest of the test binary shares these.
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void note_allocation() {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// ASan owns operator new and every form of it must pair with its own delete, so count through
+// the sanitizer allocator's hooks instead, which see each heap allocation.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*));
+namespace {
+[[maybe_unused]] const int hooks_installed = __sanitizer_install_malloc_and_free_hooks(
+    [](const volatile void*, std::size_t) { note_allocation(); }, [](const volatile void*) {});
+}  // namespace
+#else
+// The library's array and nothrow forms forward to these. Out of line, so that g++ does not
+// pair an inlined free() with the operator new of a caller and warn of a mismatch.
+void* operator new(std::size_t size) {
+    note_allocation();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+namespace cm::test {
+namespace {
+
+// Heap allocations made while it lives.
+class AllocationCount {
+public:
+    AllocationCount() {
+        allocations = 0;
+        counting = true;
+    }
+    ~AllocationCount() { counting = false; }
+    long value() const { return allocations.load(); }
+};
+
+class Busy : public Component {
+public:
+    static void describe(TypeBuilder<Busy>&) {}
+    void fixed_update() override { ++fixed; }
+    void update() override {
+        ++updates;
+        transform().set_local_position(transform().local_position() + Vector3{world().delta_time(), 0, 0});
+    }
+    void late_update() override { ++lates; }
+    int64_t fixed = 0, updates = 0, lates = 0;
+};
+
+class Pulse : public Component {
+public:
+    static void describe(TypeBuilder<Pulse>& t) { t.op("Tick", &Pulse::Tick); }
+    void Tick() {
+        ++ticks;
+        invoke("Tick", 0.1);
+    }
+    Sequence Scaled() {
+        for (;;) {
+            co_await wait_seconds(0.1);
+            ++scaled;
+        }
+    }
+    Sequence Real() {
+        for (;;) {
+            co_await wait_real_seconds(0.05);
+            ++real;
+        }
+    }
+    Sequence EveryFrame() {
+        for (;;) {
+            co_await next_frame();
+            ++frames;
+        }
+    }
+    Sequence FrameEnds() {
+        for (;;) {
+            co_await end_of_frame();
+            ++ends;
+        }
+    }
+    Sequence Once() { co_await next_frame(); }
+    int64_t ticks = 0, scaled = 0, real = 0, frames = 0, ends = 0;
+};
+
+class Allocations : public WorldTest {
+protected:
+    void register_extra(Registry& r) override {
+        register_type<Busy>(r, "Busy");
+        register_type<Pulse>(r, "Pulse");
+    }
+    void populate() {
+        for (int i = 0; i < 100; ++i) busy.push_back(&spawn("B" + std::to_string(i)).add_component<Busy>());
+        for (int i = 0; i < 5; ++i) {
+            Pulse& p = spawn("P" + std::to_string(i)).add_component<Pulse>();
+            p.start_sequence(p.Scaled());
+            p.start_sequence(p.Real());
+            p.start_sequence(p.EveryFrame());
+            p.start_sequence(p.FrameEnds());
+            p.invoke("Tick", 0.1);
+            pulses.push_back(&p);
+        }
+    }
+    std::vector<Busy*> busy;
+    std::vector<Pulse*> pulses;
+};
+
+TEST_F(Allocations, CountingSeesTheEngineAllocate) {
+    populate();
+    Pulse& p = *pulses.front();
+    AllocationCount count;
+    p.start_sequence(p.Once());
+    spawn("Late");
+    EXPECT_GE(count.value(), 2);
+}
+
+struct SteadyCase {
+    const char* name;
+    double dt;
+    float time_scale;
+};
+void PrintTo(const SteadyCase& c, std::ostream* os) { *os << c.name; }
+
+class SteadyState : public Allocations, public ::testing::WithParamInterface<SteadyCase> {};
+
+TEST_P(SteadyState, FramesAllocateNothingAfterWarmUp) {
+    constexpr int kFrames = 200;
+    const SteadyCase& c = GetParam();
+    populate();
+    world->set_time_scale(c.time_scale);
+    // Warm-up: every queue and list reaches the size it keeps.
+    for (int i = 0; i < 100; ++i) world->step(c.dt);
+    const Busy& b = *busy.front();
+    const Pulse& p = *pulses.front();
+    const int64_t fixed = b.fixed, updates = b.updates, lates = b.lates, ticks = p.ticks, scaled = p.scaled, real = p.real,
+                  frames = p.frames, ends = p.ends;
+    long allocated = 0;
+    {
+        AllocationCount count;
+        for (int i = 0; i < kFrames; ++i) world->step(c.dt);
+        allocated = count.value();
+    }
+    EXPECT_EQ(allocated, 0);
+    // The counted frames did the work: hooks, every kind of wait, the delayed call.
+    EXPECT_EQ(b.updates - updates, kFrames);
+    EXPECT_EQ(b.lates - lates, kFrames);
+    EXPECT_EQ(p.frames - frames, kFrames);
+    EXPECT_EQ(p.ends - ends, kFrames);
+    EXPECT_GT(p.real - real, 0);
+    EXPECT_EQ(b.fixed - fixed > 0, c.time_scale > 0);
+    EXPECT_EQ(p.ticks - ticks > 0, c.time_scale > 0);
+    EXPECT_EQ(p.scaled - scaled > 0, c.time_scale > 0);
+}
+
+// 30 fps runs fixed steps most frames; a paused world still runs frame and real-time waits.
+const SteadyCase kSteadyCases[] = {
+    {"At60fps", 1.0 / 60, 1}, {"At30fps", 1.0 / 30, 1}, {"At144fps", 1.0 / 144, 1},
+    {"Paused", 1.0 / 60, 0},  {"DoubleSpeed", 1.0 / 60, 2},
+};
+INSTANTIATE_TEST_SUITE_P(Rates, SteadyState, ::testing::ValuesIn(kSteadyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace cm::test
