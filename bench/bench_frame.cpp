@@ -1,0 +1,136 @@
+// Per-frame costs: update hooks, sequence resumes, and a bare virtual call as the floor.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/reflect.h"
+#include "engine/world.h"
+#include "runtime/engine_types.h"
+
+namespace cm {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// A build list of empty scenes: the objects are made by the benchmark.
+class EmptyContent final : public ContentSource {
+public:
+    int scene_count() const override { return 1; }
+    bool build_scene(World&, int) override { return true; }
+    GameObject* build_template(World&, const Template&) override { return nullptr; }
+    AssetRef asset(std::string_view) const override { return nullptr; }
+    TemplateRef find_template(std::string_view) const override { return nullptr; }
+};
+
+class Ticker final : public Component {
+public:
+    static void describe(TypeBuilder<Ticker>&) {}
+    void update() override { ++ticks; }
+    int64_t ticks = 0;
+};
+
+enum class WaitMode { NextFrame, ZeroSeconds, Staggered };
+
+class Looper final : public Component {
+public:
+    static void describe(TypeBuilder<Looper>&) {}
+    Sequence Loop(WaitMode mode, double seconds) {
+        for (;;) {
+            if (mode == WaitMode::NextFrame) co_await next_frame();
+            else co_await wait_seconds(seconds);
+            ++resumes;
+        }
+    }
+    int64_t resumes = 0;
+};
+
+// A world whose empty first scene is loaded, so new objects belong to it.
+struct BenchWorld {
+    BenchWorld() {
+        register_engine_types(registry);
+        register_type<Ticker>(registry, "Ticker");
+        register_type<Looper>(registry, "Looper");
+        world = std::make_unique<World>(registry);
+        world->set_content(&content);
+        world->step(0);
+    }
+    Registry registry;
+    EmptyContent content;
+    std::unique_ptr<World> world;
+};
+
+void BM_FrameStepUpdateHooks(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    BenchWorld b;
+    std::vector<Ticker*> tickers;
+    for (int i = 0; i < n; ++i) tickers.push_back(&b.world->create_object("T" + std::to_string(i)).add_component<Ticker>());
+    b.world->step(kFrame);
+    for (auto _ : state) b.world->step(kFrame);
+    if (tickers.front()->ticks != static_cast<int64_t>(state.iterations()) + 1) state.SkipWithError("update not called");
+    state.counters["per_component"] =
+        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+// 1,000 fit in the caches; 10,000 stream from memory every frame.
+BENCHMARK(BM_FrameStepUpdateHooks)->Arg(1'000)->Arg(10'000);
+
+// next_frame, wait_seconds(0) (all due every frame), or waits of 1 to 60 frames.
+void BM_SequenceResume(benchmark::State& state, WaitMode mode) {
+    const auto n = static_cast<int>(state.range(0));
+    constexpr int kOwners = 1000;
+    BenchWorld b;
+    std::vector<Looper*> owners;
+    for (int i = 0; i < kOwners; ++i) owners.push_back(&b.world->create_object("L" + std::to_string(i)).add_component<Looper>());
+    for (int i = 0; i < n; ++i) {
+        double seconds = mode == WaitMode::Staggered ? (i % 60 + 1) * kFrame : 0.0;
+        owners[static_cast<size_t>(i % kOwners)]->start_sequence(owners[static_cast<size_t>(i % kOwners)]->Loop(mode, seconds));
+    }
+    // Settle the staggered waits into their steady rhythm before measuring.
+    for (int i = 0; i < 120; ++i) b.world->step(kFrame);
+    auto total = [&] {
+        int64_t sum = 0;
+        for (Looper* l : owners) sum += l->resumes;
+        return sum;
+    };
+    const int64_t before = total();
+    for (auto _ : state) b.world->step(kFrame);
+    const int64_t resumed = total() - before;
+    if (resumed == 0) state.SkipWithError("no sequence resumed");
+    state.counters["per_resume"] =
+        benchmark::Counter(static_cast<double>(resumed), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["resumes_per_frame"] = static_cast<double>(resumed) / static_cast<double>(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_SequenceResume, next_frame, WaitMode::NextFrame)->Arg(100'000);
+BENCHMARK_CAPTURE(BM_SequenceResume, wait_zero, WaitMode::ZeroSeconds)->Arg(100'000);
+BENCHMARK_CAPTURE(BM_SequenceResume, wait_1_to_60_frames, WaitMode::Staggered)->Arg(100'000);
+
+struct Base {
+    virtual ~Base() = default;
+    virtual void update() = 0;
+};
+// Bytes is the object's size: the smallest possible, or that of a component with one counter.
+template <size_t Bytes> struct Derived final : Base {
+    void update() override { ++ticks; }
+    char pad[Bytes - sizeof(Base) - sizeof(int64_t)]{};
+    int64_t ticks = 0;
+};
+
+// The floor for an update pass: one virtual call per separately allocated object.
+template <size_t Bytes> void BM_BareVirtualCall(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<Base>> objects;
+    for (int i = 0; i < n; ++i) objects.push_back(std::make_unique<Derived<Bytes>>());
+    for (auto _ : state) {
+        for (auto& o : objects) o->update();
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_component"] =
+        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_TEMPLATE(BM_BareVirtualCall, 24)->Arg(1'000)->Arg(10'000);
+BENCHMARK_TEMPLATE(BM_BareVirtualCall, sizeof(Ticker))->Arg(1'000)->Arg(10'000);
+
+}  // namespace
+}  // namespace cm
