@@ -31,7 +31,7 @@ bool Scheduler::alive(SequenceId id) const {
            slots_[id.index].handle;
 }
 
-SequenceId Scheduler::start(Component& owner, Sequence seq) {
+SequenceId Scheduler::start(Component& owner, Sequence seq, SequenceId parent) {
     Sequence::Handle h = seq.release();
     if (!h) return {};
     uint32_t index;
@@ -48,6 +48,7 @@ SequenceId Scheduler::start(Component& owner, Sequence seq) {
     SequenceId id{index, s.generation};
     h.promise().host = this;
     h.promise().id = id;
+    h.promise().parent = parent;
     owner.sequences_.push_back(id);
     resume(id);
     return id;
@@ -62,10 +63,33 @@ void Scheduler::resume(SequenceId id) {
     // The slot vector may have grown while the sequence ran.
     s = &slots_[id.index];
     s->running = false;
+    bool failed = false;
     if (auto error = std::exchange(h.promise().error, nullptr)) {
+        failed = true;
         world_.guarded(s->owner, [&] { std::rethrow_exception(error); });
     }
-    if (h.done() || h.promise().stop_requested) finish(id);
+    if (!h.done() && !h.promise().stop_requested) return;
+    SequenceId parent = h.promise().parent;
+    finish(id);
+    if (parent.is_null()) return;
+    if (failed) stop(parent);
+    else resume(parent);
+}
+
+void Scheduler::stop(SequenceId id) {
+    Slot* s = slot(id);
+    if (!s) return;
+    if (s->running) s->handle.promise().stop_requested = true;
+    else finish(id);
+}
+
+bool Scheduler::await_child(SequenceId parent, Sequence child) {
+    Slot* p = slot(parent);
+    if (!p) return false;
+    SequenceId c = start(*p->owner, std::move(child), parent);
+    // A child that ended at once lets the parent go on without a wait (unless it failed).
+    p = slot(parent);
+    return alive(c) || !p || p->handle.promise().stop_requested;
 }
 
 void Scheduler::finish(SequenceId id) {
@@ -84,12 +108,7 @@ void Scheduler::finish(SequenceId id) {
 void Scheduler::stop_all(Component& owner) {
     // Copy: finish() edits the owner's list.
     auto ids = owner.sequences_;
-    for (SequenceId id : ids) {
-        Slot* s = slot(id);
-        if (!s) continue;
-        if (s->running) s->handle.promise().stop_requested = true;
-        else finish(id);
-    }
+    for (SequenceId id : ids) stop(id);
 }
 
 void Scheduler::push(TimerQueue& queue, Timer t) {

@@ -19,7 +19,7 @@ public:
     explicit Scheduler(WorldState& world) : world_(world) {}
     ~Scheduler();
 
-    SequenceId start(Component& owner, Sequence seq);
+    SequenceId start(Component& owner, Sequence seq, SequenceId parent = {});
     void stop_all(Component& owner);
     void invoke(Component& owner, const OpInfo& op, double seconds);
     void cancel_invokes(const Component& owner);
@@ -37,6 +37,7 @@ public:
     void resume_after_real(SequenceId id, double seconds) override;
     void resume_next_frame(SequenceId id) override;
     void resume_end_of_frame(SequenceId id) override;
+    bool await_child(SequenceId parent, Sequence child) override;
 
 private:
     struct Slot {
@@ -72,6 +73,7 @@ private:
 
     Slot* slot(SequenceId id);
     void resume(SequenceId id);
+    void stop(SequenceId id);
     void finish(SequenceId id);
     void push(TimerQueue& queue, Timer t);
     void run_heap(std::vector<Timer>& heap, double now);

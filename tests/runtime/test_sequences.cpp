@@ -54,7 +54,21 @@ public:
     void late_update() override {
         if (log) log->push_back("late_update");
     }
+    Sequence Child(double s, bool fault) {
+        Mark();
+        if (s > 0) co_await wait_seconds(s);
+        if (fault) missing->checked();
+        Mark();
+    }
+    Sequence Parent(double s, bool fault) {
+        co_await Child(s, fault);
+        Mark();
+        co_await wait_seconds(0.5);
+        Mark();
+    }
+    Ref<GameObject>* missing = nullptr;
 
+    bool sequences_done() const { return world().state().scheduler.running_count() == 0; }
     std::vector<int64_t> marks;
     std::vector<std::string>* log = nullptr;
 };
@@ -202,6 +216,45 @@ TEST_F(Sequences, OperationReturningASequenceStartsItWhenCalledByName) {
     t.type().op("Chain")->call(t, {});
     frame(20);
     EXPECT_EQ(t.marks.size(), 3u);
+}
+
+TEST_F(Sequences, AParentAwaitsItsChildThenGoesOn) {
+    struct Case {
+        double child_wait;
+        std::vector<int64_t> offsets;  // frames after the start, one per mark
+    };
+    for (const Case& c : {Case{1.0, {0, 60, 60, 90}}, Case{0.0, {0, 0, 0, 30}}}) {
+        Timed& t = spawn("T").add_component<Timed>();
+        int64_t f0 = world->frame_count();
+        t.start_sequence(t.Parent(c.child_wait, false));
+        frame(120);
+        std::vector<int64_t> offsets;
+        for (int64_t m : t.marks) offsets.push_back(m - f0);
+        EXPECT_EQ(offsets, c.offsets) << c.child_wait;
+        EXPECT_TRUE(t.sequences_done());
+    }
+}
+
+TEST_F(Sequences, AFailingChildEndsItsParentAndStopAllEndsBoth) {
+    LogCapture cap(world->log());
+    Ref<GameObject> none;
+    auto& t = timed();
+    none.bind_site({&t, "missing", -1});
+    t.missing = &none;
+    t.start_sequence(t.Parent(0.5, true));
+    frame(120);
+    EXPECT_EQ(t.marks.size(), 1u);
+    EXPECT_EQ(cap.count(LogLevel::Error), 1);
+    EXPECT_EQ(world->state().scheduler.running_count(), 0u);
+
+    t.marks.clear();
+    t.start_sequence(t.Parent(1.0, false));
+    frame(10);
+    EXPECT_EQ(world->state().scheduler.running_count(), 2u);
+    t.stop_all_sequences();
+    EXPECT_EQ(world->state().scheduler.running_count(), 0u);
+    frame(120);
+    EXPECT_EQ(t.marks.size(), 1u);
 }
 
 }  // namespace

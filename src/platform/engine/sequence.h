@@ -15,6 +15,8 @@ public:
     virtual void resume_after_real(SequenceId id, double seconds) = 0;
     virtual void resume_next_frame(SequenceId id) = 0;
     virtual void resume_end_of_frame(SequenceId id) = 0;
+    // Runs child as part of parent; true when parent must wait for it to end.
+    virtual bool await_child(SequenceId parent, class Sequence child) = 0;
 
 protected:
     ~SequenceHost() = default;
@@ -25,6 +27,7 @@ public:
     struct promise_type {
         SequenceHost* host = nullptr;
         SequenceId id{};
+        SequenceId parent{};
         bool stop_requested = false;
         std::exception_ptr error;
 
@@ -44,6 +47,22 @@ public:
     }
     // Hands the coroutine to the engine.
     Handle release() { return std::exchange(handle_, {}); }
+
+    // co_await child(): the child runs on the same component; the parent goes on when it ends,
+    // and ends with it when it fails.
+    auto operator co_await() && {
+        struct ChildWait {
+            Sequence child;
+            bool await_ready() const noexcept { return false; }
+            bool await_suspend(Handle parent) {
+                auto& p = parent.promise();
+                if (p.stop_requested || !p.host) return true;
+                return p.host->await_child(p.id, std::move(child));
+            }
+            void await_resume() const noexcept {}
+        };
+        return ChildWait{std::move(*this)};
+    }
 
 private:
     explicit Sequence(Handle h) : handle_(h) {}
