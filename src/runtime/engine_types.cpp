@@ -10,6 +10,7 @@
 #include "engine/scene_components.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "navigation.h"
 #include "runtime/world_state.h"
 
 namespace cm {
@@ -201,6 +202,33 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
         .op("Stop", &ParticleSystem::stop);
 }
 
+void NavMeshAgent::describe(TypeBuilder<NavMeshAgent>& t) {
+    t.field("speed", &NavMeshAgent::speed)
+        .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+        .field("obstacleAvoidanceType", &NavMeshAgent::obstacleAvoidanceType);
+}
+
+namespace {
+
+// The agent's destination read and written like a field; a write sets out on the walk,
+// which a plain field (written in place) could not.
+FieldInfo destination_field() {
+    auto agent = [](void* self) -> NavMeshAgent& { return *static_cast<NavMeshAgent*>(static_cast<Component*>(self)); };
+    FieldInfo f;
+    f.name = "destination";
+    f.type = desc_of<Vector3>();
+    f.get = [agent](void* self) { return desc_of<Vector3>()->get(&agent(self).destination); };
+    f.set = [agent](void* self, const Value& v) {
+        Vector3 d;
+        if (!desc_of<Vector3>()->set(&d, v)) return false;
+        agent(self).set_destination(d);
+        return true;
+    };
+    return f;
+}
+
+}  // namespace
+
 void register_engine_types(Registry& r) {
     register_type<Canvas>(r, "Canvas");
     register_type<RectTransform>(r, "RectTransform");
@@ -219,6 +247,7 @@ void register_engine_types(Registry& r) {
     register_type<Camera>(r, "Camera");
     register_type<Light>(r, "Light");
     register_type<ParticleSystem>(r, "ParticleSystem");
+    register_type<NavMeshAgent>(r, "NavMeshAgent").fields.push_back(destination_field());
 }
 
 }  // namespace cm
