@@ -12,6 +12,11 @@ namespace cm {
 void invoke_bindings(const Bindings& bindings, const Value* event_arg) {
     for (const Binding& b : bindings) {
         GameObject& target = b.target.checked();
+        if (b.set_parent) {
+            GameObject* parent = b.parent.get();
+            target.transform().set_parent(parent ? &parent->transform() : nullptr, true);
+            continue;
+        }
         if (!b.type) {
             target.set_active(b.arg.boolean);
             continue;

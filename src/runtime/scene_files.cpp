@@ -226,6 +226,19 @@ bool load_bindings(Bindings& out, const JsonView& j, LoadContext& ctx) {
             out.push_back(std::move(binding));
             return;
         }
+        if (type.is_string() && type.get_string() == "Transform") {
+            // Transform.SetParent(parent or null), keeping the world placement.
+            GameObject* parent = nullptr;
+            if (op_name != "SetParent" || !b.member("arg", arg) || !load_ref(arg, ctx, parent)) {
+                if (ok) ctx.fail("a Transform binding must be SetParent with an object id or null");
+                ok = false;
+                return;
+            }
+            binding.set_parent = true;
+            binding.parent = parent;
+            out.push_back(std::move(binding));
+            return;
+        }
         binding.type = type.is_string() ? ctx.type(type.get_string()) : nullptr;
         if (!binding.type) {
             ok = false;

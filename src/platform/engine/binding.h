@@ -12,7 +12,9 @@ struct TypeInfo;
 
 struct Binding {
     Ref<GameObject> target;
-    const TypeInfo* type = nullptr;  // null: the object's own SetActive
+    const TypeInfo* type = nullptr;  // null: the object's own SetActive (or SetParent)
+    bool set_parent = false;         // Transform.SetParent(parent), keeping world placement
+    Ref<GameObject> parent;
     const OpInfo* op = nullptr;
     bool has_arg = false;
     Value arg;
