@@ -3,9 +3,15 @@
 
 #include "character_framework.h"
 #include "engine/reflect.h"
+#include "vehicles.h"
 
 namespace cm {
 
-void register_package_types(Registry& r) { register_type<Health>(r, "Health"); }
+void register_package_types(Registry& r) {
+    register_type<Health>(r, "Health");
+    register_type<CarController>(r, "CarController");
+    register_type<AICarController>(r, "AICarController");
+    register_type<VehicleManager>(r, "VehicleManager");
+}
 
 }  // namespace cm

@@ -1,0 +1,102 @@
+// vehicles.cpp: the vehicle package's car controllers and scene-wide manager.
+#include "vehicles.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/physics.h"
+#include "engine/reflect.h"
+#include "engine/world.h"
+
+namespace cm {
+namespace {
+
+constexpr float kKmhPerMs = 3.6f;
+// Below this horizontal speed (m/s) a car counts as standing and does not turn on the spot.
+constexpr float kMovingSpeed = 0.01f;
+
+Vector3 horizontal(Vector3 v) { return {v.x, 0, v.z}; }
+
+Rigidbody& body_of(const Component& c, const char* owner) {
+    if (auto* body = c.game_object().get_component<Rigidbody>()) return *body;
+    config_fault(&c.world(), "missing reference: Rigidbody on '" + c.game_object().name() + "' (" + owner + ")");
+}
+
+}  // namespace
+
+void CarController::fixed_update() {
+    Rigidbody& body = body_of(*this, "CarController");
+    Transform& t = transform();
+    float dt = world().delta_time();
+    if (horizontal(body.velocity).magnitude() > kMovingSpeed) {
+        float yaw = std::clamp(steer, -1.0f, 1.0f) * turnRate * dt;
+        t.set_rotation(Quaternion::angle_axis(yaw, Vector3::up()) * t.rotation());
+    }
+    // Without throttle the body's drag slows it down.
+    if (throttle == 0) return;
+    Vector3 forward = horizontal(t.forward()).normalized();
+    float current = dot(body.velocity, forward);
+    float target = std::clamp(throttle, -1.0f, 1.0f) * maxSpeed / kKmhPerMs;
+    float step = acceleration * dt;
+    float next = current < target ? std::min(current + step, target) : std::max(current - step, target);
+    // Sideways slip is dropped (the tyres grip); gravity keeps its hold on the vertical part.
+    body.velocity = forward * next + Vector3::up() * body.velocity.y;
+}
+
+float CarController::speed() const {
+    auto* body = game_object().get_component<Rigidbody>();
+    return body ? horizontal(body->velocity).magnitude() * kKmhPerMs : 0;
+}
+
+void CarController::describe(TypeBuilder<CarController>& t) {
+    t.field("maxSpeed", &CarController::maxSpeed)
+        .field("acceleration", &CarController::acceleration)
+        .field("turnRate", &CarController::turnRate)
+        .field("throttle", &CarController::throttle)
+        .field("steer", &CarController::steer);
+}
+
+void AICarController::fixed_update() {
+    if (path.empty()) return;
+    Rigidbody& body = body_of(*this, "AICarController");
+    Transform& t = transform();
+    if (next_ >= path.size()) next_ = 0;
+    Vector3 to = horizontal(path[next_]->transform().position() - t.position());
+    if (to.magnitude() <= arriveRadius) {
+        next_ = (next_ + 1) % path.size();
+        to = horizontal(path[next_]->transform().position() - t.position());
+    }
+    Vector3 heading = to.normalized();
+    if (heading.sqr_magnitude() > 0) t.set_rotation(Quaternion::look_rotation(heading));
+    body.velocity = heading * cruiseSpeed + Vector3::up() * body.velocity.y;
+}
+
+void AICarController::describe(TypeBuilder<AICarController>& t) {
+    t.field("path", &AICarController::path)
+        .field("cruiseSpeed", &AICarController::cruiseSpeed)
+        .field("arriveRadius", &AICarController::arriveRadius);
+}
+
+void VehicleManager::awake() { Instance = this; }
+
+void VehicleManager::on_destroy() {
+    if (Instance.get() == this) Instance = nullptr;
+}
+
+void VehicleManager::SetControlType(int type) {
+    if (type < 0 || type > static_cast<int>(ControlType::SteeringWheel)) {
+        world().log().warning("VehicleManager.SetControlType: no control type " + std::to_string(type) +
+                              " (0 touch, 1 tilt, 2 steering wheel)");
+        return;
+    }
+    controlType = static_cast<ControlType>(type);
+}
+
+void VehicleManager::describe(TypeBuilder<VehicleManager>& t) {
+    t.field("activeVehicle", &VehicleManager::activeVehicle)
+        .field("controlType", &VehicleManager::controlType)
+        .static_field("Instance", &VehicleManager::Instance)
+        .op("SetControlType", &VehicleManager::SetControlType);
+}
+
+}  // namespace cm

@@ -1,0 +1,195 @@
+// Car controllers drive their rigid body; the manager holds the scene's control type.
+#include "package_fixture.h"
+
+#include "engine/physics.h"
+#include "vehicles.h"
+
+namespace cm::test {
+namespace {
+
+class Vehicles : public PackageTest {
+protected:
+    // A body that neither falls nor slows, so only the controller changes its velocity.
+    Rigidbody& body_on(GameObject& o, Vector3 velocity = {}) {
+        auto& b = o.add_component<Rigidbody>();
+        b.useGravity = false;
+        b.drag = 0;
+        b.velocity = velocity;
+        return b;
+    }
+    // 36 km/h is 10 m/s; 5 m/s² is 0.1 m/s per fixed step.
+    CarController& car_on(GameObject& o) {
+        auto& c = o.add_component<CarController>();
+        c.maxSpeed = 36;
+        c.acceleration = 5;
+        c.turnRate = 60;
+        return c;
+    }
+};
+
+TEST_F(Vehicles, SetControlTypeTakesTheThreeTypesAndWarnsOnOthers) {
+    struct Case {
+        int arg;
+        ControlType expected;
+        int warnings;
+    };
+    const Case cases[] = {
+        {0, ControlType::Touch, 0},   {1, ControlType::Tilt, 0}, {2, ControlType::SteeringWheel, 0},
+        {3, ControlType::Tilt, 1},    {-1, ControlType::Tilt, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        auto& m = spawn("Manager").add_component<VehicleManager>();
+        m.controlType = ControlType::Tilt;
+        LogCapture cap(world->log());
+        call(m, "VehicleManager", "SetControlType", Value::of(static_cast<double>(c.arg)));
+        EXPECT_EQ(m.controlType, c.expected);
+        EXPECT_EQ(cap.count(LogLevel::Warning), c.warnings);
+    }
+}
+
+TEST_F(Vehicles, InstanceIsTheLatestManagerUntilThatOneIsDestroyed) {
+    GameObject& a = spawn("A");
+    auto& first = a.add_component<VehicleManager>();
+    EXPECT_EQ(VehicleManager::Instance.get(), &first);
+    GameObject& b = spawn("B");
+    auto& second = b.add_component<VehicleManager>();
+    EXPECT_EQ(VehicleManager::Instance.get(), &second);
+    world->destroy(a);
+    frame();
+    EXPECT_EQ(VehicleManager::Instance.get(), &second);
+    world->destroy(b);
+    frame();
+    EXPECT_EQ(VehicleManager::Instance.get(), nullptr);
+}
+
+TEST_F(Vehicles, CarVelocityApproachesThrottleTimesTopSpeedAlongItsHeading) {
+    struct Case {
+        const char* name;
+        float yaw;
+        float throttle;
+        Vector3 start;
+        int steps;
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {"accelerates from rest", 0, 1, {}, 10, {0, 0, 1}},
+        {"holds top speed", 0, 1, {}, 150, {0, 0, 10}},
+        {"half throttle, half top speed", 0, 0.5f, {}, 100, {0, 0, 5}},
+        {"reverses", 0, -1, {}, 150, {0, 0, -10}},
+        {"slows down to a lower target", 0, 0.5f, {0, 0, 8}, 10, {0, 0, 7}},
+        {"throttle beyond full counts as full", 0, 3, {}, 150, {0, 0, 10}},
+        {"follows its heading", 90, 1, {}, 10, {1, 0, 0}},
+        {"keeps its fall, loses its slip", 0, 1, {3, -2, 0}, 1, {0, -2, 0.1f}},
+        {"no throttle leaves the body to its drag", 0, 0, {3, -2, 4}, 10, {3, -2, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& o = spawn("Car");
+        o.transform().set_euler_angles({0, c.yaw, 0});
+        Rigidbody& body = body_on(o, c.start);
+        CarController& car = car_on(o);
+        car.throttle = c.throttle;
+        fixed_steps(c.steps);
+        EXPECT_TRUE(near(body.velocity, c.expected));
+        float horizontal = std::hypot(c.expected.x, c.expected.z);
+        EXPECT_NEAR(car.speed(), horizontal * 3.6f, 1e-2f);
+        world->destroy_immediate(o);
+    }
+}
+
+TEST_F(Vehicles, CarTurnsWithSteerOnlyWhileMoving) {
+    struct Case {
+        const char* name;
+        float steer;
+        float throttle;
+        Vector3 start;
+        float expected_yaw;  // after 10 steps of 1.2° at full steer
+    };
+    const Case cases[] = {
+        {"standing still", 1, 0, {}, 0},
+        {"rolling", 1, 0, {0, 0, 5}, 12},
+        {"rolling, steering left", -1, 0, {0, 0, 5}, 348},
+        {"steer beyond full counts as full", 4, 0, {0, 0, 5}, 12},
+        {"pulling away: no turn before the first step moves it", 1, 1, {}, 10.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& o = spawn("Car");
+        body_on(o, c.start);
+        CarController& car = car_on(o);
+        car.steer = c.steer;
+        car.throttle = c.throttle;
+        fixed_steps(10);
+        EXPECT_NEAR(o.transform().euler_angles().y, c.expected_yaw, 1e-2f);
+        world->destroy_immediate(o);
+    }
+}
+
+TEST_F(Vehicles, CarWithoutRigidbodyIsAFaultEachStepAndOthersStillDrive) {
+    LogCapture cap(world->log());
+    spawn("Bare").add_component<CarController>().throttle = 1;
+    GameObject& o = spawn("Car");
+    Rigidbody& body = body_on(o);
+    car_on(o).throttle = 1;
+    fixed_steps(3);
+    EXPECT_TRUE(near(body.velocity, {0, 0, 0.3f}));
+    ASSERT_EQ(cap.count(LogLevel::Error), 3);
+    EXPECT_EQ(cap.lines()[0].text, "missing reference: Rigidbody on 'Bare' (CarController)");
+}
+
+class AICar : public Vehicles {
+protected:
+    // A loop of three waypoints; the car starts at the origin.
+    void SetUp() override {
+        Vehicles::SetUp();
+        const Vector3 points[] = {{0, 0, 10}, {10, 0, 10}, {10, 0, 0}};
+        GameObject& o = spawn("AI");
+        body = &body_on(o, {0, -1, 0});
+        ai = &o.add_component<AICarController>();
+        ai->cruiseSpeed = 5;
+        ai->arriveRadius = 1;
+        for (Vector3 p : points) {
+            GameObject& w = spawn("W");
+            w.transform().set_position(p);
+            ai->path.push_back(&w);
+        }
+    }
+    Rigidbody* body = nullptr;
+    AICarController* ai = nullptr;
+};
+
+TEST_F(AICar, HeadsForTheNextWaypointAndLoops) {
+    struct Row {
+        Vector3 at;
+        Vector3 heading;
+    };
+    const float d = std::sqrt(0.5f);
+    const Row rows[] = {
+        {{0, 0, 0}, {0, 0, 1}},       // toward the first point
+        {{0, 0, 5}, {0, 0, 1}},       // still on the way
+        {{0.5f, 0, 10}, {1, 0, 0}},   // within the radius: on to the second
+        {{10, 0, 10}, {0, 0, -1}},
+        {{10, 0, 0}, {-d, 0, d}},     // past the last: back to the first
+        {{0, 0, 10}, {1, 0, 0}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.at.x << "," << r.at.z);
+        ai->transform().set_position(r.at);
+        fixed_steps(1);
+        EXPECT_TRUE(near(body->velocity, r.heading * 5 + Vector3{0, -1, 0}));
+        EXPECT_TRUE(near(ai->transform().forward(), r.heading));
+    }
+}
+
+TEST_F(AICar, DisabledItSetsNothing) {
+    ai->set_enabled(false);
+    fixed_steps(5);
+    EXPECT_TRUE(near(body->velocity, {0, -1, 0}));
+    ai->set_enabled(true);
+    fixed_steps(1);
+    EXPECT_TRUE(near(body->velocity, {0, -1, 5}));
+}
+
+}  // namespace
+}  // namespace cm::test
