@@ -3,6 +3,7 @@
 
 #include "character_framework.h"
 #include "engine/reflect.h"
+#include "route_guide.h"
 #include "vehicles.h"
 
 namespace cm {
@@ -12,6 +13,8 @@ void register_package_types(Registry& r) {
     register_type<CarController>(r, "CarController");
     register_type<AICarController>(r, "AICarController");
     register_type<VehicleManager>(r, "VehicleManager");
+    register_type<RouteGuide>(r, "RouteGuide");
+    register_type<WaypointMover>(r, "WaypointMover");
 }
 
 }  // namespace cm
