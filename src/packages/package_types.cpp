@@ -3,6 +3,8 @@
 
 #include "character_framework.h"
 #include "engine/reflect.h"
+#include "minimap.h"
+#include "npc_ai.h"
 #include "route_guide.h"
 #include "vehicles.h"
 
@@ -15,6 +17,8 @@ void register_package_types(Registry& r) {
     register_type<VehicleManager>(r, "VehicleManager");
     register_type<RouteGuide>(r, "RouteGuide");
     register_type<WaypointMover>(r, "WaypointMover");
+    register_type<NpcHealth>(r, "NpcHealth");
+    register_type<MinimapRenderer>(r, "MinimapRenderer");
 }
 
 }  // namespace cm

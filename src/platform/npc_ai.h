@@ -13,6 +13,8 @@ public:
     static void describe(TypeBuilder<NpcHealth>& t);
     // Takes amount off health; at 0 the NPC dies once (ragdoll, onDeath).
     void take_damage(float amount, Transform* attacker, float ragdollForce, bool critical);
+    // The operation bindings call: damage from no one, not critical.
+    void TakeDamage(float amount);
     bool dead() const { return dead_; }
 
     float health = 100;
