@@ -88,6 +88,9 @@ def canvas():
             obj("Joystick", components=fade),
             obj("FireButton", components=fade),
             obj("PauseButton", components=button(call("Pause"))),
+            obj("DriveButton", components=button(
+                {"target": "GameController", "type": "GameController", "op": "ActivateDrev"}, call("B"))),
+            obj("BringCarButton", components=button(call("Controltocar"))),
         ]),
         obj("TopBar", active=False, children=[
             text("Levelno", "Level 1"),
@@ -101,28 +104,121 @@ def canvas():
             obj("ClosePhone", components=button(call("mobileoff"))),
         ]),
         text("AdNotice", "An ad is coming in 5 seconds", active=False),
-        obj("SkipButton", active=False, components=[{"type": "Image"}, {"type": "Button"}]),
+        obj("SkipButton", active=False, components=button(call("SkipBtn"))),
+        obj("DriveControls", active=False, children=[
+            obj("Accelerate", components=[{"type": "Image"}, {"type": "EventTrigger",
+                                           "onPointerDown": [call("pointerdown")],
+                                           "onPointerUp": [call("pointerup")]}]),
+            obj("ExitCarButton", components=button(
+                *[{"target": f"Player{i}", "type": "Transform", "op": "SetParent", "arg": None}
+                  for i in range(CHARACTERS)],
+                {"target": "GameController", "type": "GameController", "op": "ActivateTPS"},
+                call("cartocontrol"))),
+        ]),
+        obj("EnterButtons", children=[obj(f"EnterCar{i}", active=False, components=button(
+            {"target": f"EnterZone{i}", "type": "VehicleData", "op": "EnterCarButtonFunction"}))
+            for i in range(CARS)]),
         obj("LoadingPanel", active=False, children=[text("LoadingText", "Loading...")]),
     ] + panels())
 
 
+LEVEL_X = 100.0
+
+
+def start_of(i):
+    return [LEVEL_X * i, 0, 0]
+
+
+def target_of(i):
+    return [LEVEL_X * i, 0, 60]
+
+
+def coins(i):
+    return obj(f"Coins{i}", children=[
+        obj(f"Coin{i}_{c}", position=[LEVEL_X * i + 2.0 * c, 0, 30],
+            components=[{"type": "SphereCollider", "isTrigger": True, "center": [0, 1, 0]},
+                        {"type": "RotateObject", "Coinsound": "CoinSound", "rotationSpeed": 100}])
+        for c in range(21)])
+
+
+def level(i):
+    finish = {"type": "Finish"}
+    children = [obj(f"Start{i}", position=start_of(i), rotation=[0, 15.0 * i, 0]),
+                obj(f"Target{i}", position=target_of(i))]
+    if i == 3:
+        children.append(obj("Delivery3", position=target_of(i), components=[
+            {"type": "BoxCollider", "isTrigger": True, "size": [4, 4, 4]}, {"type": "Level4Pizza"}]))
+        children.append(obj("Finish3", position=[LEVEL_X * 3 + 30, 0, 90], components=[
+            {"type": "BoxCollider", "isTrigger": True, "size": [4, 4, 4]}, finish]))
+    elif i == 6:
+        children.append(obj("Pickup6", position=target_of(i), components=[
+            {"type": "BoxCollider", "isTrigger": True, "size": [4, 4, 4]},
+            {"type": "Level7Girl", "Girl": ["WaitingGirl", "WalkingGirl"], "Particle": "PickupMarker",
+             "Particle2": "DropMarker"}]))
+        children += [obj("WaitingGirl", position=target_of(i)), obj("WalkingGirl", active=False),
+                     obj("PickupMarker", position=target_of(i)),
+                     obj("DropMarker", active=False, position=[LEVEL_X * 6, 0, 150])]
+        children.append(obj("Finish6", position=[LEVEL_X * 6, 0, 150], components=[
+            {"type": "BoxCollider", "isTrigger": True, "size": [4, 4, 4]}, dict(finish, girl="DroppedGirl")]))
+        children.append(obj("DroppedGirl", active=False, position=[LEVEL_X * 6 + 2, 0, 150]))
+    elif i == 8:
+        children.append(obj("Finish8", position=target_of(i), components=[
+            {"type": "BoxCollider", "isTrigger": True, "size": [4, 4, 4]},
+            dict(finish, Person=[f"Person{p}" for p in range(13)])]))
+        children.append(obj("Crowd", children=[obj(f"Person{p}", active=p >= 6) for p in range(13)]))
+    elif i != 9:
+        children.append(obj(f"Finish{i}", position=target_of(i), components=[
+            {"type": "BoxCollider", "isTrigger": True, "size": [4, 4, 4]}, finish]))
+    if i in (8, 9):
+        children.append(coins(i))
+    return obj(f"Level{i}", active=False, children=children)
+
+
+def markers():
+    return obj("StartMarkers", children=[
+        obj(f"Marker{i}", position=[LEVEL_X * i, 0, 10],
+            components=[{"type": "BoxCollider", "isTrigger": True, "size": [4, 4, 4]}, {"type": "StartLevel"}])
+        for i in range(LEVELS)])
+
+
+def car(i):
+    return obj(f"Car{i}", active=False, tag="Player", position=[4, 0, 0], components=[
+        {"type": "Rigidbody", "mass": 1200, "drag": 2},
+        {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [2, 1.5, 4.5]},
+        {"type": "CarController"},
+        {"type": "DamagePopulation"}], children=[
+        obj(f"Girl{i}", active=False),
+        obj(f"Door{i}", position=[-1.5, 0, 0.5], rotation=[0, 90, 0]),
+        obj(f"EnterZone{i}", components=[
+            {"type": "SphereCollider", "isTrigger": True, "radius": 4},
+            {"type": "VehicleData", "vehicleEnterPosition": f"Door{i}", "vehicleExitPosition": f"Door{i}",
+             "npcThrowPosition": f"Door{i}", "enterCarButton": f"EnterCar{i}"}]),
+        obj(f"Seat{i}", active=False, components=[
+            {"type": "BoxCollider", "isTrigger": True, "center": [-1, 1, 0.5], "size": [2, 2, 2]},
+            {"type": "CarPlayer", "Player1": "Driver", "CarControll": "DriveControls", "PlayerControl": "Controls"}]),
+    ])
+
+
+def ai_car():
+    return [{"type": "AudioSource"}, {"type": "Rigidbody", "useGravity": False},
+            {"type": "CarController"}, {"type": "AICarController", "cruiseSpeed": 8}, {"type": "carAIplayer"}]
+
+
 def world_objects():
-    player = [{"type": "CapsuleCollider"}, {"type": "Health", "currentHealth": 1000, "maxHealth": 1500,
-                                              "onDeath": [call("fail")]}]
-    car = [{"type": "Rigidbody", "mass": 1200, "drag": 2}, {"type": "BoxCollider", "size": [2, 1.5, 4.5]}]
-    levels = []
-    for i in range(LEVELS):
-        start = obj(f"Start{i}", position=[10.0 * i, 0, 5], rotation=[0, 15.0 * i, 0])
-        target = obj(f"Target{i}", position=[10.0 * i, 0, 120])
-        levels.append(obj(f"Level{i}", active=False, children=[start, target]))
+    player = [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+              {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 1, 0]},
+              {"type": "NavMeshAgent", "speed": 3.5},
+              {"type": "Animator", "controller": "Humanoid"},
+              {"type": "Health", "currentHealth": 1000, "maxHealth": 1500, "onDeath": [call("fail")]}]
+    levels = [level(i) for i in range(LEVELS)]
     cutscenes = [obj(f"Cutscene{i}", components=[{"type": "AudioSource"}] if i == 3 else None)
                  for i in range(LEVELS)]
-    tagged_players = [obj(f"Player{i}", tag="Player", components=player) for i in range(CHARACTERS)]
-    cars = [obj(f"Car{i}", active=False, position=[3, 0, 0], components=car,
-                children=[obj(f"Girl{i}", active=False)]) for i in range(CARS)]
+    characters = [obj(f"Player{i}", tag="Player", components=player) for i in range(CHARACTERS)]
+    cars = [car(i) for i in range(CARS)]
     level2 = [obj(f"L{i}", active=i in (12, 16, 17, 18, 19),
-                  components=[{"type": "AudioSource"}, {"type": "Rigidbody"}] if i == 0 else
-                  [{"type": "Animator"}] if i in (1, 2) else None) for i in range(21)]
+                  components=ai_car() if i == 0 else
+                  [{"type": "Animator", "enabled": False}] if i in (1, 2) else None) for i in range(21)]
+    enemies = [obj(f"Enemy{i}", active=False, components=ai_car() if i == 11 else None) for i in range(19)]
     return [
         obj("GameManager", components=[gameplay()]),
         obj("Music", components=[{"type": "AudioSource", "clip": "GameMusic", "loop": True, "playOnAwake": True,
@@ -132,21 +228,43 @@ def world_objects():
         obj("BgMusic", active=False, components=[{"type": "AudioSource", "clip": "GameMusic", "loop": True}]),
         canvas(),
         obj("Levels", children=levels),
+        markers(),
         obj("Cutscenes", children=cutscenes),
-        obj("Players", children=tagged_players),
+    ] + characters + [
         obj("Cars", children=cars),
+        obj("Ground", position=[0, -0.5, 0], components=[{"type": "BoxCollider", "size": [2000, 1, 2000]}]),
+        obj("RouteGuide", components=[{"type": "RouteGuide", "player": "Player0"}]),
+        obj("VehicleManager", components=[{"type": "VehicleManager"}]),
+        obj("GameController", components=[{"type": "GameController", "player": "Player0",
+                                           "minimapRenderer": "MinimapCamera",
+                                           "tPSPackage": ["Controls", "TCam"],
+                                           "drevPackage": ["DriveControls"] + [f"Seat{i}" for i in range(CARS)],
+                                           "minimapPackage": ["MinimapCamera"],
+                                           "deactivations": []}]),
+        obj("MinimapCamera", components=[{"type": "MinimapRenderer", "target": "Player0", "zoom": 1}]),
+        obj("CoinSound", components=[{"type": "AudioSource", "clip": "Coin"}]),
+        obj("Pedestrians", children=[obj(f"Pedestrian{i}", tag="Population", position=[-6.0 - 3 * i, 0, 20],
+                                         components=[{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                                                     {"type": "CapsuleCollider", "center": [0, 1, 0]},
+                                                     {"type": "NpcHealth", "health": 100}])
+                                     for i in range(3)]),
         group("Maps", "Map", CHARACTERS),
         group("Meshes", "MeshComp", CHARACTERS),
         obj("Balloon", position=[0, 40, 0], children=[obj(f"BaloonPerson{i}", active=False) for i in range(CHARACTERS)]
             + [obj(f"BaloonMan{i}", active=False) for i in range(CHARACTERS)]),
-        group("Enemies", "Enemy", 19),
+        obj("Enemies", children=enemies),
         group("Tutorial", "Hand", 3),
         obj("LevelComplete", children=[obj(f"ComObj{i}", active=i == 4) for i in range(5)]),
         obj("Level2Actors", children=level2),
-        group("Level4Props", "Prop", 9, active=True),
+        obj("Level4Props", children=[obj(f"Prop{i}", position=[LEVEL_X * 3 + 30, 0, 90] if i == 5 else [0, 0, 0])
+                                     for i in range(9)]),
         obj("MagicParticles", children=[obj(f"Magic{i}", components=[{"type": "ParticleSystem"}]) for i in range(2)]),
-        obj("Bombman", position=[0, 0, 30], components=[{"type": "Animator"}], children=[
-            obj("Bomb", components=[{"type": "AudioSource", "clip": "BombTick", "loop": True}])]),
+        obj("Bombman", position=[0, 0, 30], components=[
+            {"type": "Animator"},
+            {"type": "WaypointMover", "enabled": False, "speed": 4, "path": ["BombPath0", "BombPath1"]}],
+            children=[obj("Bomb", components=[{"type": "AudioSource", "clip": "BombTick", "loop": True}])]),
+        obj("BombPath0", position=[0, 0, 50]),
+        obj("BombPath1", position=[20, 0, 50]),
         obj("RCam", active=False, components=[{"type": "Camera", "fieldOfView": 60}]),
         obj("TCam", position=[0, 3, -8], components=[{"type": "Camera", "fieldOfView": 60}]),
         obj("Sun", rotation=[50, 330, 0], components=[{"type": "Light", "intensity": 1, "shadows": 2}]),

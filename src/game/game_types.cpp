@@ -4,7 +4,10 @@
 #include "engine/reflect.h"
 #include "game/ads/ads_strategy.h"
 #include "game/flow/bike.h"
+#include "game/flow/game_controller.h"
 #include "game/flow/gameplay.h"
+#include "game/flow/objectives.h"
+#include "game/flow/vehicle_data.h"
 #include "game/flow/splash.h"
 #include "game/frontend/garage.h"
 #include "game/frontend/level_selection.h"
@@ -17,6 +20,19 @@ void register_game_types(Registry& r) {
     register_type<SceneLoad>(r, "SceneLoad");
     register_type<Gameplay>(r, "Gameplay");
     register_type<Bike>(r, "Bike");
+    register_type<GameController>(r, "GameController");
+    register_type<VehicleData>(r, "VehicleData");
+    register_type<CarPlayer>(r, "CarPlayer");
+    register_type<carAIplayer>(r, "carAIplayer");
+    register_type<StartLevel>(r, "StartLevel");
+    register_type<Finish>(r, "Finish");
+    register_type<Level4Pizza>(r, "Level4Pizza");
+    register_type<Level7Girl>(r, "Level7Girl");
+    register_type<RotateObject>(r, "RotateObject");
+    register_type<moveObstacle>(r, "moveObstacle");
+    register_type<waypoints>(r, "waypoints");
+    register_type<DamagePopulation>(r, "DamagePopulation");
+    register_type<TestPlayerBridge>(r, "TestPlayerBridge");
     register_type<MainMenu>(r, "MainMenu");
     register_type<LevelSelection>(r, "LevelSelection");
     register_type<Garage>(r, "Garage");

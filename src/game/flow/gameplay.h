@@ -26,6 +26,22 @@ public:
     void restart();
     void Home();
 
+    // The level start, its opening and the skip (gameplay_opening.cpp).
+    void mallboro();
+    Sequence Capstain();
+    void SkipBtn();
+    Sequence delaySkip();
+
+    // The selected car and character (gameplay_vehicle.cpp).
+    void CarControl(bool a);
+    void CarEnter();
+    void Controltocar();
+    void Carspawn();
+    void cartocontrol();
+    void B();
+    void pointerdown();
+    void pointerup();
+
     // The big and small phone prompts.
     void mobileon();
     void mobileoff();
@@ -91,6 +107,16 @@ public:
 private:
     void place_at_start(GameObject& player);
     void reload_level();
+    Sequence level_script(int level);
+    Sequence level0_script();
+    Sequence level1_script();
+    Sequence level2_script();
+    Sequence level3_script();
+    Sequence level4_script();
+    Sequence level5_script();
+    Sequence common_end(bool skipped);
+    void show_instruction(int level);
+    void music_or_tutorial(int level);
 };
 
 }  // namespace cm

@@ -1,0 +1,162 @@
+// objectives.cpp: start, finish, delivery, pick-up, coins, movers and pedestrian hits.
+#include "game/flow/objectives.h"
+
+#include "engine/physics.h"
+#include "engine/reflect.h"
+#include "engine/world.h"
+#include "game/common/checked.h"
+#include "game/flow/gameplay.h"
+#include "game/frontend/garage.h"
+#include "game/frontend/level_selection.h"
+
+namespace cm {
+namespace {
+
+bool is_player(const Collider& c) { return c.game_object().compare_tag("Player"); }
+
+Gameplay& mission() { return Gameplay::Instance.checked(); }
+
+}  // namespace
+
+void StartLevel::on_trigger_enter(Collider& other) {
+    if (!is_player(other)) return;
+    require<Rigidbody>(other.game_object(), "Rigidbody").drag = 10;
+    mission().mallboro();
+}
+
+void Finish::on_trigger_enter(Collider& other) {
+    if (is_player(other)) start_sequence(Arrive());
+}
+
+Sequence Finish::Arrive() {
+    Gameplay& g = mission();
+    const int level = LevelSelection::levelno;
+    if (level == 8) {
+        for (int i = 0; i <= 5; ++i) Person[i]->set_active(true);
+        for (int i = 6; i <= 12; ++i) Person[i]->set_active(false);
+        co_await wait_seconds(3);
+    } else if (level == 6) {
+        g.Girls[Garage::_carindex]->set_active(false);
+        girl->set_active(true);
+        // The car is held while the passenger steps out.
+        require<Rigidbody>(*g.Playercar[Garage::_carindex], "Rigidbody").isKinematic = true;
+        co_await wait_seconds(3);
+        mission().Complete();
+    } else {
+        g.Complete();
+    }
+}
+
+void Level4Pizza::on_trigger_enter(Collider& other) {
+    if (is_player(other)) start_sequence(Deliver());
+}
+
+Sequence Level4Pizza::Deliver() {
+    Ref<Gameplay> g(&mission());
+    auto& P = g->level4objects;
+    GameObject* player = &*g->Player[Garage::_characterindex];
+    Ref<GameObject> me(player);
+    for (auto& img : g->images) start_sequence(g->FadeImage(&*img, 0));
+    g->MobileImage->set_active(true);
+    g->BigMobile->set_active(false);
+    me->set_active(false);
+    P[0]->set_active(true);
+    P[1]->set_active(true);
+    co_await wait_seconds(4);
+    P[0]->set_active(false);
+    P[2]->set_active(true);
+    co_await wait_seconds(9);
+    P[7]->set_active(false);
+    P[2]->set_active(false);
+    P[3]->set_active(true);
+    P[4]->set_active(true);
+    P[6]->set_active(false);
+    P[5]->set_active(true);
+    co_await wait_seconds(3);
+    g->Panel[6]->set_active(true);
+    co_await wait_seconds(2);
+    P[1]->set_active(false);
+    P[3]->set_active(false);
+    P[4]->set_active(false);
+    P[8]->set_active(true);
+    g->Panel[6]->set_active(false);
+    me->set_active(true);
+    g->cube[LevelSelection::levelno]->transform().set_local_position(P[5]->transform().local_position());
+    for (auto& img : g->images) start_sequence(g->FadeImage(&*img, 1));
+    g->MobileImage->set_active(false);
+    g->BigMobile->set_active(true);
+    require<BoxCollider>(game_object(), "BoxCollider").set_enabled(false);
+}
+
+void Level7Girl::on_trigger_enter(Collider& other) {
+    if (is_player(other)) start_sequence(PickUp());
+}
+
+Sequence Level7Girl::PickUp() {
+    Ref<Gameplay> g(&mission());
+    require<BoxCollider>(game_object(), "BoxCollider").set_enabled(false);
+    g->Panel[6]->set_active(true);
+    co_await wait_seconds(2);
+    g->Panel[6]->set_active(false);
+    Particle->set_active(false);
+    Particle2->set_active(true);
+    Girl[0]->set_active(false);
+    Girl[1]->set_active(true);
+    Ref<GameObject> car(&*g->Playercar[Garage::_carindex]);
+    car->transform().set_position(transform().position());
+    car->transform().set_rotation(transform().rotation());
+    require<Rigidbody>(*car, "Rigidbody").isKinematic = true;
+    co_await wait_seconds(0.5);
+    require<Rigidbody>(*car, "Rigidbody").isKinematic = false;
+    co_await wait_seconds(5);
+    Girl[1]->set_active(false);
+    g->Girls[Garage::_carindex]->set_active(true);
+    g->cube[LevelSelection::levelno]->transform().set_local_position(Particle2->transform().local_position());
+}
+
+void RotateObject::update() { transform().rotate({0, rotationSpeed * world().delta_time(), 0}); }
+
+void RotateObject::on_trigger_enter(Collider& other) {
+    if (!is_player(other)) return;
+    Coinsound->play();
+    Gameplay& g = mission();
+    if (++g.coin == 20) g.Complete();
+    game_object().set_active(false);
+}
+
+void moveObstacle::update() { transform().rotate({0, speed * world().delta_time(), 0}); }
+
+void waypoints::update() {
+    Vector3 here = transform().position();
+    Vector3 there = target->transform().position();
+    float step = speed * world().delta_time();
+    Vector3 d = there - here;
+    float remaining = d.magnitude();
+    transform().set_position(remaining <= step ? there : here + d / remaining * step);
+}
+
+void DamagePopulation::on_collision_enter(const Collision& c) {
+    world().log().info("Collision");
+    GameObject& other = c.collider->game_object();
+    if (!other.compare_tag("Population")) return;
+    world().log().info("Population Hit");
+    require<NpcHealth>(other, "NpcHealth").take_damage(100, &transform(), 1, true);
+}
+
+void Finish::describe(TypeBuilder<Finish>& t) { t.field("girl", &Finish::girl).field("Person", &Finish::Person); }
+
+void Level7Girl::describe(TypeBuilder<Level7Girl>& t) {
+    t.field("Girl", &Level7Girl::Girl).field("Particle", &Level7Girl::Particle).field("Particle2", &Level7Girl::Particle2);
+}
+
+void RotateObject::describe(TypeBuilder<RotateObject>& t) {
+    t.field("Coinsound", &RotateObject::Coinsound).field("rotationSpeed", &RotateObject::rotationSpeed);
+}
+
+void moveObstacle::describe(TypeBuilder<moveObstacle>& t) { t.field("speed", &moveObstacle::speed); }
+
+void waypoints::describe(TypeBuilder<waypoints>& t) {
+    t.field("speed", &waypoints::speed).field("target", &waypoints::target);
+}
+
+}  // namespace cm

@@ -1,0 +1,72 @@
+// vehicle_data.cpp: walking to the driver's door and taking the seat.
+#include "game/flow/vehicle_data.h"
+
+#include "engine/physics.h"
+#include "engine/reflect.h"
+#include "engine/scene_components.h"
+#include "engine/world.h"
+#include "game/common/checked.h"
+#include "navigation.h"
+
+namespace cm {
+namespace {
+
+constexpr float kDoorReach = 0.5f;
+
+}  // namespace
+
+void VehicleData::on_trigger_enter(Collider& other) {
+    GameObject& o = other.game_object();
+    player = &o;
+    if (!o.compare_tag("Player")) return;
+    world().log().info("PlayerInRange");
+    enterCarButton->set_active(true);
+}
+
+void VehicleData::EnterCarButtonFunction() {
+    GameObject& p = *player;
+    NavMeshAgent& agent = require<NavMeshAgent>(p, "NavMeshAgent");
+    agent.set_destination(vehicleEnterPosition->transform().position());
+    agent.obstacleAvoidanceType = 0;
+    require<Animator>(p, "Animator").set_bool("RunningNew", true);
+}
+
+void VehicleData::update() {
+    GameObject* p = player.get();
+    if (!p) return;
+    Transform& door = vehicleEnterPosition->transform();
+    if (distance(p->transform().position(), door.position()) > kDoorReach) return;
+    world().log().info("PlayerInRangeFrontOfDoor");
+    NavMeshAgent& agent = require<NavMeshAgent>(*p, "NavMeshAgent");
+    agent.set_enabled(false);
+    require<Animator>(*p, "Animator").set_bool("RunningNew", false);
+    p->transform().set_rotation(door.rotation());
+    agent.set_enabled(false);
+}
+
+void CarPlayer::on_trigger_stay(Collider& other) {
+    GameObject& o = other.game_object();
+    if (!o.compare_tag("Player")) return;
+    require<Animator>(o, "Animator").controller = Player1;
+    o.transform().set_parent(&transform(), true);
+    PlayerControl->set_active(false);
+    CarControll->set_active(true);
+}
+
+void VehicleData::describe(TypeBuilder<VehicleData>& t) {
+    t.field("vehicleEnterPosition", &VehicleData::vehicleEnterPosition)
+        .field("vehicleExitPosition", &VehicleData::vehicleExitPosition)
+        .field("npcThrowPosition", &VehicleData::npcThrowPosition)
+        .field("enterCarButton", &VehicleData::enterCarButton)
+        .field("isOccupied", &VehicleData::isOccupied)
+        .field("player", &VehicleData::player)
+        .op("EnterCarButtonFunction", &VehicleData::EnterCarButtonFunction);
+}
+
+void CarPlayer::describe(TypeBuilder<CarPlayer>& t) {
+    t.field("Player1", &CarPlayer::Player1)
+        .field("CarControll", &CarPlayer::CarControll)
+        .field("PlayerControl", &CarPlayer::PlayerControl);
+}
+
+}  // namespace cm
