@@ -182,7 +182,7 @@ def markers():
 
 
 def car(i):
-    return obj(f"Car{i}", active=False, tag="Player", position=[4, 0, 0], components=[
+    return obj(f"Car{i}", active=False, tag="Player", position=[2.5, 0, 0], components=[
         {"type": "Rigidbody", "mass": 1200, "drag": 2},
         {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [2, 1.5, 4.5]},
         {"type": "CarController"},
@@ -190,11 +190,12 @@ def car(i):
         obj(f"Girl{i}", active=False),
         obj(f"Door{i}", position=[-1.5, 0, 0.5], rotation=[0, 90, 0]),
         obj(f"EnterZone{i}", components=[
-            {"type": "SphereCollider", "isTrigger": True, "radius": 4},
+            # Lifted clear of the ground: whatever enters becomes the remembered object.
+            {"type": "SphereCollider", "isTrigger": True, "center": [0, 4.3, 0], "radius": 4},
             {"type": "VehicleData", "vehicleEnterPosition": f"Door{i}", "vehicleExitPosition": f"Door{i}",
              "npcThrowPosition": f"Door{i}", "enterCarButton": f"EnterCar{i}"}]),
         obj(f"Seat{i}", active=False, components=[
-            {"type": "BoxCollider", "isTrigger": True, "center": [-1, 1, 0.5], "size": [2, 2, 2]},
+            {"type": "BoxCollider", "isTrigger": True, "center": [-1, 1.2, 0.5], "size": [2, 2, 2]},
             {"type": "CarPlayer", "Player1": "Driver", "CarControll": "DriveControls", "PlayerControl": "Controls"}]),
     ])
 
@@ -234,7 +235,7 @@ def world_objects():
         obj("Cars", children=cars),
         obj("Ground", position=[0, -0.5, 0], components=[{"type": "BoxCollider", "size": [2000, 1, 2000]}]),
         obj("RouteGuide", components=[{"type": "RouteGuide", "player": "Player0"}]),
-        obj("VehicleManager", components=[{"type": "VehicleManager"}]),
+        obj("VehicleManager", components=[{"type": "VehicleManager", "driveControls": "DriveControls"}]),
         obj("GameController", components=[{"type": "GameController", "player": "Player0",
                                            "minimapRenderer": "MinimapCamera",
                                            "tPSPackage": ["Controls", "TCam"],

@@ -45,6 +45,9 @@ class VehicleManager : public Component {
 public:
     static void describe(TypeBuilder<VehicleManager>& t);
     void awake() override;
+    // Keeps activeVehicle on the player's shown car, and drives it from the "Vertical" and
+    // "Horizontal" axes while the drive controls are on screen.
+    void fixed_update() override;
     void on_destroy() override;
     // The scene's manager; empty without one.
     static inline Ref<VehicleManager> Instance;
@@ -53,6 +56,7 @@ public:
 
     Ref<CarController> activeVehicle;
     ControlType controlType = ControlType::Touch;
+    Ref<GameObject> driveControls;
 };
 
 }  // namespace cm

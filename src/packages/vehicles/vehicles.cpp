@@ -83,6 +83,24 @@ void VehicleManager::on_destroy() {
     if (Instance.get() == this) Instance = nullptr;
 }
 
+void VehicleManager::fixed_update() {
+    CarController* car = activeVehicle.get();
+    if (!car || !car->is_active_and_enabled()) {
+        car = nullptr;
+        for (GameObject* o : world().objects())
+            if (o->active_in_hierarchy() && o->compare_tag("Player"))
+                if (auto* c = o->get_component<CarController>(); c && c->enabled()) {
+                    car = c;
+                    break;
+                }
+        activeVehicle = car;
+    }
+    GameObject* controls = driveControls.get();
+    if (!car || !controls || !controls->active_in_hierarchy()) return;
+    car->throttle = world().input().axis("Vertical");
+    car->steer = world().input().axis("Horizontal");
+}
+
 void VehicleManager::SetControlType(int type) {
     if (type < 0 || type > static_cast<int>(ControlType::SteeringWheel)) {
         world().log().warning("VehicleManager.SetControlType: no control type " + std::to_string(type) +
@@ -95,6 +113,7 @@ void VehicleManager::SetControlType(int type) {
 void VehicleManager::describe(TypeBuilder<VehicleManager>& t) {
     t.field("activeVehicle", &VehicleManager::activeVehicle)
         .field("controlType", &VehicleManager::controlType)
+        .field("driveControls", &VehicleManager::driveControls)
         .static_field("Instance", &VehicleManager::Instance)
         .op("SetControlType", &VehicleManager::SetControlType);
 }
