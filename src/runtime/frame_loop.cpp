@@ -38,6 +38,7 @@ void fixed_steps(WorldState& s) {
         s.fixed_accumulator -= kFixedStep;
         s.fixed_time += kFixedStep;
         run_phase(s, s.fixed_list, [](Component& c) { c.fixed_update(); });
+        s.physics.step(s.world.fixed_delta_time());
     }
     if (s.fixed_accumulator >= kFixedStep) s.fixed_accumulator = 0;
     s.in_fixed_step = false;

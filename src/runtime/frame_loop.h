@@ -7,8 +7,11 @@
 //     per-frame lists of the hooks its class defines. Components enabled by a start() start too.
 //  2. Clocks: frame counter + 1; unscaled delta = real_dt; delta = real_dt x time scale;
 //     game time += delta; real time += real_dt. Waits asked for before this point become eligible.
-//  3. Fixed steps of 0.02 s while the accumulated scaled time allows (at most 100 per frame):
-//     fixed_update (the physics step and its buffered contact callbacks follow it here).
+//  3. Fixed steps of 0.02 s while the accumulated scaled time allows (at most 100 per frame),
+//     each: fixed_update, then the physics step: bodies integrate, overlapping colliders are found
+//     and pushed apart, then the step's buffered contact callbacks run (trigger enter/stay/exit,
+//     collision enter/stay) pair by pair, in the order the pairs' colliders first took part,
+//     each side only while both sides are still alive.
 //  4. Starts again, for components that went live during the fixed steps.
 //  5. update.
 //  6. Due sequences and delayed calls: scaled waits whose time is reached (1e-6 s allowed),

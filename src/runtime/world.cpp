@@ -233,6 +233,7 @@ void World::set_observer(WorldObserver* o) { state_->observer = o; }
 WorldObserver* World::observer() const { return state_->observer; }
 void World::set_content(ContentSource* c) { state_->content = c; }
 ContentSource* World::content() const { return state_->content; }
+const Physics& World::physics() const { return state_->physics.queries(); }
 
 double World::time() const { return state_->in_fixed_step ? state_->fixed_time : state_->game_time; }
 double World::real_time() const { return state_->real_time; }

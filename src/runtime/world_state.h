@@ -8,6 +8,7 @@
 
 #include "engine/fault.h"
 #include "engine/world.h"
+#include "runtime/physics_scene.h"
 #include "runtime/scheduler.h"
 
 namespace cm {
@@ -75,6 +76,7 @@ struct WorldState {
     std::vector<Component*> start_queue;
     std::vector<ObjectId> destroy_queue;
     Scheduler scheduler;
+    PhysicsScene physics{*this};
 
     void set_store(std::unique_ptr<SavedState> s);
     GameObject& new_object(std::string name);

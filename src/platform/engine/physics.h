@@ -1,55 +1,113 @@
 #pragma once
-// physics.h: rigid bodies and colliders as scene data (fields read and written by the game).
+// physics.h: rigid bodies, colliders, contacts and the world's physics queries.
+#include <cstdint>
+#include <vector>
+
 #include "engine/component.h"
 #include "engine/math.h"
 
 namespace cm {
 
 template <class T> class TypeBuilder;
+class PhysicsScene;
 
+// Moves its object (and the colliders on it and below it) each fixed step, unless kinematic.
 class Rigidbody : public Component {
 public:
     static void describe(TypeBuilder<Rigidbody>&);
+    void on_enable() override;
+    void on_disable() override;
+
     float mass = 1;
-    float drag = 0;
+    float drag = 0;  // velocity *= 1 / (1 + drag x dt) each step
     float angularDrag = 0.05f;
     Vector3 velocity{};
-    bool isKinematic = false;
+    bool isKinematic = false;  // moved only by code, never by the simulation
     bool useGravity = true;
 };
 
+enum class ColliderShape : uint8_t { Box, Sphere, Capsule };
+
+// A shape on its object's layer; static unless a Rigidbody is on its object or above it.
 class Collider : public Component {
 public:
+    void on_enable() override;
+    void on_disable() override;
+    ColliderShape shape() const { return shape_; }
+    // The nearest enabled Rigidbody on its object or above it; null for a static collider.
+    Rigidbody* attached_rigidbody() const;
+
     bool isTrigger = false;
+
+protected:
+    explicit Collider(ColliderShape shape) : shape_(shape) {}
+
+private:
+    friend class PhysicsScene;
+    ColliderShape shape_;
+    uint32_t serial_ = 0;  // the scene's number for it, for pairing contacts; 0 until it first joins
 };
 
+// Scaled by the object's lossy scale and turned with its world rotation.
 class BoxCollider : public Collider {
 public:
     static void describe(TypeBuilder<BoxCollider>&);
+    BoxCollider() : Collider(ColliderShape::Box) {}
     Vector3 center{};
     Vector3 size = Vector3::one();
 };
 
+// The radius scales by the largest of the lossy scale's axes.
 class SphereCollider : public Collider {
 public:
     static void describe(TypeBuilder<SphereCollider>&);
+    SphereCollider() : Collider(ColliderShape::Sphere) {}
     Vector3 center{};
     float radius = 0.5f;
 };
 
+// Along the object's local y; height is end to end, caps included.
 class CapsuleCollider : public Collider {
 public:
     static void describe(TypeBuilder<CapsuleCollider>&);
+    CapsuleCollider() : Collider(ColliderShape::Capsule) {}
     Vector3 center{};
     float radius = 0.5f;
     float height = 2;
 };
 
-// One contact as a collision callback sees it.
+// One contact as a collision callback sees it: the other side, and its velocity minus ours.
 struct Collision {
     Collider* collider = nullptr;
     Rigidbody* rigidbody = nullptr;
     Vector3 relativeVelocity{};
+};
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vector3 point{};
+    Vector3 normal{};
+    float distance = 0;
+};
+
+inline constexpr uint32_t kAllLayers = 0xffffffffu;
+
+// Queries over the colliders taking part now (enabled, on objects active in hierarchy).
+class Physics {
+public:
+    static constexpr Vector3 kGravity{0, -9.81f, 0};
+
+    explicit Physics(const PhysicsScene& scene) : scene_(&scene) {}
+    // The nearest surface the ray enters within max_distance; a ray starting inside a
+    // collider does not hit that collider.
+    bool raycast(Vector3 origin, Vector3 direction, float max_distance, uint32_t layer_mask, RaycastHit& hit,
+                 bool include_triggers = true) const;
+    // Replaces out with the colliders the sphere overlaps, in the order they joined; returns their count.
+    int overlap_sphere(Vector3 center, float radius, uint32_t layer_mask, std::vector<Collider*>& out,
+                       bool include_triggers = true) const;
+
+private:
+    const PhysicsScene* scene_;
 };
 
 }  // namespace cm

@@ -18,6 +18,7 @@
 
 namespace cm {
 
+class Physics;
 class Registry;
 class World;
 
@@ -69,6 +70,8 @@ public:
     WorldObserver* observer() const;
     void set_content(ContentSource* content);
     ContentSource* content() const;
+    // Raycasts and overlap queries (engine/physics.h).
+    const Physics& physics() const;
 
     // Time. Inside fixed steps delta_time() is the fixed step.
     double time() const;

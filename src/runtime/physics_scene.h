@@ -1,0 +1,53 @@
+#pragma once
+// physics_scene.h: the bodies and colliders taking part, and the fixed step that moves them.
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics.h"
+#include "runtime/physics_contacts.h"
+#include "runtime/physics_shapes.h"
+
+namespace cm {
+
+struct WorldState;
+
+class PhysicsScene {
+public:
+    explicit PhysicsScene(WorldState& s) : contacts_(s) {}
+    PhysicsScene(const PhysicsScene&) = delete;
+    PhysicsScene& operator=(const PhysicsScene&) = delete;
+
+    const Physics& queries() const { return queries_; }
+    // Enabled colliders on objects active in hierarchy, in the order they joined.
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+
+    void add(Rigidbody& body);
+    void remove(Rigidbody& body);
+    void add(Collider& collider);
+    void remove(Collider& collider);
+
+    // Integrates the bodies, finds and resolves contacts, then sends the contact callbacks.
+    void step(float dt);
+
+private:
+    struct Entry {
+        Collider* collider;
+        Rigidbody* body;  // null when static
+        Shape shape;
+        Bounds bounds;
+    };
+    void integrate(float dt);
+    void gather();
+    void find_contacts();
+    void separate(const Entry& a, const Entry& b, Vector3 normal, float depth);
+    void move(Rigidbody& body, Vector3 by);
+
+    Physics queries_{*this};
+    ContactTracker contacts_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Collider*> colliders_;
+    std::vector<Entry> entries_;
+    uint32_t next_serial_ = 1;
+};
+
+}  // namespace cm
