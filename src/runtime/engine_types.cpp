@@ -203,31 +203,12 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
 }
 
 void NavMeshAgent::describe(TypeBuilder<NavMeshAgent>& t) {
-    t.field("speed", &NavMeshAgent::speed)
+    t.property("destination", &NavMeshAgent::destination, &NavMeshAgent::set_destination)
+        .field("speed", &NavMeshAgent::speed)
         .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
         .field("obstacleAvoidanceType", &NavMeshAgent::obstacleAvoidanceType);
 }
 
-namespace {
-
-// The agent's destination read and written like a field; a write sets out on the walk,
-// which a plain field (written in place) could not.
-FieldInfo destination_field() {
-    auto agent = [](void* self) -> NavMeshAgent& { return *static_cast<NavMeshAgent*>(static_cast<Component*>(self)); };
-    FieldInfo f;
-    f.name = "destination";
-    f.type = desc_of<Vector3>();
-    f.get = [agent](void* self) { return desc_of<Vector3>()->get(&agent(self).destination); };
-    f.set = [agent](void* self, const Value& v) {
-        Vector3 d;
-        if (!desc_of<Vector3>()->set(&d, v)) return false;
-        agent(self).set_destination(d);
-        return true;
-    };
-    return f;
-}
-
-}  // namespace
 
 void register_engine_types(Registry& r) {
     register_type<Canvas>(r, "Canvas");
@@ -247,7 +228,7 @@ void register_engine_types(Registry& r) {
     register_type<Camera>(r, "Camera");
     register_type<Light>(r, "Light");
     register_type<ParticleSystem>(r, "ParticleSystem");
-    register_type<NavMeshAgent>(r, "NavMeshAgent").fields.push_back(destination_field());
+    register_type<NavMeshAgent>(r, "NavMeshAgent");
 }
 
 }  // namespace cm

@@ -43,10 +43,10 @@ TEST_F(Navigation, StopsAtTheStoppingDistanceAlongAnyDirection) {
     a.stoppingDistance = 1;
     a.set_destination({3, 0, 4});  // 5 m away: 4 m to walk, 8 strides
     quarter_seconds(7);
-    EXPECT_NEAR(distance(a.transform().position(), a.destination), 1.5f, 1e-5f);
+    EXPECT_NEAR(distance(a.transform().position(), a.destination()), 1.5f, 1e-5f);
     quarter_seconds(2);
     Vector3 p = a.transform().position();
-    EXPECT_NEAR(distance(p, a.destination), 1, 1e-5f);
+    EXPECT_NEAR(distance(p, a.destination()), 1, 1e-5f);
     EXPECT_NEAR(p.x * 4 - p.z * 3, 0, 1e-5f);  // on the straight line from the origin
 }
 
