@@ -244,6 +244,12 @@ def world_objects():
                                            "deactivations": []}]),
         obj("MinimapCamera", components=[{"type": "MinimapRenderer", "target": "Player0", "zoom": 1}]),
         obj("CoinSound", components=[{"type": "AudioSource", "clip": "Coin"}]),
+        obj("BikeStand", position=[-10, 0, 0], components=[
+            {"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [2, 2, 2]}, {"type": "Bike"}]),
+        obj("Windmill", position=[-20, 0, 40], components=[{"type": "moveObstacle", "speed": 5}]),
+        obj("Ferry", position=[-40, 0, 0], components=[{"type": "waypoints", "speed": 1, "target": "FerryDock"}]),
+        obj("FerryDock", position=[-40, 0, 10]),
+        obj("PlayerBridge", components=[{"type": "TestPlayerBridge"}]),
         obj("Pedestrians", children=[obj(f"Pedestrian{i}", tag="Population", position=[-6.0 - 3 * i, 0, 20],
                                          components=[{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
                                                      {"type": "CapsuleCollider", "center": [0, 1, 0]},
