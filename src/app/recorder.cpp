@@ -38,6 +38,7 @@ Recorder::Recorder(World& world, std::FILE* trace, std::FILE* out) : world_(worl
 }
 
 Recorder::~Recorder() {
+    if (out_ && !trace_) flush_repeats();
     world_.log().remove_sink(log_token_);
     world_.set_observer(nullptr);
 }
@@ -53,8 +54,20 @@ void Recorder::write(std::string_view ev, std::span<const Field> fields, std::st
         std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         std::fprintf(trace_, "%s\n", line.c_str());
     } else if (out_) {
+        // A line said every frame (a check in an update) folds into one count.
+        if (console == last_console_) {
+            ++repeats_;
+            return;
+        }
+        flush_repeats();
+        last_console_.assign(console);
         std::fprintf(out_, "[%9.3f] %.*s\n", world_.time(), static_cast<int>(console.size()), console.data());
     }
+}
+
+void Recorder::flush_repeats() {
+    if (repeats_ > 0) std::fprintf(out_, "[%9.3f] (the line above %d more times)\n", world_.time(), repeats_);
+    repeats_ = 0;
 }
 
 void Recorder::on_scene(int index) {

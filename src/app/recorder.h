@@ -32,11 +32,14 @@ public:
 private:
     using Field = std::pair<std::string_view, Value>;
     void write(std::string_view ev, std::span<const Field> fields, std::string_view console);
+    void flush_repeats();
 
     World& world_;
     std::FILE* trace_;
     std::FILE* out_;
     int log_token_ = 0;
+    std::string last_console_;
+    int repeats_ = 0;
 };
 
 }  // namespace cm
