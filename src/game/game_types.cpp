@@ -12,6 +12,9 @@
 #include "game/frontend/garage.h"
 #include "game/frontend/level_selection.h"
 #include "game/frontend/main_menu.h"
+#include "game/frontend/object_arguments.h"
+#include "game/frontend/profile_creator.h"
+#include "game/frontend/setting.h"
 
 namespace cm {
 
@@ -36,6 +39,10 @@ void register_game_types(Registry& r) {
     register_type<MainMenu>(r, "MainMenu");
     register_type<LevelSelection>(r, "LevelSelection");
     register_type<Garage>(r, "Garage");
+    register_type<ProfileCreator>(r, "ProfileCreator");
+    register_type<StickWithItUI>(r, "StickWithItUI");
+    register_type<Setting>(r, "Setting");
+    register_type<ObjectArguments>(r, "ObjectArguments");
     register_type<AdsStrategy>(r, "AdsStrategy");
 }
 

@@ -13,4 +13,6 @@ std::string percentage_label(float value) {
     return std::to_string(whole) + "%";
 }
 
+std::string money_label(int amount) { return std::to_string(amount) + "$"; }
+
 }  // namespace cm
