@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "game/game_types.h"
+#include "packages/ads/ad_network.h"
+#include "packages/analytics/analytics_sink.h"
 #include "packages/package_types.h"
 #include "runtime/engine_types.h"
 
@@ -26,6 +28,8 @@ bool Game::open(const GameOptions& options, std::string& error, const std::funct
     if (!content_.open(options.content_dir, registry_, error) || !content_.validate(error)) return false;
     world_ = std::make_unique<World>(registry_);
     world_->set_content(&content_);
+    attach_ad_network(*world_);
+    attach_analytics(*world_);
     if (attach) attach(*world_);
     std::string path = options.save_path.empty() ? default_save_path() : options.save_path;
     world_->replace_store(SavedState::open(path, world_->log()));

@@ -1,10 +1,13 @@
 // package_types.cpp: the one list of package component types.
 #include "packages/package_types.h"
 
+#include "ads_sdk.h"
 #include "character_framework.h"
 #include "engine/reflect.h"
 #include "minimap.h"
 #include "npc_ai.h"
+#include "packages/ads/ad_network.h"
+#include "packages/analytics/analytics_sink.h"
 #include "route_guide.h"
 #include "vehicles.h"
 
@@ -19,6 +22,9 @@ void register_package_types(Registry& r) {
     register_type<WaypointMover>(r, "WaypointMover");
     register_type<NpcHealth>(r, "NpcHealth");
     register_type<MinimapRenderer>(r, "MinimapRenderer");
+    register_type<AdNetwork>(r, "AdNetwork");
+    register_type<ConsentController>(r, "ConsentController");
+    register_type<AnalyticsSink>(r, "AnalyticsSink");
 }
 
 }  // namespace cm

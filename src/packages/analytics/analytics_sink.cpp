@@ -1,0 +1,66 @@
+// analytics_sink.cpp: analytics events to the trace and to an optional JSON-lines file.
+#include "packages/analytics/analytics_sink.h"
+
+#include <nlohmann/json.hpp>
+
+#include <utility>
+#include <vector>
+
+#include "engine/reflect.h"
+#include "engine/world.h"
+
+namespace cm {
+namespace {
+
+std::vector<std::pair<const World*, AnalyticsSink*>>& sinks() {
+    static std::vector<std::pair<const World*, AnalyticsSink*>> list;
+    return list;
+}
+
+}  // namespace
+
+Analytics* Analytics::of(const World& world) { return AnalyticsSink::of(world); }
+
+AnalyticsSink* AnalyticsSink::of(const World& world) {
+    for (const auto& [w, s] : sinks())
+        if (w == &world) return s;
+    return nullptr;
+}
+
+AnalyticsSink::~AnalyticsSink() {
+    std::erase_if(sinks(), [this](const auto& e) { return e.second == this; });
+}
+
+void AnalyticsSink::awake() { sinks().emplace_back(&world(), this); }
+
+void AnalyticsSink::log_event(std::string_view name, std::string_view parameter, std::string_view value) {
+    std::pair<std::string_view, Value> fields[] = {{"name", Value::of(std::string(name))},
+                                                   {"param", Value::of(std::string(parameter))},
+                                                   {"value", Value::of(std::string(value))}};
+    world().emit("analytics", fields);
+    if (!file_.is_open()) return;
+    nlohmann::json j = {{"rt", world().real_time()}, {"name", name}, {"param", parameter}, {"value", value}};
+    file_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    file_.flush();
+}
+
+bool AnalyticsSink::write_to(const std::string& path, std::string& error) {
+    std::ofstream f(path, std::ios::app);
+    if (!f) {
+        error = "cannot write analytics to " + path;
+        return false;
+    }
+    file_ = std::move(f);
+    return true;
+}
+
+void AnalyticsSink::describe(TypeBuilder<AnalyticsSink>& t) { t.field("isInitialized", &AnalyticsSink::isInitialized); }
+
+AnalyticsSink& attach_analytics(World& world) {
+    GameObject& o = world.create_object("Analytics");
+    auto& sink = o.add_component<AnalyticsSink>();
+    world.keep_alive(o);
+    return sink;
+}
+
+}  // namespace cm
