@@ -1,0 +1,144 @@
+// Settings panel: one highlight per list, the control type handed to the vehicle package, and
+// the object-argument calls that let controls pass an object to these operations.
+#include <gtest/gtest.h>
+
+#include "game/frontend/object_arguments.h"
+#include "game/frontend/profile_creator.h"
+#include "game/frontend/setting.h"
+#include "menu_fixture.h"
+#include "vehicles.h"
+
+namespace cm::test {
+namespace {
+
+class SettingTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        s = &spawn("Setting").add_component<Setting>();
+        // Lists of different lengths, each handled over its own length.
+        fill(s->Settingbtns, "Tab", 4);
+        fill(s->SettingPanels, "Page", 3);
+        fill(s->Qualitybtns, "Quality", 3);
+        fill(s->Vehiclebtns, "Vehicle", 2);
+    }
+    void fill(List<Ref<GameObject>>& list, const std::string& name, int n) {
+        for (int i = 0; i < n; ++i) list.push_back(&object(name + std::to_string(i)));
+    }
+    static std::vector<bool> shown(const List<Ref<GameObject>>& list) {
+        std::vector<bool> out;
+        for (auto& o : list) out.push_back(o->active_self());
+        return out;
+    }
+
+    Setting* s = nullptr;
+};
+
+TEST_F(SettingTest, EachHighlightOperationLeavesOnlyTheObjectPassedShownInItsOwnList) {
+    struct Case {
+        const char* op;
+        List<Ref<GameObject>> Setting::*list;
+    };
+    const Case cases[] = {{"Topbtn", &Setting::Settingbtns},
+                          {"Topbtn2", &Setting::SettingPanels},
+                          {"Qualitybtn", &Setting::Qualitybtns},
+                          {"Vehiclebtn", &Setting::Vehiclebtns}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        for (const Case& all : cases)
+            for (auto& o : s->*all.list) o->set_active(true);
+        List<Ref<GameObject>>& list = s->*c.list;
+        const size_t n = static_cast<size_t>(list.size());
+        ASSERT_TRUE(call(*s, c.op, {Value::of(&*list[1])}));
+        ASSERT_TRUE(call(*s, c.op, {Value::of(&*list[1])}));
+        std::vector<bool> expected(n, false);
+        expected[1] = true;
+        EXPECT_EQ(shown(list), expected);
+        ASSERT_TRUE(call(*s, c.op, {Value::of(&*list[list.size() - 1])}));
+        expected[1] = false;
+        expected[n - 1] = true;
+        EXPECT_EQ(shown(list), expected);
+        // An object outside the list is shown while the whole list is hidden.
+        GameObject& outsider = object("Outsider", false);
+        ASSERT_TRUE(call(*s, c.op, {Value::of(&outsider)}));
+        EXPECT_TRUE(outsider.active_self());
+        EXPECT_EQ(shown(list), std::vector<bool>(n, false));
+        for (const Case& other : cases) {
+            if (other.list == c.list) continue;
+            const auto& untouched = s->*other.list;
+            EXPECT_EQ(shown(untouched), std::vector<bool>(static_cast<size_t>(untouched.size()), true)) << other.op;
+        }
+    }
+}
+
+TEST_F(SettingTest, TheControlButtonsSelectTouchTiltAndSteeringInTheVehiclePackage) {
+    auto& manager = spawn("Vehicles").add_component<VehicleManager>();
+    struct Case {
+        const char* op;
+        ControlType type;
+    };
+    for (Case c : {Case{"Tilt", ControlType::Tilt}, Case{"Steering", ControlType::SteeringWheel},
+                   Case{"Touch", ControlType::Touch}}) {
+        SCOPED_TRACE(c.op);
+        ASSERT_TRUE(call(*s, c.op));
+        EXPECT_EQ(manager.controlType, c.type);
+    }
+}
+
+TEST_F(SettingTest, WithoutAVehicleManagerAControlButtonReportsIt) {
+    LogCapture log(world->log());
+    EXPECT_FALSE(call(*s, "Tilt"));
+    EXPECT_TRUE(log.contains("missing reference: VehicleManager.Instance (Setting)"));
+}
+
+class ObjectArgumentsTest : public SettingTest {
+protected:
+    ObjectCall make(GameObject& target, const char* type, const char* op, GameObject& argument) {
+        ObjectCall c;
+        c.target = &target;
+        c.type = type;
+        c.op = op;
+        c.argument = &argument;
+        return c;
+    }
+};
+
+TEST_F(ObjectArgumentsTest, RunHandsEachCallItsObjectInOrder) {
+    auto& run = spawn("Tab").add_component<ObjectArguments>();
+    run.calls.push_back(make(s->game_object(), "Setting", "Topbtn", *s->Settingbtns[2]));
+    run.calls.push_back(make(s->game_object(), "Setting", "Topbtn2", *s->SettingPanels[0]));
+    auto& marker = spawn("Marker").add_component<StickWithItUI>();
+    GameObject& avatar = object("Avatar");
+    run.calls.push_back(make(marker.game_object(), "StickWithItUI", "setTarget", avatar));
+    ASSERT_TRUE(call(run, "Run"));
+    EXPECT_EQ(shown(s->Settingbtns), (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(shown(s->SettingPanels), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(marker.target.get(), &avatar);
+}
+
+TEST_F(ObjectArgumentsTest, ACallThatCannotTakeAnObjectStopsTheRestAndIsReported) {
+    struct Case {
+        const char* type;
+        const char* op;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"Setting", "Touch", "ObjectArguments: Setting has no operation 'Touch' taking an object"},
+        {"Garage", "Selectcar", "ObjectArguments: no Garage on 'Setting'"},
+        {"Nothing", "Topbtn", "ObjectArguments: no Nothing on 'Setting'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        for (auto& o : s->SettingPanels) o->set_active(true);
+        auto& run = spawn("Button").add_component<ObjectArguments>();
+        run.calls.push_back(make(s->game_object(), c.type, c.op, *s->SettingPanels[0]));
+        run.calls.push_back(make(s->game_object(), "Setting", "Topbtn2", *s->SettingPanels[0]));
+        LogCapture log(world->log());
+        EXPECT_FALSE(call(run, "Run"));
+        EXPECT_TRUE(log.contains(c.logged));
+        EXPECT_EQ(shown(s->SettingPanels), (std::vector<bool>{true, true, true}));
+    }
+}
+
+}  // namespace
+}  // namespace cm::test
