@@ -21,7 +21,7 @@ Garage::Shelf Garage::cars() {
 }
 
 Garage::Shelf Garage::characters() {
-    return {"character",  _characterindex,  Character,        characterselecter,
+    return {"character", _characterindex, Character, characterselecter,
             characterprice, BuycharacterBtn, SelectBtnChar, CharacterPurchasePrice};
 }
 
