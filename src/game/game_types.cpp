@@ -2,6 +2,7 @@
 #include "game/game_types.h"
 
 #include "engine/reflect.h"
+#include "game/ads/admob_manager.h"
 #include "game/ads/ads_strategy.h"
 #include "game/flow/bike.h"
 #include "game/flow/game_controller.h"
@@ -44,6 +45,7 @@ void register_game_types(Registry& r) {
     register_type<Setting>(r, "Setting");
     register_type<ObjectArguments>(r, "ObjectArguments");
     register_type<AdsStrategy>(r, "AdsStrategy");
+    register_type<AdmobManager>(r, "AdmobManager");
 }
 
 }  // namespace cm

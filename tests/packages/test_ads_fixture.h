@@ -9,10 +9,12 @@
 
 namespace cm::test {
 
-// Keeps `ads` events as "op format index detail" and `analytics` events as "name|param|value".
+// Keeps `ads` events as "op format index detail" (with the game time of each) and `analytics`
+// events as "name|param|value".
 class EventLog : public WorldObserver {
 public:
     void on_event(std::string_view ev, std::span<const std::pair<std::string_view, Value>> fields) override {
+        if (ev == "ads") ads_times.push_back(world->time());
         std::string line;
         for (const auto& [k, v] : fields) {
             if (!line.empty()) line += ev == "ads" ? " " : "|";
@@ -28,7 +30,9 @@ public:
                 if (a.starts_with(std::string(op) + " ")) out.push_back(a);
         return out;
     }
+    const World* world = nullptr;
     std::vector<std::string> ads;
+    std::vector<double> ads_times;
     std::vector<std::string> analytics;
 };
 
@@ -38,6 +42,7 @@ protected:
         PackageTest::SetUp();
         network = &attach_ad_network(*world);
         sink = &attach_analytics(*world);
+        events.world = world.get();
         world->set_observer(&events);
     }
     void TearDown() override {

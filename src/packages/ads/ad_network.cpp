@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/fault.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
 #include "packages/ads/sim_ads.h"
@@ -21,6 +22,14 @@ std::vector<std::pair<const World*, AdNetwork*>>& networks() {
 }
 
 bool later(const auto& a, const auto& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+
+// A handler's configuration fault (already logged) ends that handler only, not the other events.
+template <class F> void deliver(const F& fire) {
+    try {
+        fire();
+    } catch (const ConfigFault&) {
+    }
+}
 
 // Screen widths of the simulated phone, in density-independent pixels.
 constexpr int kPortraitWidth = 412;
@@ -96,7 +105,7 @@ void AdNetwork::update() {
         std::pop_heap(queue_.begin(), queue_.end(), [](const Pending& a, const Pending& b) { return later(a, b); });
         std::function<void()> fire = std::move(queue_.back().fire);
         queue_.pop_back();
-        fire();
+        deliver(fire);
     }
 }
 
@@ -112,7 +121,7 @@ void AdNetwork::on_application_pause(bool paused) {
     AppState state = paused ? AppState::Background : AppState::Foreground;
     trace("app-state", "", -1, app_state_name(state));
     auto handlers = app_state_handlers_;
-    for (auto& [token, h] : handlers) h(state);
+    for (auto& [token, h] : handlers) deliver([&] { h(state); });
 }
 
 int AdNetwork::add_app_state_handler(std::function<void(AppState)> handler) {

@@ -1,0 +1,197 @@
+// admob_full_screen.cpp: interstitial, rewarded and rewarded-interstitial units: load, show, reload
+// after a close or a failed show, destroy.
+#include "game/ads/admob_manager.h"
+
+#include <utility>
+
+#include "engine/value.h"
+#include "engine/world.h"
+
+namespace cm {
+
+using mobile_ads::AdError;
+using mobile_ads::AdValue;
+using mobile_ads::Reward;
+
+namespace {
+
+std::string n(int i) { return std::to_string(i); }
+
+std::string paid_text(const AdValue& v) { return std::to_string(v.value) + " " + v.currency_code; }
+
+// A reward handler for one show: the network may report the reward more than once, the player earns it once.
+template <class F> auto once_per_show(F f) {
+    return [granted = std::make_shared<bool>(false), f = std::move(f)](const Reward& r) {
+        if (!std::exchange(*granted, true)) f(r);
+    };
+}
+
+template <class Ad> void destroy_slot(std::shared_ptr<Ad>& slot) {
+    if (slot) slot->destroy();
+    slot = nullptr;
+}
+
+}  // namespace
+
+void AdmobManager::RequestAndLoadInterstitialAd(int index) {
+    if (lowRam) return PrintStatus("LowRAM", true);
+    if (_InterstitialAdUnit.empty()) return;
+    if (index < 0 || index >= InterstitialAdId.size()) return PrintStatus("_interstitialAd " + n(index) + " is Out of bound", true);
+    if (!may_request_ads()) return;
+    destroy_slot(_interstitialAd[index]);
+    auto done = [this, index](std::shared_ptr<mobile_ads::InterstitialAd> ad, const AdError* e) {
+        if (e) return PrintStatus("Interstitial ad " + n(index) + " failed to load an ad with error : " + e->to_string(), true);
+        if (!ad) return PrintStatus("Unexpected error: Interstitial ad  " + n(index) + " load event fired with null ad and null error.", true);
+        _interstitialAd[index] = ad;
+        mobile_ads::FullScreenHandlers& h = ad->handlers;
+        h.paid = alive([this, index](const AdValue& v) {
+            send_paid_event(v, ", Formate = Interstitial, Interstitial Ad Id = " + InterstitialAdId[index]);
+            PrintStatus("Interstitial ad  " + n(index) + " paid " + paid_text(v) + ".", true);
+        });
+        h.closed = alive([this, index] {
+            RequestAndLoadInterstitialAd(index);
+            PrintStatus("Interstitial ad " + n(index) + " full screen content closed. ", true);
+        });
+        h.failed_to_show = alive([this, index](const AdError& err) {
+            RequestAndLoadInterstitialAd(index);
+            PrintStatus("Interstitial ad " + n(index) + " failed to open full screen content with error : " + err.to_string(), true);
+        });
+    };
+    sdk().load_interstitial(InterstitialAdId[index], mobile_ads::AdRequest{}, alive(done));
+}
+
+void AdmobManager::ShowInterstitialAd(int index) {
+    if (lowRam) return PrintStatus("LowRAM", true);
+    if (_InterstitialAdUnit.empty()) return PrintStatus("_InterstitialAdUnit is Null", true);
+    if (index < 0 || index >= InterstitialAdId.size()) return PrintStatus("Interstitial Ad " + n(index) + " is Out of bound", true);
+    if (_interstitialAd[index] && _interstitialAd[index]->can_show()) return _interstitialAd[index]->show();
+    RequestAndLoadInterstitialAd(index);
+    PrintStatus("Interstitial ad " + n(index) + " is not ready yet.", true);
+}
+
+void AdmobManager::DestroyInterstitialAd(int index) {
+    if (lowRam) return PrintStatus("LowRAM", true);
+    if (_InterstitialAdUnit.empty()) return PrintStatus("_InterstitialAdUnit is Null", true);
+    if (index < 0 || index >= _interstitialAd.size()) return;
+    destroy_slot(_interstitialAd[index]);
+}
+
+void AdmobManager::RequestAndLoadRewardedAd(int index) {
+    if (lowRam) return PrintStatus("LowRAM", true);
+    if (_RewardedAdUnit.empty()) return PrintStatus("_RewardedAdUnit is Null", true);
+    if (index < 0 || index >= RewardedAdId.size()) return PrintStatus("Rewarded Ad " + n(index) + " is Out of bound", true);
+    if (!may_request_ads()) return;
+    destroy_slot(_rewardedAd[index]);
+    auto done = [this, index](std::shared_ptr<mobile_ads::RewardedAd> ad, const AdError* e) {
+        if (e) return PrintStatus("Rewarded ad failed to load an ad with error : " + e->to_string(), true);
+        if (!ad) return PrintStatus("Unexpected error: Rewarded load event fired with null ad and null error.", true);
+        _rewardedAd[index] = ad;
+        mobile_ads::FullScreenHandlers& h = ad->handlers;
+        h.paid = alive([this, index](const AdValue& v) {
+            PrintStatus("Rewarded ad paid " + paid_text(v) + ".", true);
+            send_paid_event(v, ", Formate = Rewarded video, Rewarded Ad Id = " + RewardedAdId[index]);
+        });
+        h.opened = alive([this] { PrintStatus("Rewarded ad full screen content opened.", true); });
+        h.closed = alive([this, index] {
+            RequestAndLoadRewardedAd(index);
+            PrintStatus("Rewarded ad full screen content closed.", true);
+        });
+        h.failed_to_show = alive([this, index](const AdError& err) {
+            RequestAndLoadRewardedAd(index);
+            PrintStatus("Rewarded ad failed to open full screen content with error : " + err.to_string(), true);
+        });
+    };
+    sdk().load_rewarded(RewardedAdId[index], mobile_ads::AdRequest{}, alive(done));
+}
+
+void AdmobManager::ShowRewardedAd(int index, std::function<void()> reward, std::function<void()> failed) {
+    if (lowRam) return PrintStatus("LowRAM", true);
+    if (_RewardedAdUnit.empty()) return PrintStatus("_RewardedAdUnit is Null", true);
+    if (index < 0 || index >= _rewardedAd.size()) {
+        if (failed) failed();
+        return;
+    }
+    if (_rewardedAd[index] && _rewardedAd[index]->can_show()) {
+        _rewardedAd[index]->show(alive(once_per_show([reward](const Reward&) {
+            if (reward) reward();
+        })));
+        return;
+    }
+    if (failed) failed();
+    RequestAndLoadRewardedAd(index);
+}
+
+void AdmobManager::DestroyRewardedlAd(int index) {
+    if (lowRam) return PrintStatus("LowRAM", true);
+    if (_RewardedAdUnit.empty()) return PrintStatus("_RewardedAdUnit is Null", true);
+    if (index < 0 || index >= _rewardedAd.size()) return;
+    destroy_slot(_rewardedAd[index]);
+}
+
+void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) {
+    if (lowRam) return PrintStatus("LowRAM", true);
+    if (_RewardedInterstitalAdUnit.empty()) return PrintStatus("_RewardedInterstitalAdUnit is Null", true);
+    if (index < 0 || index >= RewardedInterstitialAdId.size()) return;
+    if (!may_request_ads()) return;
+    destroy_slot(_rewardedIntertitialAd[index]);
+    auto done = [this, index](std::shared_ptr<mobile_ads::RewardedInterstitialAd> ad, const AdError* e) {
+        if (e) return PrintStatus("RewardedInterstital ad failed to load with error: " + e->message, true);
+        if (!ad) return PrintStatus("RewardedInterstital ad failed to load.", true);
+        _rewardedIntertitialAd[index] = ad;
+        mobile_ads::FullScreenHandlers& h = ad->handlers;
+        h.paid = alive([this, index](const AdValue& v) {
+            PrintStatus("Rewarded interstitial ad paid " + paid_text(v) + ".", true);
+            send_paid_event(v, ", Formate = RewardedInterstitial, RewardedInterstitial Ad Id = " + RewardedInterstitialAdId[index]);
+        });
+        h.closed = alive([this, index] {
+            RequestAndLoadRewarded_InterstitalAd(index);
+            PrintStatus("Rewarded interstitial ad full screen content closed.", true);
+        });
+        h.failed_to_show = alive([this, index](const AdError& err) {
+            RequestAndLoadRewarded_InterstitalAd(index);
+            PrintStatus("Rewarded interstitial ad failed to open full screen content with error : " + err.to_string(), true);
+        });
+    };
+    sdk().load_rewarded_interstitial(RewardedInterstitialAdId[index], mobile_ads::AdRequest{}, alive(done));
+}
+
+void AdmobManager::ShowRewarded_InterstitalAd(int index, std::function<void()> reward) {
+    if (lowRam) return PrintStatus("LowRAM", true);
+    if (_RewardedInterstitalAdUnit.empty()) return PrintStatus("_RewardedInterstitalAdUnit is Null", true);
+    if (index < 0 || index >= _rewardedIntertitialAd.size()) return PrintStatus("RewardedInterstitial ad is not ready yet.", true);
+    auto& ad = _rewardedIntertitialAd[index];
+    if (!ad || !ad->can_show()) return RequestAndLoadRewarded_InterstitalAd(index);
+    ad->show(alive(once_per_show([this, index, reward](const Reward& r) {
+        if (reward) reward();
+        send_event("Ad Action = Show", ", Ad Type = RewardedInterstitial ", ", RewardedInterstitial Ad Id = " + RewardedInterstitialAdId[index]);
+        PrintStatus("RewardedInterstital ad granted a reward: " + Value::of(r.amount).to_string(), true);
+    })));
+}
+
+void AdmobManager::ShowRewarded_InterstitalAd(int index, std::function<void()> reward, std::function<void()> failed) {
+    if (lowRam) return PrintStatus("LowRAM", true);
+    if (_RewardedInterstitalAdUnit.empty()) return PrintStatus("_RewardedInterstitalAdUnit is Null", true);
+    if (index < 0 || index >= _rewardedIntertitialAd.size()) {
+        if (failed) failed();
+        RequestAndLoadRewarded_InterstitalAd(index);
+        return PrintStatus("Rewarded_Interstitalad is not ready yet, failed.", true);
+    }
+    auto& ad = _rewardedIntertitialAd[index];
+    if (!ad || !ad->can_show()) {
+        if (failed) failed();
+        return RequestAndLoadRewarded_InterstitalAd(index);
+    }
+    ad->show(alive(once_per_show([this, index, reward](const Reward&) {
+        if (reward) reward();
+        send_event("Ad Action = Show", ", Ad Type = RewardedInterstitial ", ", RewardedInterstitial Ad Id = " + RewardedInterstitialAdId[index]);
+    })));
+}
+
+void AdmobManager::DestroyRewarded_InterstitalAd(int index) {
+    if (lowRam) return PrintStatus("LowRAM", true);
+    if (_RewardedInterstitalAdUnit.empty()) return PrintStatus("_RewardedInterstitalAdUnit is Null", true);
+    if (index < 0 || index >= _rewardedIntertitialAd.size()) return;
+    destroy_slot(_rewardedIntertitialAd[index]);
+}
+
+}  // namespace cm
