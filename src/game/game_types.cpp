@@ -13,7 +13,6 @@
 #include "game/frontend/garage.h"
 #include "game/frontend/level_selection.h"
 #include "game/frontend/main_menu.h"
-#include "game/frontend/object_arguments.h"
 #include "game/frontend/profile_creator.h"
 #include "game/frontend/setting.h"
 
@@ -43,7 +42,6 @@ void register_game_types(Registry& r) {
     register_type<ProfileCreator>(r, "ProfileCreator");
     register_type<StickWithItUI>(r, "StickWithItUI");
     register_type<Setting>(r, "Setting");
-    register_type<ObjectArguments>(r, "ObjectArguments");
     register_type<AdsStrategy>(r, "AdsStrategy");
     register_type<AdmobManager>(r, "AdmobManager");
 }

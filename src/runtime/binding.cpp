@@ -13,7 +13,7 @@ void invoke_bindings(const Bindings& bindings, const Value* event_arg) {
     for (const Binding& b : bindings) {
         GameObject& target = b.target.checked();
         if (b.set_parent) {
-            GameObject* parent = b.parent.get();
+            GameObject* parent = b.object_arg.get();
             target.transform().set_parent(parent ? &parent->transform() : nullptr, true);
             continue;
         }
@@ -25,7 +25,8 @@ void invoke_bindings(const Bindings& bindings, const Value* event_arg) {
         if (!c) config_fault(&target.world(), "missing reference: " + b.type->name + " on '" + target.name() + "'");
         std::array<Value, 1> args;
         size_t n = 0;
-        if (b.has_arg) args[n++] = b.arg;
+        if (b.has_object_arg) args[n++] = Value::of(b.object_arg.get());
+        else if (b.has_arg) args[n++] = b.arg;
         else if (event_arg && b.op->params.size() == 1) args[n++] = *event_arg;
         b.op->call(*c, std::span<const Value>(args.data(), n));
     }

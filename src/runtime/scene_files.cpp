@@ -235,7 +235,7 @@ bool load_bindings(Bindings& out, const JsonView& j, LoadContext& ctx) {
                 return;
             }
             binding.set_parent = true;
-            binding.parent = parent;
+            binding.object_arg = parent;
             out.push_back(std::move(binding));
             return;
         }
@@ -256,7 +256,19 @@ bool load_bindings(Bindings& out, const JsonView& j, LoadContext& ctx) {
             ctx.fail("binding: " + binding.type->name + " has no operation '" + std::string(op_name) + "'");
             return;
         }
-        if (b.member("arg", arg)) {
+        bool takes_object = binding.op->params.size() == 1 &&
+                            (binding.op->params[0]->kind() == TypeDesc::Kind::Object ||
+                             binding.op->params[0]->kind() == TypeDesc::Kind::Component);
+        if (takes_object && b.member("arg", arg)) {
+            // An object argument is an object id (or null), held as a checked reference.
+            GameObject* given = nullptr;
+            if (!load_ref(arg, ctx, given)) {
+                ok = false;
+                return;
+            }
+            binding.has_object_arg = true;
+            binding.object_arg = given;
+        } else if (b.member("arg", arg)) {
             if (binding.op->params.size() != 1 || !json_value(arg, binding.arg) ||
                 !arg_fits(*binding.op->params[0], binding.arg)) {
                 ok = false;

@@ -2,7 +2,6 @@
 // the object-argument calls that let controls pass an object to these operations.
 #include <gtest/gtest.h>
 
-#include "game/frontend/object_arguments.h"
 #include "game/frontend/profile_creator.h"
 #include "game/frontend/setting.h"
 #include "menu_fixture.h"
@@ -89,55 +88,6 @@ TEST_F(SettingTest, WithoutAVehicleManagerAControlButtonReportsIt) {
     LogCapture log(world->log());
     EXPECT_FALSE(call(*s, "Tilt"));
     EXPECT_TRUE(log.contains("missing reference: VehicleManager.Instance (Setting)"));
-}
-
-class ObjectArgumentsTest : public SettingTest {
-protected:
-    ObjectCall make(GameObject& target, const char* type, const char* op, GameObject& argument) {
-        ObjectCall c;
-        c.target = &target;
-        c.type = type;
-        c.op = op;
-        c.argument = &argument;
-        return c;
-    }
-};
-
-TEST_F(ObjectArgumentsTest, RunHandsEachCallItsObjectInOrder) {
-    auto& run = spawn("Tab").add_component<ObjectArguments>();
-    run.calls.push_back(make(s->game_object(), "Setting", "Topbtn", *s->Settingbtns[2]));
-    run.calls.push_back(make(s->game_object(), "Setting", "Topbtn2", *s->SettingPanels[0]));
-    auto& marker = spawn("Marker").add_component<StickWithItUI>();
-    GameObject& avatar = object("Avatar");
-    run.calls.push_back(make(marker.game_object(), "StickWithItUI", "setTarget", avatar));
-    ASSERT_TRUE(call(run, "Run"));
-    EXPECT_EQ(shown(s->Settingbtns), (std::vector<bool>{false, false, true, false}));
-    EXPECT_EQ(shown(s->SettingPanels), (std::vector<bool>{true, false, false}));
-    EXPECT_EQ(marker.target.get(), &avatar);
-}
-
-TEST_F(ObjectArgumentsTest, ACallThatCannotTakeAnObjectStopsTheRestAndIsReported) {
-    struct Case {
-        const char* type;
-        const char* op;
-        const char* logged;
-    };
-    const Case cases[] = {
-        {"Setting", "Touch", "ObjectArguments: Setting has no operation 'Touch' taking an object"},
-        {"Garage", "Selectcar", "ObjectArguments: no Garage on 'Setting'"},
-        {"Nothing", "Topbtn", "ObjectArguments: no Nothing on 'Setting'"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.op);
-        for (auto& o : s->SettingPanels) o->set_active(true);
-        auto& run = spawn("Button").add_component<ObjectArguments>();
-        run.calls.push_back(make(s->game_object(), c.type, c.op, *s->SettingPanels[0]));
-        run.calls.push_back(make(s->game_object(), "Setting", "Topbtn2", *s->SettingPanels[0]));
-        LogCapture log(world->log());
-        EXPECT_FALSE(call(run, "Run"));
-        EXPECT_TRUE(log.contains(c.logged));
-        EXPECT_EQ(shown(s->SettingPanels), (std::vector<bool>{true, true, true}));
-    }
 }
 
 }  // namespace

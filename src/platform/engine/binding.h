@@ -13,8 +13,9 @@ struct TypeInfo;
 struct Binding {
     Ref<GameObject> target;
     const TypeInfo* type = nullptr;  // null: the object's own SetActive (or SetParent)
-    bool set_parent = false;         // Transform.SetParent(parent), keeping world placement
-    Ref<GameObject> parent;
+    bool set_parent = false;         // Transform.SetParent(object_arg), keeping world placement
+    bool has_object_arg = false;     // the operation's one argument is object_arg (or its component)
+    Ref<GameObject> object_arg;
     const OpInfo* op = nullptr;
     bool has_arg = false;
     Value arg;
