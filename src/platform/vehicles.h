@@ -51,8 +51,10 @@ public:
     void on_destroy() override;
     // The scene's manager; empty without one.
     static inline Ref<VehicleManager> Instance;
-    // The package's control-type selection (0 touch, 1 tilt, 2 steering wheel).
+    // The package's control-type selection (0 touch, 1 tilt, 2 steering wheel); the choice
+    // holds for every later scene's manager in this process.
     void SetControlType(int type);
+    static inline ControlType chosenControlType = ControlType::Touch;
 
     Ref<CarController> activeVehicle;
     ControlType controlType = ControlType::Touch;

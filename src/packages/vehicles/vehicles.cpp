@@ -77,7 +77,10 @@ void AICarController::describe(TypeBuilder<AICarController>& t) {
         .field("arriveRadius", &AICarController::arriveRadius);
 }
 
-void VehicleManager::awake() { Instance = this; }
+void VehicleManager::awake() {
+    Instance = this;
+    controlType = chosenControlType;
+}
 
 void VehicleManager::on_destroy() {
     if (Instance.get() == this) Instance = nullptr;
@@ -108,6 +111,7 @@ void VehicleManager::SetControlType(int type) {
         return;
     }
     controlType = static_cast<ControlType>(type);
+    chosenControlType = controlType;
 }
 
 void VehicleManager::describe(TypeBuilder<VehicleManager>& t) {
@@ -115,6 +119,7 @@ void VehicleManager::describe(TypeBuilder<VehicleManager>& t) {
         .field("controlType", &VehicleManager::controlType)
         .field("driveControls", &VehicleManager::driveControls)
         .static_field("Instance", &VehicleManager::Instance)
+        .static_field("chosenControlType", &VehicleManager::chosenControlType)
         .op("SetControlType", &VehicleManager::SetControlType);
 }
 
