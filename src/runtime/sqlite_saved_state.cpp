@@ -127,9 +127,10 @@ SqliteSavedState::Outcome SqliteSavedState::connect(const std::string& file, std
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, kPut, -1, SQLITE_PREPARE_PERSISTENT, &put_, nullptr);
     // Switched last so that a file found damaged above is moved aside unmodified.
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    // sync() folds the journal in at scene loads, pause and quit; SQLite's own checkpoint every
-    // thousand pages would instead put two fsyncs inside whichever frame wrote that page.
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    // sync() folds the journal in at scene loads, pause and quit. SQLite's own checkpoint (two
+    // fsyncs inside whichever write reaches it) stays only as a bound on the journal's size:
+    // 16384 pages is a minute and more of dragging a slider without a scene load.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=16384", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return Outcome::Ok;
 
     why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
