@@ -3,6 +3,7 @@
 
 #include "engine/reflect.h"
 #include "game/ads/admob_manager.h"
+#include "game/ads/ads_controller.h"
 #include "game/ads/ads_strategy.h"
 #include "game/flow/bike.h"
 #include "game/flow/game_controller.h"
@@ -44,6 +45,8 @@ void register_game_types(Registry& r) {
     register_type<Setting>(r, "Setting");
     register_type<AdsStrategy>(r, "AdsStrategy");
     register_type<AdmobManager>(r, "AdmobManager");
+    register_type<AdsController>(r, "AdsController");
+    register_type<ShowInterstital>(r, "ShowInterstital");
 }
 
 }  // namespace cm
