@@ -31,6 +31,10 @@ void AdsController::start() {
 
 void AdsController::on_application_quit() { world().app().set_sleep_timeout(system_sleep_timeout_); }
 
+void AdsController::on_destroy() {
+    if (Instance.get() == this) Instance = nullptr;
+}
+
 void AdsController::ShowBanner_Top() { ShowBanner_Admob(0); }
 void AdsController::HideBanner_Top() { HideBanner_Admob(0); }
 void AdsController::ShowBanner_TopLeft() { ShowBanner_Admob(1); }

@@ -20,6 +20,8 @@ public:
     void awake() override;
     void start() override;
     void on_application_quit() override;
+    // A destroyed facade reads as missing; clearing Instance keeps it from naming a world that is gone.
+    void on_destroy() override;
 
     // The loading countdown's scene objects.
     struct _loadingAdStuff {
