@@ -20,6 +20,11 @@ namespace cm::test {
 class FakeAds : public AdsController {
 public:
     static void describe(TypeBuilder<FakeAds>&) {}
+    // Counts requests only: none of the real facade's start-up.
+    void awake() override {}
+    void start() override {}
+    void on_destroy() override {}
+    void on_application_quit() override {}
     void ShowInterstitialAd_Admob() override { ++interstitials; }
     void ShowInterstitialAd_Loading_Admob() override { ++loading_interstitials; }
     void ShowRewardedAd_Admob(std::function<void()> reward) override { rewards.push_back(std::move(reward)); }
