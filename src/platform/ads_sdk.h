@@ -192,7 +192,8 @@ std::string_view app_state_name(AppState state);
 class ConsentController : public Component {
 public:
     static void describe(TypeBuilder<ConsentController>& t);
-    // done runs once: with the error text, or with nullptr when consent was gathered.
+    // done runs once, from the frame loop: with the error text, or with nullptr when consent was
+    // gathered. A world without an ads SDK gathers nothing.
     void gather_consent(std::function<void(const std::string* error)> done);
 };
 

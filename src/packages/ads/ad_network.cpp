@@ -144,7 +144,6 @@ void AdNetwork::set_raise_ad_events_on_main_thread(bool main_thread) {
 }
 
 void AdNetwork::set_request_configuration(const RequestConfiguration& c) {
-    request_configuration = c;
     auto flag = [](bool b) { return b ? "true" : "false"; };
     trace("request-configuration", "", -1,
           std::string("child-directed=") + flag(c.tag_for_child_directed_treatment) +

@@ -102,7 +102,6 @@ public:
     // What is on screen, for the runner and tests; written by the network only.
     int bannersOnScreen = 0;
     std::string adOnScreen;
-    mobile_ads::RequestConfiguration request_configuration;
     bool ios_app_pause = false;
     bool events_on_main_thread = false;
     // Each ad object's weak handle on its network, which may go first.

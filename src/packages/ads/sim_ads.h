@@ -26,7 +26,6 @@ public:
     void trace(std::string_view op, std::string_view detail = {}) const {
         if (AdNetwork* n = network()) n->trace(op, format_name(format_), serial_, detail);
     }
-    int serial() const { return serial_; }
 
 protected:
     std::weak_ptr<AdNetwork*> network_;
