@@ -20,6 +20,15 @@ template <class T> class TypeBuilder;
 
 namespace mobile_ads {
 
+// The test unit of each format, as the network publishes them: they always serve test ads.
+namespace test_unit {
+inline constexpr std::string_view banner = "sim-test-banner-0000";
+inline constexpr std::string_view interstitial = "sim-test-interstitial-0000";
+inline constexpr std::string_view rewarded = "sim-test-rewarded-0000";
+inline constexpr std::string_view rewarded_interstitial = "sim-test-rewarded-interstitial-0000";
+inline constexpr std::string_view app_open = "sim-test-app-open-0000";
+}  // namespace test_unit
+
 enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
 enum class AppState { Foreground, Background };
 enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };

@@ -59,12 +59,12 @@ public:
         std::string IOS;
     };
 
-    // Test unit ids, one per format.
-    static constexpr std::string_view kTestBannerId = "sim-test-banner-0000";
-    static constexpr std::string_view kTestInterstitialId = "sim-test-interstitial-0000";
-    static constexpr std::string_view kTestRewardedId = "sim-test-rewarded-0000";
-    static constexpr std::string_view kTestRewardedInterstitialId = "sim-test-rewarded-interstitial-0000";
-    static constexpr std::string_view kTestAppOpenId = "sim-test-app-open-0000";
+    // Test mode's unit ids: the network's test unit of each format.
+    static constexpr std::string_view kTestBannerId = mobile_ads::test_unit::banner;
+    static constexpr std::string_view kTestInterstitialId = mobile_ads::test_unit::interstitial;
+    static constexpr std::string_view kTestRewardedId = mobile_ads::test_unit::rewarded;
+    static constexpr std::string_view kTestRewardedInterstitialId = mobile_ads::test_unit::rewarded_interstitial;
+    static constexpr std::string_view kTestAppOpenId = mobile_ads::test_unit::app_open;
 
     // Banners (admob_banners.cpp).
     void LoadAndShow_BannerAd(int index);
