@@ -111,8 +111,7 @@ void AdmobManager::InitializeGoogleMobileAds() {
         PrintStatus("Google Mobile Ads initialization complete.", true);
         _isInitialized = true;
         start_sequence(InitiliazeAdUnits());
-        if (mobile_ads::AdsSdk* s = mobile_ads::AdsSdk::of(world()); s && !app_state_token_)
-            app_state_token_ = s->add_app_state_handler(alive([this](mobile_ads::AppState st) { OnAppStateChanged(st); }));
+        app_state_token_ = sdk().add_app_state_handler(alive([this](mobile_ads::AppState st) { OnAppStateChanged(st); }));
         LoadAppOpenAd();
     }));
 }
