@@ -2,6 +2,7 @@
 #include "runtime/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/registry.h"
@@ -12,6 +13,29 @@ namespace {
 
 // "Reached" allows this much, so whole-frame waits never slip a frame.
 constexpr double kTimeEpsilon = 1e-6;
+
+// Calendar buckets per second (a power of two, so a bucket's key is exact) and in the ring.
+constexpr double kBucketsPerSecond = 64;
+constexpr int64_t kRingBuckets = 256;
+// Room each pooled bucket starts with, so a quiet world never grows one in a frame.
+constexpr size_t kBucketReserve = 8;
+
+// Due waits resume sequences scattered in memory: fetch the slot, then the coroutine frame, ahead.
+constexpr size_t kPrefetchFrame = 8;
+constexpr size_t kPrefetchSlot = 16;
+
+size_t ring_slot(int64_t key) { return static_cast<size_t>(static_cast<uint64_t>(key) % kRingBuckets); }
+
+// Due time, then order of asking.
+template <class A, class B> bool earlier(const A& a, const B& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+}
+
+struct Later {
+    template <class T> bool operator()(const T& a, const T& b) const { return earlier(b, a); }
+};
+
+double bucket_key(double due) { return std::floor(due * kBucketsPerSecond); }
 
 }  // namespace
 
@@ -111,80 +135,177 @@ void Scheduler::stop_all(Component& owner) {
     for (SequenceId id : ids) stop(id);
 }
 
-void Scheduler::push(TimerQueue& queue, Timer t) {
-    t.order = order_++;
-    queue.incoming.push_back(t);
+Scheduler::WaitCalendar::WaitCalendar() : ring_(kRingBuckets, kNoBucket) {}
+
+std::vector<Scheduler::WaitEntry>& Scheduler::WaitCalendar::bucket_for(int64_t key) {
+    uint32_t& index = ring_[ring_slot(key)];
+    if (index == kNoBucket) {
+        if (spare_.empty()) {
+            index = static_cast<uint32_t>(pool_.size());
+            pool_.emplace_back().reserve(kBucketReserve);
+            spare_.reserve(pool_.size());
+        } else {
+            index = spare_.back();
+            spare_.pop_back();
+        }
+    }
+    return pool_[index];
 }
 
-void Scheduler::TimerQueue::admit() {
-    for (const Timer& t : incoming) {
-        heap.push_back(t);
-        std::push_heap(heap.begin(), heap.end(), Later{});
+void Scheduler::WaitCalendar::place(const WaitEntry& w) {
+    const double key = bucket_key(w.due);
+    // Past the ring, or not a number: the heap keeps it.
+    if (!(key < static_cast<double>(cursor_ + kRingBuckets))) {
+        far_.push_back(w);
+        std::push_heap(far_.begin(), far_.end(), Later{});
+        return;
     }
-    incoming.clear();
+    // Earlier than the cursor can only be a negative wait: it joins the cursor's bucket.
+    const int64_t k = key <= static_cast<double>(cursor_) ? cursor_ : static_cast<int64_t>(key);
+    bucket_for(k).push_back(w);
+    ++in_ring_;
+    if (k == cursor_) sorted_ = false;
+}
+
+void Scheduler::WaitCalendar::admit() {
+    for (const WaitEntry& w : incoming_) place(w);
+    incoming_.clear();
+}
+
+void Scheduler::WaitCalendar::advance(double limit) {
+    if (in_ring_ > 0) {
+        ++cursor_;
+    } else {
+        // Nothing in the ring: skip the empty buckets up to the limit or the heap's first wait.
+        double to = bucket_key(limit);
+        if (!far_.empty()) to = std::min(to, bucket_key(far_.front().due));
+        cursor_ = std::max(cursor_ + 1, static_cast<int64_t>(to));
+    }
+    sorted_ = false;
+    while (!far_.empty() && bucket_key(far_.front().due) < static_cast<double>(cursor_ + kRingBuckets)) {
+        std::pop_heap(far_.begin(), far_.end(), Later{});
+        WaitEntry w = far_.back();
+        far_.pop_back();
+        place(w);
+    }
+}
+
+const Scheduler::WaitEntry* Scheduler::WaitCalendar::next_due(double limit) {
+    for (;;) {
+        uint32_t& index = ring_[ring_slot(cursor_)];
+        if (index != kNoBucket) {
+            auto& bucket = pool_[index];
+            if (head_ < bucket.size()) {
+                auto first = bucket.begin() + static_cast<std::ptrdiff_t>(head_);
+                if (!sorted_) {
+                    if (!std::is_sorted(first, bucket.end(), earlier<WaitEntry, WaitEntry>))
+                        std::sort(first, bucket.end(), earlier<WaitEntry, WaitEntry>);
+                    sorted_ = true;
+                }
+                return first->due <= limit ? &*first : nullptr;
+            }
+            bucket.clear();
+            spare_.push_back(index);
+            index = kNoBucket;
+            head_ = 0;
+        }
+        // Later buckets hold only waits past the limit.
+        if (static_cast<double>(cursor_) >= bucket_key(limit)) return nullptr;
+        if (in_ring_ == 0 && far_.empty()) return nullptr;
+        advance(limit);
+    }
 }
 
 void Scheduler::resume_after_scaled(SequenceId id, double seconds) {
-    push(scaled_, {world_.game_time + seconds, 0, TimerKind::Resume, id, nullptr, 0, 0, nullptr});
+    scaled_.add({world_.game_time + seconds, order_++, id});
 }
 
 void Scheduler::resume_after_real(SequenceId id, double seconds) {
-    push(real_, {world_.real_time + seconds, 0, TimerKind::Resume, id, nullptr, 0, 0, nullptr});
+    real_.add({world_.real_time + seconds, order_++, id});
 }
 
 void Scheduler::resume_next_frame(SequenceId id) { next_frame_.push_back(id); }
 
 void Scheduler::resume_end_of_frame(SequenceId id) { end_of_frame_.push_back(id); }
 
+void Scheduler::CallQueue::admit() {
+    for (const CallEntry& c : incoming) {
+        heap.push_back(c);
+        std::push_heap(heap.begin(), heap.end(), Later{});
+    }
+    incoming.clear();
+}
+
 void Scheduler::invoke(Component& owner, const OpInfo& op, double seconds) {
     ObjectId o = owner.game_object().id();
-    push(scaled_, {world_.game_time + seconds, 0, TimerKind::Call, {}, &owner, o.index, o.generation, &op});
+    calls_.incoming.push_back({world_.game_time + seconds, order_++, CallKind::Call, &owner, o.index, o.generation, &op});
 }
 
 void Scheduler::cancel_invokes(const Component& owner) {
-    for (auto* timers : {&scaled_.heap, &scaled_.incoming})
-        for (auto& t : *timers)
-            if (t.kind == TimerKind::Call && t.owner == &owner) t.op = nullptr;
+    for (auto* calls : {&calls_.heap, &calls_.incoming})
+        for (auto& c : *calls)
+            if (c.kind == CallKind::Call && c.owner == &owner) c.op = nullptr;
 }
 
 void Scheduler::destroy_later(GameObject& object, double seconds) {
     ObjectId o = object.id();
-    push(scaled_, {world_.game_time + seconds, 0, TimerKind::Destroy, {}, nullptr, o.index, o.generation, nullptr});
+    calls_.incoming.push_back({world_.game_time + seconds, order_++, CallKind::Destroy, nullptr, o.index, o.generation, nullptr});
 }
 
 void Scheduler::begin_frame() {
     scaled_.admit();
     real_.admit();
+    calls_.admit();
     next_frame_due_.swap(next_frame_);
 }
 
-void Scheduler::fire(const Timer& t) {
-    ObjectId owner_id{t.owner_object_index, t.owner_object_generation};
-    switch (t.kind) {
-    case TimerKind::Resume: resume(t.id); break;
-    case TimerKind::Call:
-        if (t.op && world_.world.resolve(owner_id)) {
-            world_.guarded(t.owner, [&] { t.op->call(*t.owner, {}); });
+void Scheduler::fire(const CallEntry& c) {
+    ObjectId owner_id{c.owner_object_index, c.owner_object_generation};
+    switch (c.kind) {
+    case CallKind::Call:
+        if (c.op && world_.world.resolve(owner_id)) {
+            world_.guarded(c.owner, [&] { c.op->call(*c.owner, {}); });
         }
         break;
-    case TimerKind::Destroy:
+    case CallKind::Destroy:
         if (GameObject* o = world_.world.resolve(owner_id)) world_.world.destroy(*o);
         break;
     }
 }
 
-void Scheduler::run_heap(std::vector<Timer>& heap, double now) {
-    while (!heap.empty() && heap.front().due <= now + kTimeEpsilon) {
-        std::pop_heap(heap.begin(), heap.end(), Later{});
-        Timer t = heap.back();
-        heap.pop_back();
-        fire(t);
-    }
+void Scheduler::prefetch_ahead(const WaitCalendar& waits) const {
+    if (const WaitEntry* w = waits.after(kPrefetchSlot); w && w->id.index < slots_.size())
+        __builtin_prefetch(&slots_[w->id.index]);
+    if (const WaitEntry* w = waits.after(kPrefetchFrame); w && w->id.index < slots_.size())
+        if (Sequence::Handle h = slots_[w->id.index].handle) __builtin_prefetch(h.address());
 }
 
 void Scheduler::run_due(double game_time, double real_time) {
-    run_heap(scaled_.heap, game_time);
-    run_heap(real_.heap, real_time);
+    // Scaled waits and delayed calls share one order.
+    const double scaled_limit = game_time + kTimeEpsilon;
+    for (;;) {
+        const WaitEntry* w = scaled_.next_due(scaled_limit);
+        auto& calls = calls_.heap;
+        if (!calls.empty() && calls.front().due <= scaled_limit && (!w || earlier(calls.front(), *w))) {
+            std::pop_heap(calls.begin(), calls.end(), Later{});
+            CallEntry c = calls.back();
+            calls.pop_back();
+            fire(c);
+            continue;
+        }
+        if (!w) break;
+        SequenceId id = w->id;
+        prefetch_ahead(scaled_);
+        scaled_.pop();
+        resume(id);
+    }
+    const double real_limit = real_time + kTimeEpsilon;
+    while (const WaitEntry* w = real_.next_due(real_limit)) {
+        SequenceId id = w->id;
+        prefetch_ahead(real_);
+        real_.pop();
+        resume(id);
+    }
     for (SequenceId id : next_frame_due_) resume(id);
     next_frame_due_.clear();
 }

@@ -46,28 +46,66 @@ private:
         uint32_t generation = 1;
         bool running = false;
     };
-    enum class TimerKind : uint8_t { Resume, Call, Destroy };
-    struct Timer {
+    // A sequence waiting on a clock: 24 bytes, so the waits of a frame share few cache lines.
+    struct WaitEntry {
         double due;
         uint64_t order;
-        TimerKind kind;
         SequenceId id;
+    };
+    enum class CallKind : uint8_t { Call, Destroy };
+    struct CallEntry {
+        double due;
+        uint64_t order;
+        CallKind kind;
         Component* owner;
         uint32_t owner_object_index;
         uint32_t owner_object_generation;
         const OpInfo* op;
     };
-    struct Later {
-        bool operator()(const Timer& a, const Timer& b) const {
-            return a.due != b.due ? a.due > b.due : a.order > b.order;
+
+    // Waits by due time: a ring of buckets 1/64 s wide over the next 4 s, each sorted when the
+    // cursor reaches it, and a heap for later ones that moves them in as the ring comes near.
+    // Buckets borrow their storage from a pool while they hold waits, so memory follows the
+    // waits in flight, not the ring's length. Waits asked for since the frame began stay in
+    // `incoming` until admit(), so they are eligible from the next frame.
+    class WaitCalendar {
+    public:
+        WaitCalendar();
+        void add(const WaitEntry& w) { incoming_.push_back(w); }
+        void admit();
+        // The earliest wait due by `limit`, or null; pop() takes it.
+        const WaitEntry* next_due(double limit);
+        void pop() {
+            ++head_;
+            --in_ring_;
         }
+        // The wait `n` places after the one next_due() returned, if it is in the same bucket.
+        const WaitEntry* after(size_t n) const {
+            const auto& bucket = pool_[ring_[static_cast<size_t>(static_cast<uint64_t>(cursor_) % ring_.size())]];
+            return head_ + n < bucket.size() ? &bucket[head_ + n] : nullptr;
+        }
+
+    private:
+        static constexpr uint32_t kNoBucket = UINT32_MAX;
+        std::vector<WaitEntry>& bucket_for(int64_t key);
+        void place(const WaitEntry& w);
+        void advance(double limit);
+
+        std::vector<uint32_t> ring_;
+        std::vector<std::vector<WaitEntry>> pool_;
+        std::vector<uint32_t> spare_;
+        std::vector<WaitEntry> far_;
+        std::vector<WaitEntry> incoming_;
+        int64_t cursor_ = 0;
+        size_t head_ = 0;
+        size_t in_ring_ = 0;
+        bool sorted_ = false;
     };
 
-    // Timers asked for since the frame began wait in `incoming`, out of the heap, so the due
-    // loop never pops them only to put them back; begin_frame moves them in.
-    struct TimerQueue {
-        std::vector<Timer> heap;
-        std::vector<Timer> incoming;
+    // Delayed calls and destroys: few, so a plain heap; `incoming` as for waits.
+    struct CallQueue {
+        std::vector<CallEntry> heap;
+        std::vector<CallEntry> incoming;
         void admit();
     };
 
@@ -75,15 +113,15 @@ private:
     void resume(SequenceId id);
     void stop(SequenceId id);
     void finish(SequenceId id);
-    void push(TimerQueue& queue, Timer t);
-    void run_heap(std::vector<Timer>& heap, double now);
-    void fire(const Timer& t);
+    void prefetch_ahead(const WaitCalendar& waits) const;
+    void fire(const CallEntry& c);
 
     WorldState& world_;
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
-    TimerQueue scaled_;
-    TimerQueue real_;
+    WaitCalendar scaled_;
+    WaitCalendar real_;
+    CallQueue calls_;
     std::vector<SequenceId> next_frame_;
     std::vector<SequenceId> next_frame_due_;
     std::vector<SequenceId> end_of_frame_;
