@@ -343,15 +343,20 @@ public:
 
     World& world() override { return world_; }
     GameObject* object(std::string_view id) override {
-        auto it = ids_.find(std::string(id));
+        auto it = ids_.find(id);
         return it == ids_.end() ? nullptr : it->second;
     }
     AssetRef asset(std::string_view, std::string_view name) override { return files_.asset(name); }
     TemplateRef find_template(std::string_view name) override { return files_.find_template(name); }
-    const TypeInfo* type(std::string_view name) override { return world_.registry().find(name); }
+    // Components of a file repeat a few types: look each name up in the registry once.
+    const TypeInfo* type(std::string_view name) override {
+        auto [it, added] = types_.try_emplace(name, nullptr);
+        if (added) it->second = world_.registry().find(name);
+        return it->second;
+    }
     void fail(std::string_view what) override {
         if (!error_.empty()) return;
-        error_ = file_ + ": object '" + object_id_ + "'";
+        error_ = file_ + ": object '" + std::string(object_id_) + "'";
         if (!component_.empty()) error_ += ", " + component_;
         if (!field_path.empty()) {
             error_ += (component_.empty() ? ", " : ".") + std::string(field_path);
@@ -367,25 +372,69 @@ public:
     bool fill();
 
 private:
-    bool read_object_header(element e, GameObject& o);
+    // The members of an object, read in one pass; null where absent (the first of repeated keys).
+    struct ObjectKeys {
+        const element* id = nullptr;
+        const element* name = nullptr;
+        const element* tag = nullptr;
+        const element* layer = nullptr;
+        const element* active = nullptr;
+        const element* placement[3] = {nullptr, nullptr, nullptr};
+        const element* keep_alive = nullptr;
+        const element* components = nullptr;
+        const element* children = nullptr;
+        std::string_view unknown;
+        bool has_unknown = false;
+        element values[11];
+    };
+    static void read_keys(simdjson::dom::object o, ObjectKeys& k);
+    bool read_object_header(const ObjectKeys& k, GameObject& o);
 
     World& world_;
     const SceneFiles& files_;
     std::string file_;
     std::string error_;
-    std::string object_id_;
+    // Views into the parsed document, which outlives the loader.
+    std::string_view object_id_;
     std::string component_;
-    std::unordered_map<std::string, GameObject*> ids_;
+    std::unordered_map<std::string_view, GameObject*> ids_;
+    std::unordered_map<std::string_view, const TypeInfo*> types_;
     struct Pending {
         Component* component;
         element json;
-        std::string object_id;
+        std::string_view object_id;
     };
     std::vector<Pending> pending_;
 };
 
-bool TreeLoader::read_object_header(element e, GameObject& o) {
-    JsonView j = view(e);
+void TreeLoader::read_keys(simdjson::dom::object o, ObjectKeys& k) {
+    size_t n = 0;
+    auto keep = [&](const element*& slot, element v) {
+        if (slot) return;
+        k.values[n] = v;
+        slot = &k.values[n++];
+    };
+    for (auto field : o) {
+        std::string_view key = field.key;
+        if (key == "id") keep(k.id, field.value);
+        else if (key == "name") keep(k.name, field.value);
+        else if (key == "tag") keep(k.tag, field.value);
+        else if (key == "layer") keep(k.layer, field.value);
+        else if (key == "active") keep(k.active, field.value);
+        else if (key == "position") keep(k.placement[0], field.value);
+        else if (key == "rotation") keep(k.placement[1], field.value);
+        else if (key == "scale") keep(k.placement[2], field.value);
+        else if (key == "keepAlive") keep(k.keep_alive, field.value);
+        else if (key == "components") keep(k.components, field.value);
+        else if (key == "children") keep(k.children, field.value);
+        else if (!k.has_unknown) {
+            k.has_unknown = true;
+            k.unknown = key;
+        }
+    }
+}
+
+bool TreeLoader::read_object_header(const ObjectKeys& k, GameObject& o) {
     JsonView v;
     bool ok = true;
     auto reject = [&](std::string_view field, std::string_view what) {
@@ -394,15 +443,18 @@ bool TreeLoader::read_object_header(element e, GameObject& o) {
         field_path = {};
         ok = false;
     };
-    if (j.member("tag", v)) {
+    if (k.tag) {
+        v = view(*k.tag);
         if (v.is_string()) o.set_tag(std::string(v.get_string()));
         else reject("tag", "expected string, got " + std::string(v.kind_name()));
     }
-    if (ok && j.member("layer", v)) {
+    if (ok && k.layer) {
+        v = view(*k.layer);
         if (v.is_integer() && v.get_integer() >= 0 && v.get_integer() <= 31) o.set_layer(static_cast<int>(v.get_integer()));
         else reject("layer", "expected int 0-31");
     }
-    if (ok && j.member("active", v)) {
+    if (ok && k.active) {
+        v = view(*k.active);
         if (!v.is_bool()) reject("active", "expected bool, got " + std::string(v.kind_name()));
         else if (!v.get_bool()) o.set_active(false);
     }
@@ -417,24 +469,21 @@ bool TreeLoader::read_object_header(element e, GameObject& o) {
         {"rotation", "rotation", [](Transform& t, Vector3 x) { t.set_local_euler_angles(x); }},
         {"scale", "vector3", [](Transform& t, Vector3 x) { t.set_local_scale(x); }},
     };
-    for (const Placement& pl : placements) {
-        if (!ok || !j.member(pl.key, v)) continue;
+    for (size_t i = 0; i < 3; ++i) {
+        const Placement& pl = placements[i];
+        if (!ok || !k.placement[i]) continue;
+        v = view(*k.placement[i]);
         field_path = pl.key;
         ok = detail::load_floats(v, *this, &p.x, 3, pl.what);
         field_path = {};
         if (ok) pl.apply(o.transform(), p);
     }
-    if (ok && j.member("keepAlive", v)) {
+    if (ok && k.keep_alive) {
+        v = view(*k.keep_alive);
         if (!v.is_bool()) reject("keepAlive", "expected bool, got " + std::string(v.kind_name()));
         else if (v.get_bool()) world_.keep_alive(o);
     }
-    j.each_member([&](std::string_view key, const JsonView&) {
-        static constexpr std::string_view known[] = {"id", "name", "tag", "layer", "active", "position",
-                                                     "rotation", "scale", "keepAlive", "components", "children"};
-        for (auto k : known)
-            if (k == key) return;
-        if (ok) reject(key, "unknown object field");
-    });
+    if (ok && k.has_unknown) reject(k.unknown, "unknown object field");
     return ok;
 }
 
@@ -447,21 +496,29 @@ GameObject* TreeLoader::create(element e, Transform* parent) {
         fail("expected object, got " + std::string(j.kind_name()));
         return nullptr;
     }
-    std::string id = j.member("id", v) && v.is_string() ? std::string(v.get_string()) : std::string();
-    std::string name = j.member("name", v) && v.is_string() ? std::string(v.get_string()) : id;
+    ObjectKeys k;
+    read_keys(e.get_object().value_unsafe(), k);
+    std::string_view id = k.id && k.id->is_string() ? view(*k.id).get_string() : std::string_view();
+    std::string_view name = k.name && k.name->is_string() ? view(*k.name).get_string() : id;
     object_id_ = id.empty() ? name : id;
     if (name.empty()) {
         fail("an object needs an id or a name");
         return nullptr;
     }
-    if (!id.empty() && ids_.count(id)) {
-        fail("duplicate object id");
-        return nullptr;
+    GameObject** slot = nullptr;
+    if (!id.empty()) {
+        auto [it, added] = ids_.try_emplace(id, nullptr);
+        if (!added) {
+            fail("duplicate object id");
+            return nullptr;
+        }
+        slot = &it->second;
     }
-    GameObject& o = world_.create_object(name, parent);
-    if (!id.empty()) ids_[id] = &o;
-    if (!read_object_header(e, o)) return nullptr;
-    if (j.member("components", v)) {
+    GameObject& o = world_.create_object(std::string(name), parent);
+    if (slot) *slot = &o;
+    if (!read_object_header(k, o)) return nullptr;
+    if (k.components) {
+        v = view(*k.components);
         if (!v.is_array()) {
             field_path = "components";
             fail("expected array");
@@ -487,7 +544,8 @@ GameObject* TreeLoader::create(element e, Transform* parent) {
         });
         if (!ok) return nullptr;
     }
-    if (j.member("children", v)) {
+    if (k.children) {
+        v = view(*k.children);
         if (!v.is_array()) {
             field_path = "children";
             fail("expected array");
@@ -495,7 +553,7 @@ GameObject* TreeLoader::create(element e, Transform* parent) {
             return nullptr;
         }
         bool ok = true;
-        std::string self = object_id_;
+        std::string_view self = object_id_;
         v.each([&](const JsonView& c) {
             if (ok && !create(elem(c), &o.transform())) ok = false;
         });
