@@ -32,7 +32,7 @@ bool Physics::raycast(Vector3 origin, Vector3 direction, float max_distance, uin
     if (unit == Vector3{}) return false;
     bool found = false;
     for (Collider* c : scene_->colliders()) {
-        if (!selected(*c, layer_mask, include_triggers)) continue;
+        if (!c || !selected(*c, layer_mask, include_triggers)) continue;
         float t;
         Vector3 normal;
         if (!ray_entry(world_shape(*c), origin, unit, t, normal) || t > max_distance) continue;
@@ -53,7 +53,7 @@ int Physics::overlap_sphere(Vector3 center, float radius, uint32_t layer_mask, s
     for (Collider* c : scene_->colliders()) {
         Vector3 normal;
         float depth;
-        if (selected(*c, layer_mask, include_triggers) && penetration(probe, world_shape(*c), normal, depth))
+        if (c && selected(*c, layer_mask, include_triggers) && penetration(probe, world_shape(*c), normal, depth))
             out.push_back(c);
     }
     return static_cast<int>(out.size());

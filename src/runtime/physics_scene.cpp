@@ -18,19 +18,47 @@ Vector3 velocity_of(const Rigidbody* b) { return b ? b->velocity : Vector3{}; }
 
 }  // namespace
 
-void PhysicsScene::add(Rigidbody& body) { bodies_.push_back(&body); }
+template <class T> void PhysicsScene::compact(std::vector<T*>& list, size_t& holes) {
+    if (holes == 0) return;
+    size_t out = 0;
+    for (T* item : list) {
+        if (!item) continue;
+        item->physics_slot_ = static_cast<int32_t>(out);
+        list[out++] = item;
+    }
+    list.resize(out);
+    holes = 0;
+}
 
-void PhysicsScene::remove(Rigidbody& body) { std::erase(bodies_, &body); }
+void PhysicsScene::add(Rigidbody& body) {
+    body.physics_slot_ = static_cast<int32_t>(bodies_.size());
+    bodies_.push_back(&body);
+}
+
+void PhysicsScene::remove(Rigidbody& body) {
+    if (body.physics_slot_ < 0) return;
+    bodies_[static_cast<size_t>(body.physics_slot_)] = nullptr;
+    body.physics_slot_ = -1;
+    ++body_holes_;
+}
 
 void PhysicsScene::add(Collider& collider) {
     // Kept across disable and enable, so a collider switched off and on between steps stays in its contacts.
     if (collider.serial_ == 0) collider.serial_ = next_serial_++;
+    collider.physics_slot_ = static_cast<int32_t>(colliders_.size());
     colliders_.push_back(&collider);
 }
 
-void PhysicsScene::remove(Collider& collider) { std::erase(colliders_, &collider); }
+void PhysicsScene::remove(Collider& collider) {
+    if (collider.physics_slot_ < 0) return;
+    colliders_[static_cast<size_t>(collider.physics_slot_)] = nullptr;
+    collider.physics_slot_ = -1;
+    ++collider_holes_;
+}
 
 void PhysicsScene::step(float dt) {
+    compact(bodies_, body_holes_);
+    compact(colliders_, collider_holes_);
     if (bodies_.empty() && colliders_.empty() && contacts_.idle()) return;
     integrate(dt);
     gather();

@@ -18,7 +18,8 @@ public:
     PhysicsScene& operator=(const PhysicsScene&) = delete;
 
     const Physics& queries() const { return queries_; }
-    // Enabled colliders on objects active in hierarchy, in the order they joined.
+    // Enabled colliders on objects active in hierarchy, in the order they joined; a collider
+    // that left since the last step leaves a null in its place.
     const std::vector<Collider*>& colliders() const { return colliders_; }
 
     void add(Rigidbody& body);
@@ -36,6 +37,8 @@ private:
         Shape shape;
         Bounds bounds;
     };
+    // Closes the gaps left by removals, keeping the join order.
+    template <class T> static void compact(std::vector<T*>& list, size_t& holes);
     void integrate(float dt);
     void gather();
     void find_contacts();
@@ -44,8 +47,11 @@ private:
 
     Physics queries_{*this};
     ContactTracker contacts_;
+    // Removal leaves a hole (a whole scene unloading would be quadratic otherwise).
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
+    size_t body_holes_ = 0;
+    size_t collider_holes_ = 0;
     std::vector<Entry> entries_;
     uint32_t next_serial_ = 1;
 };

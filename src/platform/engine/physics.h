@@ -24,6 +24,10 @@ public:
     Vector3 velocity{};
     bool isKinematic = false;  // moved only by code, never by the simulation
     bool useGravity = true;
+
+private:
+    friend class PhysicsScene;
+    int32_t physics_slot_ = -1;  // its place in the physics scene's list while it takes part
 };
 
 enum class ColliderShape : uint8_t { Box, Sphere, Capsule };
@@ -46,6 +50,7 @@ private:
     friend class PhysicsScene;
     ColliderShape shape_;
     uint32_t serial_ = 0;  // the scene's number for it, for pairing contacts; 0 until it first joins
+    int32_t physics_slot_ = -1;
 };
 
 // Scaled by the object's lossy scale and turned with its world rotation.
