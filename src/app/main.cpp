@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <string>
 
 #include "app/ads_knobs.h"
 #include "app/describe.h"
@@ -42,8 +43,8 @@ text, store, timescale, ads, analytics, url, quit, expect.)";
 int main(int argc, char** argv) {
     CLI::App app{"City Mission"};
     app.require_subcommand(1);
-    char help[4096];
-    std::snprintf(help, sizeof help, kScriptHelp, cm::AdsKnobs::help().c_str());
+    std::string help = kScriptHelp;
+    help.replace(help.find("%s"), 2, cm::AdsKnobs::help());
     app.footer(help);
 
     cm::RunOptions run;
