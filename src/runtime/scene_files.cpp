@@ -289,15 +289,20 @@ bool load_bindings(Bindings& out, const JsonView& j, LoadContext& ctx) {
 bool load_fields(void* self, const std::vector<FieldInfo>& fields, const JsonView& j, LoadContext& ctx,
                  std::string_view owner, std::initializer_list<std::string_view> skip) {
     bool ok = true;
+    bool has_properties = false;
     // Plain fields first, then properties: a setter may depend on fields (a slider's range).
-    for (int pass = 0; pass < 2 && ok; ++pass) {
+    for (int pass = 0; pass < 2 && ok && (pass == 0 || has_properties); ++pass) {
         j.each_member([&](std::string_view key, const JsonView& v) {
             if (!ok) return;
             for (auto s : skip)
                 if (key == s) return;
             const FieldInfo* f = nullptr;
             for (auto& fi : fields)
-                if (fi.name == key) f = &fi;
+                if (fi.name == key) {
+                    f = &fi;
+                    break;
+                }
+            if (f && !f->address) has_properties = true;
             RefSite saved = ctx.site;
             std::string_view saved_path = ctx.field_path;
             // A record's member is named from the field holding it: tuning.speed, stops[1].speed.
