@@ -182,6 +182,12 @@ Target Target::of(Component* c) {
     return t;
 }
 
+bool parse_number(std::string_view s, double& d) {
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    auto r = std::from_chars(s.data(), s.data() + s.size(), d);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
 Value Target::get() const {
     switch (kind) {
     case Kind::Object: return Value::of(object);
@@ -232,12 +238,6 @@ TypeDesc::Kind Target::value_kind() const {
 }
 
 namespace {
-
-bool parse_number(std::string_view s, double& d) {
-    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-    auto r = std::from_chars(s.data(), s.data() + s.size(), d);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
 
 bool parse_floats(std::string_view s, float* out, int n) {
     int i = 0;

@@ -35,6 +35,9 @@ bool resolve_ref(World& world, std::string_view ref, Target& out, std::string& e
 // First live component of a registered type, preferring one active in hierarchy.
 Component* first_component(World& world, const TypeInfo& type);
 
+// A whole script token as a number ("+" allowed); false when anything is left over.
+bool parse_number(std::string_view text, double& out);
+
 // Script text to a value of the given kind (REFs for objects and components).
 bool parse_value(World& world, TypeDesc::Kind kind, std::string_view text, Value& out, std::string& error);
 

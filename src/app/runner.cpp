@@ -1,7 +1,6 @@
 // runner.cpp: executing scenario commands between frames and checking expectations.
 #include "app/runner.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -51,12 +50,7 @@ private:
     AdsKnobs knobs_;
 };
 
-bool Runner::number(const std::string& s, double& out) {
-    std::string_view v = s;
-    if (!v.empty() && v[0] == '+') v.remove_prefix(1);
-    auto r = std::from_chars(v.data(), v.data() + v.size(), out);
-    return r.ec == std::errc() && r.ptr == v.data() + v.size() && std::isfinite(out);
-}
+bool Runner::number(const std::string& s, double& out) { return parse_number(s, out) && std::isfinite(out); }
 
 void Runner::run_frames(int64_t n) {
     for (int64_t i = 0; i < n && !world_.app().quit_requested(); ++i) {

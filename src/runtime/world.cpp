@@ -335,24 +335,25 @@ void World::find_all_with_tag(std::string_view tag, std::vector<GameObject*>& ou
         if (o->active_in_hierarchy_ && !o->destroy_pending_ && o->tag_ == tag) out.push_back(o);
 }
 
-void World::application_pause(bool paused) {
-    state_->app.paused_ = paused;
-    for (GameObject* o : std::vector<GameObject*>(objects()))
+template <class F> void WorldState::notify_live(uint32_t hook, F&& call) {
+    for (ObjectId id : live_ids(objects)) {
+        GameObject* o = world.resolve(id);
         for (size_t i = 0; o && i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
-            if (c.live_ && (c.type_->hooks & kApplicationPause))
-                state_->guarded(&c, [&] { c.on_application_pause(paused); });
+            if (c.live_ && (c.type_->hooks & hook)) guarded(&c, [&] { call(c); });
+            o = world.resolve(id);
         }
+    }
+}
+
+void World::application_pause(bool paused) {
+    state_->app.paused_ = paused;
+    state_->notify_live(kApplicationPause, [paused](Component& c) { c.on_application_pause(paused); });
     if (paused) state_->store->sync();
 }
 
 void World::application_quit() {
-    for (GameObject* o : std::vector<GameObject*>(objects()))
-        for (size_t i = 0; o && i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            if (c.live_ && (c.type_->hooks & kApplicationQuit))
-                state_->guarded(&c, [&] { c.on_application_quit(); });
-        }
+    state_->notify_live(kApplicationQuit, [](Component& c) { c.on_application_quit(); });
     state_->store->sync();
 }
 

@@ -91,6 +91,8 @@ struct WorldState {
     void compact_objects();
     void load_pending_scene();
     void set_time_scale(float s);
+    // Calls hook on every live component of a class that defines it; by id, as a hook may destroy.
+    template <class F> void notify_live(uint32_t hook, F&& call);
 
     // Calls f, containing configuration faults and stray exceptions to this callback.
     template <class F> void guarded(const Component* c, F&& f) {
