@@ -255,11 +255,11 @@ Runner::Outcome Runner::execute(const ScriptLine& l) {
         return expect(l, *text == a[1], "text is \"" + *text + "\"");
     } else if (c == "expect-int" || c == "expect-float") {
         if (!number(a[1], d)) return unusable(l, c + " KEY NUMBER");
-        if (!store.has_key(a[0])) return expect(l, false, a[0] + " is missing");
+        std::optional<StoredType> type = store.type_of(a[0]);
+        if (!type) return expect(l, false, a[0] + " is missing");
+        if (*type != (c == "expect-int" ? StoredType::Int : StoredType::Float))
+            return expect(l, false, a[0] + " holds another type");
         double seen = c == "expect-int" ? store.get_int(a[0], 0) : store.get_float(a[0], 0);
-        bool same_type = c == "expect-int" ? store.get_int(a[0], 1) == store.get_int(a[0], 2)
-                                           : store.get_float(a[0], 1) == store.get_float(a[0], 2);
-        if (!same_type) return expect(l, false, a[0] + " holds another type");
         return expect(l, value_matches(Value::of(seen), a[1]), a[0] + " is " + Value::of(seen).to_string());
     } else if (c == "expect-string") {
         if (!store.has_key(a[0])) return expect(l, false, a[0] + " is missing");

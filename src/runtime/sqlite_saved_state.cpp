@@ -215,6 +215,13 @@ bool SqliteSavedState::has_key(std::string_view key) {
     return seek(key) >= 0;
 }
 
+std::optional<StoredType> SqliteSavedState::type_of(std::string_view key) {
+    const ResetOnExit reset{get_};
+    int t = seek(key);
+    if (t < tag(StoredType::Int) || t > tag(StoredType::String)) return std::nullopt;
+    return static_cast<StoredType>(t);
+}
+
 template <class BindValue>
 void SqliteSavedState::write(std::string_view key, StoredType type, std::string_view text,
                              BindValue bind_value) {

@@ -23,6 +23,7 @@ public:
     float get_float(std::string_view key, float def = 0.0f) override;
     std::string get_string(std::string_view key, std::string_view def = {}) override;
     bool has_key(std::string_view key) override;
+    std::optional<StoredType> type_of(std::string_view key) override;
 
     void set_int(std::string_view key, int value) override;
     void set_float(std::string_view key, float value) override;

@@ -193,6 +193,17 @@ TEST_F(SavedStateFile, WritingAnotherTypeReplacesTheKey) {
     EXPECT_EQ(open(path_)->get_float("slot"), 3.5f);
 }
 
+TEST_F(SavedStateFile, TypeOfFollowsTheLastWrite) {
+    auto store = open(path_);
+    EXPECT_EQ(store->type_of("slot"), std::nullopt);
+    store->set_int("slot", 3);
+    EXPECT_EQ(store->type_of("slot"), StoredType::Int);
+    store->set_float("slot", 3.5f);
+    EXPECT_EQ(store->type_of("slot"), StoredType::Float);
+    store->set_string("slot", "three");
+    EXPECT_EQ(store->type_of("slot"), StoredType::String);
+}
+
 TEST_F(SavedStateFile, EmptyViewsWithoutDataAreEmptyText) {
     LogCapture cap(log_);
     auto store = open(path_);

@@ -2,6 +2,7 @@
 // saved_state.h: the player's persistent key-value store (integer, float and string values).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,8 @@ public:
     virtual float get_float(std::string_view key, float def = 0.0f) = 0;
     virtual std::string get_string(std::string_view key, std::string_view def = {}) = 0;
     virtual bool has_key(std::string_view key) = 0;
+    // The type the key holds; empty when it is absent.
+    virtual std::optional<StoredType> type_of(std::string_view key) = 0;
 
     // Each write is committed before it returns.
     virtual void set_int(std::string_view key, int value) = 0;
