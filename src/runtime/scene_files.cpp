@@ -11,6 +11,7 @@
 #include "engine/reflect.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "runtime/id_table.h"
 #include "runtime/world_state.h"
 
 namespace cm {
@@ -122,18 +123,20 @@ bool load_number(const JsonView& j, LoadContext& ctx, double& out) {
 bool load_floats(const JsonView& j, LoadContext& ctx, float* out, int n, std::string_view what) {
     // Built only on failure: every position and rotation of a scene passes through here.
     auto expected = [&] { return "expected " + std::string(what) + " (" + std::to_string(n) + " numbers)"; };
-    if (!j.is_array() || j.size() != static_cast<size_t>(n)) {
+    simdjson::dom::array a;
+    if (elem(j).get_array().get(a) != simdjson::SUCCESS || a.size() != static_cast<size_t>(n)) {
         ctx.fail(expected() + ", got " + std::string(j.kind_name()));
         return false;
     }
-    bool ok = true;
-    int i = 0;
-    j.each([&](const JsonView& e) {
-        if (!e.is_number()) ok = false;
-        else out[i++] = static_cast<float>(e.get_number());
-    });
-    if (!ok) ctx.fail(expected());
-    return ok;
+    for (element e : a) {
+        double d;
+        if (e.get_double().get(d) != simdjson::SUCCESS) {
+            ctx.fail(expected());
+            return false;
+        }
+        *out++ = static_cast<float>(d);
+    }
+    return true;
 }
 
 bool load_ref(const JsonView& j, LoadContext& ctx, GameObject*& out) {
@@ -343,14 +346,19 @@ namespace {
 // Reads one object tree of a file into the world, in two passes: objects, then fields.
 class TreeLoader final : public LoadContext {
 public:
-    TreeLoader(World& world, const SceneFiles& files, std::string file)
-        : world_(world), files_(files), file_(std::move(file)) {}
+    // Sizes from the file's last build, so the tables are made once.
+    struct Sizes {
+        size_t objects = 0;
+        size_t components = 0;
+    };
+    TreeLoader(World& world, const SceneFiles& files, std::string file, Sizes expected)
+        : world_(world), files_(files), file_(std::move(file)), ids_(expected.objects) {
+        pending_.reserve(expected.components);
+    }
+    Sizes sizes() const { return {ids_.size(), pending_.size()}; }
 
     World& world() override { return world_; }
-    GameObject* object(std::string_view id) override {
-        auto it = ids_.find(id);
-        return it == ids_.end() ? nullptr : it->second;
-    }
+    GameObject* object(std::string_view id) override { return ids_.find(id); }
     AssetRef asset(std::string_view, std::string_view name) override { return files_.asset(name); }
     TemplateRef find_template(std::string_view name) override { return files_.find_template(name); }
     // Components of a file repeat a few types: look each name up in the registry once.
@@ -402,7 +410,7 @@ private:
     // Views into the parsed document, which outlives the loader.
     std::string_view object_id_;
     std::string component_;
-    std::unordered_map<std::string_view, GameObject*> ids_;
+    IdTable ids_;
     std::unordered_map<std::string_view, const TypeInfo*> types_;
     struct Pending {
         Component* component;
@@ -511,13 +519,9 @@ GameObject* TreeLoader::create(element e, Transform* parent) {
         return nullptr;
     }
     GameObject** slot = nullptr;
-    if (!id.empty()) {
-        auto [it, added] = ids_.try_emplace(id, nullptr);
-        if (!added) {
-            fail("duplicate object id");
-            return nullptr;
-        }
-        slot = &it->second;
+    if (!id.empty() && !(slot = ids_.add(id))) {
+        fail("duplicate object id");
+        return nullptr;
     }
     GameObject& o = world_.create_object(std::string(name), parent);
     if (slot) *slot = &o;
@@ -591,9 +595,15 @@ bool read_file(const std::string& path, simdjson::padded_string& out, std::strin
 }  // namespace
 
 struct SceneFiles::Impl {
+    // A scene's file is parsed at its first build and its document kept: later loads only build.
+    struct Scene {
+        simdjson::padded_string text;
+        std::unique_ptr<simdjson::dom::parser> parser;
+        element root;
+        TreeLoader::Sizes sizes;
+    };
     std::string dir;
-    std::vector<simdjson::padded_string> scene_text;
-    simdjson::dom::parser scene_parser;
+    std::vector<Scene> scenes;
     std::string template_path;
     simdjson::padded_string template_text;
     simdjson::dom::parser template_parser;
@@ -644,8 +654,8 @@ bool SceneFiles::open(const std::string& dir, const Registry& registry, std::str
             return false;
         }
         scenes_.push_back(dir + "/" + std::string(name));
-        impl_->scene_text.emplace_back();
-        if (!read_file(scenes_.back(), impl_->scene_text.back(), error)) return false;
+        impl_->scenes.emplace_back();
+        if (!read_file(scenes_.back(), impl_->scenes.back().text, error)) return false;
     }
     std::string_view assets_name, templates_name;
     if (root["assets"].get_string().get(assets_name) == simdjson::SUCCESS) {
@@ -712,17 +722,24 @@ bool SceneFiles::open(const std::string& dir, const Registry& registry, std::str
 
 bool SceneFiles::build_scene(World& world, int index) {
     const std::string& file = scenes_[static_cast<size_t>(index)];
-    element root;
-    if (!parse(impl_->scene_parser, impl_->scene_text[static_cast<size_t>(index)], file, root, last_error_)) return false;
+    Impl::Scene& scene = impl_->scenes[static_cast<size_t>(index)];
+    if (!scene.parser) {
+        auto parser = std::make_unique<simdjson::dom::parser>();
+        if (!parse(*parser, scene.text, file, scene.root, last_error_)) return false;
+        scene.parser = std::move(parser);
+        scene.text = simdjson::padded_string();
+    }
+    element root = scene.root;
     simdjson::dom::array objects;
     if (root["objects"].get_array().get(objects) != simdjson::SUCCESS) {
         last_error_ = file + ": expected \"objects\": [...]";
         return false;
     }
-    TreeLoader loader(world, *this, file);
+    TreeLoader loader(world, *this, file, scene.sizes);
     for (element e : objects)
         if (!loader.create(e, nullptr)) break;
     if (loader.error().empty()) loader.fill();
+    scene.sizes = loader.sizes();
     if (!loader.error().empty()) {
         last_error_ = loader.error();
         world.log().error("scene load: " + last_error_);
@@ -751,7 +768,7 @@ bool SceneFiles::validate(std::string& error) {
 }
 
 GameObject* SceneFiles::build_template(World& world, const Template& t) {
-    TreeLoader loader(world, *this, impl_->template_path + ": template '" + t.name + "'");
+    TreeLoader loader(world, *this, impl_->template_path + ": template '" + t.name + "'", {});
     GameObject* root = loader.create(impl_->template_objects[static_cast<size_t>(t.index)], nullptr);
     if (root && loader.fill()) return root;
     last_error_ = loader.error();
