@@ -37,6 +37,8 @@ Component* GameObject::get_component(const TypeInfo& type) const {
     return nullptr;
 }
 
+void GameObject::reserve_components(size_t n) { components_.reserve(n); }
+
 Component& GameObject::add_component(const TypeInfo& type) {
     components_.push_back(type.create());
     Component& c = *components_.back();

@@ -1,33 +1,34 @@
 #pragma once
-// id_table.h: the object ids of one scene file, mapped to the objects built from them.
+// id_table.h: the object ids of one scene file, mapped to the objects' places in build order.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
 
 namespace cm {
 
-class GameObject;
-
-// Open addressing over views into the parsed file: one flat array, no allocation per id,
-// sized up front from the file's last build so a load does not rehash.
+// Open addressing over views into the parsed file: one flat array, no allocation per id.
 class IdTable {
 public:
     explicit IdTable(size_t expected = 0) { reset(expected); }
 
-    // The slot for id, or null when id is already taken.
-    GameObject** add(std::string_view id) {
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    // False when id is already taken.
+    bool add(std::string_view id, uint32_t index) {
         if ((used_ + 1) * 2 > entries_.size()) grow();
         Entry& e = entries_[slot_of(id)];
-        if (e.taken) return nullptr;
-        e = {id, nullptr, true};
+        if (e.taken) return false;
+        e = {id, index, true};
         ++used_;
-        return &e.object;
+        return true;
     }
 
-    GameObject* find(std::string_view id) const {
+    // The index given with id, or kNone.
+    uint32_t find(std::string_view id) const {
         const Entry& e = entries_[slot_of(id)];
-        return e.taken ? e.object : nullptr;
+        return e.taken ? e.index : kNone;
     }
 
     size_t size() const { return used_; }
@@ -35,7 +36,7 @@ public:
 private:
     struct Entry {
         std::string_view id;
-        GameObject* object = nullptr;
+        uint32_t index = kNone;
         bool taken = false;
     };
 

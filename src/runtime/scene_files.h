@@ -28,6 +28,9 @@ public:
     ~SceneFiles() override;
 
 private:
+    // Parses scene index and reads it into a plan; false with last_error_ set.
+    bool plan_scene(int index);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     const Registry* registry_ = nullptr;

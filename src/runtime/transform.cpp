@@ -53,8 +53,12 @@ void Transform::detach() {
 void Transform::set_parent(Transform* parent, bool keep_world) {
     if (parent == parent_ || parent == this) return;
     if (parent && parent->is_child_of(*this)) return;
-    Vector3 p = position();
-    Quaternion r = rotation();
+    Vector3 p;
+    Quaternion r;
+    if (keep_world) {
+        p = position();
+        r = rotation();
+    }
     detach();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);

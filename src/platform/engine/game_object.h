@@ -51,6 +51,8 @@ public:
     template <class T> void get_components(std::vector<T*>& out) const;
     Component* get_component(const TypeInfo& type) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Room for n components, for a loader that knows how many come.
+    void reserve_components(size_t n);
 
     // Adds a component; it wakes and enables at once when the object is active.
     template <class T> T& add_component();

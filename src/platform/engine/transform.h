@@ -52,6 +52,8 @@ public:
     void set_parent(Transform* parent, bool keep_world = true);
     Transform* root();
     int child_count() const { return static_cast<int>(children_.size()); }
+    // Room for n children, for a loader that knows how many come.
+    void reserve_children(size_t n) { children_.reserve(n); }
     Transform* child(int i) const;
     int sibling_index() const;
     bool is_child_of(const Transform& other) const;
