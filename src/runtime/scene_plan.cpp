@@ -69,6 +69,22 @@ struct ObjectKeys {
     }
 };
 
+// Whether a value of this type can name an object of the file.
+bool names_objects(const TypeDesc& t) {
+    using K = TypeDesc::Kind;
+    switch (t.kind()) {
+    case K::ObjectRef:
+    case K::ComponentRef:
+    case K::Bindings: return true;
+    case K::List: return names_objects(*t.element());
+    case K::Record:
+        for (const FieldInfo& f : t.record()->fields)
+            if (names_objects(*f.type)) return true;
+        return false;
+    default: return false;
+    }
+}
+
 // Reads object trees into a plan; stops at the first fault.
 class Planner {
 public:
@@ -154,9 +170,11 @@ bool Planner::add_components(element list, uint32_t object) {
             if (member.key == "type") continue;
             const FieldInfo* f = detail::find_field(type->fields, member.key);
             if (f && !f->address) pc.has_properties = true;
+            if (f && names_objects(*f->type)) pc.after_objects = true;
             plan_.fields.push_back({f, member.key, member.value});
         }
         pc.field_count = static_cast<uint32_t>(plan_.fields.size()) - pc.first_field;
+        pc.after_objects = pc.after_objects || pc.has_properties;
         plan_.components.push_back(pc);
     }
     return true;
@@ -264,10 +282,15 @@ bool Builder::fill(Component& c, const PlannedComponent& p) {
 bool Builder::build(GameObject** first) {
     objects_.reserve(plan_.objects.size());
     components_.reserve(plan_.components.size());
-    for (const PlannedObject& p : plan_.objects) objects_.push_back(&make(p));
-    if (first) *first = objects_.empty() ? nullptr : objects_.front();
+    // A component is filled while its memory is still warm, unless it must wait.
+    for (const PlannedObject& p : plan_.objects) {
+        objects_.push_back(&make(p));
+        if (first && objects_.size() == 1) *first = objects_.front();
+        for (size_t i = components_.size() - p.component_count; i < components_.size(); ++i)
+            if (!plan_.components[i].after_objects && !fill(*components_[i], plan_.components[i])) return false;
+    }
     for (size_t i = 0; i < components_.size(); ++i)
-        if (!fill(*components_[i], plan_.components[i])) return false;
+        if (plan_.components[i].after_objects && !fill(*components_[i], plan_.components[i])) return false;
     return true;
 }
 

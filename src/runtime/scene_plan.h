@@ -42,6 +42,9 @@ struct PlannedComponent {
     uint32_t object = 0;
     uint32_t first_field = 0, field_count = 0;
     bool has_properties = false;
+    // Filled once every object exists: it names other objects or sets properties (whose
+    // setters may reach other objects). The others are filled as their object is made.
+    bool after_objects = false;
 };
 
 // A key of a component as written; info is null for a key the type does not have, reported
