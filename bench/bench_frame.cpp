@@ -104,7 +104,8 @@ void BM_SequenceResume(benchmark::State& state, WaitMode mode) {
 }
 BENCHMARK_CAPTURE(BM_SequenceResume, next_frame, WaitMode::NextFrame)->Arg(100'000);
 BENCHMARK_CAPTURE(BM_SequenceResume, wait_zero, WaitMode::ZeroSeconds)->Arg(100'000);
-BENCHMARK_CAPTURE(BM_SequenceResume, wait_1_to_60_frames, WaitMode::Staggered)->Arg(100'000);
+// 1,000 and 10,000 show the scheduler's own cost; at 100,000 the frames come from memory.
+BENCHMARK_CAPTURE(BM_SequenceResume, wait_1_to_60_frames, WaitMode::Staggered)->Arg(1'000)->Arg(10'000)->Arg(100'000);
 
 struct Base {
     virtual ~Base() = default;

@@ -153,15 +153,16 @@ std::vector<Scheduler::WaitEntry>& Scheduler::WaitCalendar::bucket_for(int64_t k
 }
 
 void Scheduler::WaitCalendar::place(const WaitEntry& w) {
-    const double key = bucket_key(w.due);
-    // Past the ring, or not a number: the heap keeps it.
-    if (!(key < static_cast<double>(cursor_ + kRingBuckets))) {
+    // Compared before it is truncated: past the ring, or not a number, the heap keeps it.
+    const double scaled = w.due * kBucketsPerSecond;
+    if (!(scaled < static_cast<double>(cursor_ + kRingBuckets))) {
         far_.push_back(w);
         std::push_heap(far_.begin(), far_.end(), Later{});
         return;
     }
-    // Earlier than the cursor can only be a negative wait: it joins the cursor's bucket.
-    const int64_t k = key <= static_cast<double>(cursor_) ? cursor_ : static_cast<int64_t>(key);
+    // Earlier than the cursor can only be a negative wait: it joins the cursor's bucket. Past
+    // it, truncation is the floor.
+    const int64_t k = scaled <= static_cast<double>(cursor_) ? cursor_ : static_cast<int64_t>(scaled);
     bucket_for(k).push_back(w);
     ++in_ring_;
     if (k == cursor_) sorted_ = false;
@@ -190,6 +191,33 @@ void Scheduler::WaitCalendar::advance(double limit) {
     }
 }
 
+void Scheduler::WaitCalendar::sort_bucket(std::vector<WaitEntry>& bucket, size_t from) {
+    const auto first = bucket.begin() + static_cast<std::ptrdiff_t>(from);
+    if (std::is_sorted(first, bucket.end(), earlier<WaitEntry, WaitEntry>)) return;
+    // Waits asked in one frame for the same time share their due, and arrive in asking order:
+    // a bucket is mostly a few such runs. Order the runs, not the waits.
+    const size_t n = bucket.size() - from;
+    runs_.clear();
+    for (size_t i = from; i < bucket.size() && runs_.size() * 4 <= n;) {
+        size_t j = i + 1;
+        while (j < bucket.size() && bucket[j].due == bucket[i].due && bucket[j].order > bucket[j - 1].order) ++j;
+        runs_.push_back({i, j});
+        i = j;
+    }
+    if (runs_.size() * 4 <= n) {
+        std::sort(runs_.begin(), runs_.end(),
+                  [&](const Run& a, const Run& b) { return earlier(bucket[a.begin], bucket[b.begin]); });
+        sorted_copy_.clear();
+        for (const Run& r : runs_)
+            sorted_copy_.insert(sorted_copy_.end(), bucket.begin() + static_cast<std::ptrdiff_t>(r.begin),
+                                bucket.begin() + static_cast<std::ptrdiff_t>(r.end));
+        std::copy(sorted_copy_.begin(), sorted_copy_.end(), first);
+    }
+    // Runs that interleave in asking order, or too many runs: sort the waits themselves.
+    if (!std::is_sorted(first, bucket.end(), earlier<WaitEntry, WaitEntry>))
+        std::sort(first, bucket.end(), earlier<WaitEntry, WaitEntry>);
+}
+
 const Scheduler::WaitEntry* Scheduler::WaitCalendar::next_due(double limit) {
     for (;;) {
         uint32_t& index = ring_[ring_slot(cursor_)];
@@ -198,8 +226,7 @@ const Scheduler::WaitEntry* Scheduler::WaitCalendar::next_due(double limit) {
             if (head_ < bucket.size()) {
                 auto first = bucket.begin() + static_cast<std::ptrdiff_t>(head_);
                 if (!sorted_) {
-                    if (!std::is_sorted(first, bucket.end(), earlier<WaitEntry, WaitEntry>))
-                        std::sort(first, bucket.end(), earlier<WaitEntry, WaitEntry>);
+                    sort_bucket(bucket, head_);
                     sorted_ = true;
                 }
                 return first->due <= limit ? &*first : nullptr;
@@ -277,7 +304,11 @@ void Scheduler::prefetch_ahead(const WaitCalendar& waits) const {
     if (const WaitEntry* w = waits.after(kPrefetchSlot); w && w->id.index < slots_.size())
         __builtin_prefetch(&slots_[w->id.index]);
     if (const WaitEntry* w = waits.after(kPrefetchFrame); w && w->id.index < slots_.size())
-        if (Sequence::Handle h = slots_[w->id.index].handle) __builtin_prefetch(h.address());
+        if (Sequence::Handle h = slots_[w->id.index].handle) {
+            // A frame spans two lines: the resume point and promise, then the sequence's locals.
+            __builtin_prefetch(h.address());
+            __builtin_prefetch(static_cast<char*>(h.address()) + 64);
+        }
 }
 
 void Scheduler::run_due(double game_time, double real_time) {

@@ -87,7 +87,11 @@ private:
 
     private:
         static constexpr uint32_t kNoBucket = UINT32_MAX;
+        struct Run {
+            size_t begin, end;
+        };
         std::vector<WaitEntry>& bucket_for(int64_t key);
+        void sort_bucket(std::vector<WaitEntry>& bucket, size_t from);
         void place(const WaitEntry& w);
         void advance(double limit);
 
@@ -96,6 +100,8 @@ private:
         std::vector<uint32_t> spare_;
         std::vector<WaitEntry> far_;
         std::vector<WaitEntry> incoming_;
+        std::vector<Run> runs_;
+        std::vector<WaitEntry> sorted_copy_;
         int64_t cursor_ = 0;
         size_t head_ = 0;
         size_t in_ring_ = 0;

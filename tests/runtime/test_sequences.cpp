@@ -46,6 +46,10 @@ public:
             ++*resumes;
         }
     }
+    Sequence Labeled(std::vector<std::string>* out, std::string label, double s) {
+        co_await wait_seconds(s);
+        out->push_back(label);
+    }
     Sequence AtEnd(std::vector<std::string>* out) {
         out->push_back("begin");
         co_await end_of_frame();
@@ -104,6 +108,35 @@ TEST_F(Sequences, ChainedWaitsDoNotDrift) {
     t.start_sequence(t.Counted(&resumes));
     frame(600);  // 10 s: 0.05 s is exactly 3 frames
     EXPECT_EQ(resumes, 200);
+}
+
+// Waits that end in the same frame resume by due time, then in the order they were asked. Frames
+// of 1/64 s keep every time exact; groups of one and of five take both ways of ordering a frame.
+TEST_F(Sequences, WaitsEndingInOneFrameResumeByDueThenByAsking) {
+    struct Ask {
+        int frame;
+        const char* label;
+        double seconds;
+    };
+    constexpr double kStep = 1.0 / 64, kTick = 1.0 / 256;
+    const std::vector<Ask> asks = {
+        {0, "a", 1 + 3 * kTick}, {0, "b", 1 + kTick},         {0, "f", 1 + 2 * kTick},
+        {1, "c", 1 - 3 * kTick}, {1, "d", 1 - 2 * kTick},     {2, "e", 1 - 5 * kTick},
+    };
+    for (int group : {1, 5}) {
+        auto& t = timed();
+        std::vector<std::string> resumed;
+        const double start = world->time();
+        for (int f = 0; f < 3; ++f) {
+            for (const Ask& a : asks)
+                for (int i = 0; a.frame == f && i < group; ++i) t.start_sequence(t.Labeled(&resumed, a.label, a.seconds));
+            world->step(kStep);
+        }
+        while (resumed.empty() && world->time() < start + 2) world->step(kStep);
+        std::vector<std::string> expected;
+        for (const char* l : {"b", "c", "f", "d", "a", "e"}) expected.insert(expected.end(), group, l);
+        EXPECT_EQ(resumed, expected) << "groups of " << group;
+    }
 }
 
 TEST_F(Sequences, TimeScaleZeroStopsScaledWaitsButNotRealOnes) {
