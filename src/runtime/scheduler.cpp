@@ -88,8 +88,9 @@ void Scheduler::resume(SequenceId id) {
     s = &slots_[id.index];
     s->running = false;
     bool failed = false;
-    if (auto error = std::exchange(h.promise().error, nullptr)) {
+    if (h.promise().error) {
         failed = true;
+        auto error = std::exchange(h.promise().error, nullptr);
         world_.guarded(s->owner, [&] { std::rethrow_exception(error); });
     }
     if (!h.done() && !h.promise().stop_requested) return;
