@@ -69,7 +69,8 @@ struct ObjectKeys {
     }
 };
 
-// Whether a value of this type can name an object of the file.
+// Whether a value of this type can name an object of the file: a field type that reads object
+// ids must be, or hold, one of these kinds.
 bool names_objects(const TypeDesc& t) {
     using K = TypeDesc::Kind;
     switch (t.kind()) {
@@ -222,8 +223,9 @@ public:
 
     World& world() override { return world_; }
     GameObject* object(std::string_view id) override {
+        // Only a component filled early could ask for an object not made yet; it reads as none.
         uint32_t i = plan_.ids.find(id);
-        return i == IdTable::kNone ? nullptr : objects_[i];
+        return i < objects_.size() ? objects_[i] : nullptr;
     }
     AssetRef asset(std::string_view, std::string_view name) override { return content_.asset(name); }
     TemplateRef find_template(std::string_view name) override { return content_.find_template(name); }
