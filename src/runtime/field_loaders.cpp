@@ -23,23 +23,24 @@ bool load_number(const JsonView& j, LoadContext& ctx, double& out) {
     return true;
 }
 
-bool load_floats(const JsonView& j, LoadContext& ctx, float* out, int n, std::string_view what) {
+std::string read_floats(const JsonView& j, float* out, int n, std::string_view what) {
     // Built only on failure: every position and rotation of a scene passes through here.
     auto expected = [&] { return "expected " + std::string(what) + " (" + std::to_string(n) + " numbers)"; };
     simdjson::dom::array a;
-    if (elem(j).get_array().get(a) != simdjson::SUCCESS || a.size() != static_cast<size_t>(n)) {
-        ctx.fail(expected() + ", got " + std::string(j.kind_name()));
-        return false;
-    }
+    if (elem(j).get_array().get(a) != simdjson::SUCCESS || a.size() != static_cast<size_t>(n))
+        return expected() + ", got " + std::string(j.kind_name());
     for (element e : a) {
         double d;
-        if (e.get_double().get(d) != simdjson::SUCCESS) {
-            ctx.fail(expected());
-            return false;
-        }
+        if (e.get_double().get(d) != simdjson::SUCCESS) return expected();
         *out++ = static_cast<float>(d);
     }
-    return true;
+    return {};
+}
+
+bool load_floats(const JsonView& j, LoadContext& ctx, float* out, int n, std::string_view what) {
+    std::string fault = read_floats(j, out, n, what);
+    if (!fault.empty()) ctx.fail(fault);
+    return fault.empty();
 }
 
 bool load_ref(const JsonView& j, LoadContext& ctx, GameObject*& out) {

@@ -1,11 +1,15 @@
 #pragma once
 // field_loaders.h: the one step every component and record field load goes through.
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/registry.h"
 
 namespace cm::detail {
+
+// Reads an array of exactly n numbers into out; the message for anything else, or empty.
+std::string read_floats(const JsonView& j, float* out, int n, std::string_view what);
 
 // The field named by key, or null.
 const FieldInfo* find_field(const std::vector<FieldInfo>& fields, std::string_view key);

@@ -110,19 +110,8 @@ private:
 };
 
 bool Planner::read_placement(const element& e, std::string_view key, std::string_view what, Vector3& out) {
-    std::string expected = "expected " + std::string(what) + " (3 numbers)";
-    simdjson::dom::array a;
-    if (e.get_array().get(a) != simdjson::SUCCESS || a.size() != 3)
-        return fail(key, expected + ", got " + std::string(view(e).kind_name()));
-    float f[3];
-    size_t i = 0;
-    for (element x : a) {
-        double d;
-        if (x.get_double().get(d) != simdjson::SUCCESS) return fail(key, expected);
-        f[i++] = static_cast<float>(d);
-    }
-    out = {f[0], f[1], f[2]};
-    return true;
+    std::string fault = detail::read_floats(view(e), &out.x, 3, what);
+    return fault.empty() || fail(key, fault);
 }
 
 bool Planner::read_header(const ObjectKeys& k, PlannedObject& o) {
