@@ -11,7 +11,7 @@ namespace cm {
 // Open addressing over views into the parsed file: one flat array, no allocation per id.
 class IdTable {
 public:
-    explicit IdTable(size_t expected = 0) { reset(expected); }
+    IdTable() : entries_(16) {}
 
     static constexpr uint32_t kNone = UINT32_MAX;
 
@@ -31,21 +31,12 @@ public:
         return e.taken ? e.index : kNone;
     }
 
-    size_t size() const { return used_; }
-
 private:
     struct Entry {
         std::string_view id;
         uint32_t index = kNone;
         bool taken = false;
     };
-
-    void reset(size_t expected) {
-        size_t capacity = 16;
-        while (capacity < expected * 2) capacity *= 2;
-        entries_.assign(capacity, Entry{});
-        used_ = 0;
-    }
 
     // Where id is, or the free entry where it would go.
     size_t slot_of(std::string_view id) const {
