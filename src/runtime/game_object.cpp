@@ -4,6 +4,7 @@
 #include "engine/fault.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "runtime/component_pool.h"
 #include "runtime/world_state.h"
 
 namespace cm {
@@ -40,7 +41,7 @@ Component* GameObject::get_component(const TypeInfo& type) const {
 void GameObject::reserve_components(size_t n) { components_.reserve(n); }
 
 Component& GameObject::add_component(const TypeInfo& type) {
-    components_.push_back(type.create());
+    components_.push_back(world_->state().components.of(type).make());
     Component& c = *components_.back();
     c.object_ = this;
     c.type_ = &type;

@@ -8,6 +8,7 @@
 
 #include "engine/fault.h"
 #include "engine/world.h"
+#include "runtime/component_pool.h"
 #include "runtime/physics_scene.h"
 #include "runtime/scheduler.h"
 
@@ -41,6 +42,9 @@ struct WorldState {
     Input input;
     WorldObserver* observer = nullptr;
     ContentSource* content = nullptr;
+
+    // Before the slots, so the objects' components can give their storage back as they go.
+    ComponentPools components;
 
     // Objects: slots with generations; objects in creation order.
     struct Slot {

@@ -11,8 +11,16 @@
 namespace cm {
 
 class Component;
+class ComponentPool;
 class World;
 struct TypeInfo;
+
+// Ends a component and gives its storage back to the pool of its world it came from.
+struct ComponentDelete {
+    ComponentPool* pool = nullptr;
+    void operator()(Component* c) const;
+};
+using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
 
 class GameObject {
 public:
@@ -50,7 +58,7 @@ public:
     template <class T> T* get_component_in_parent() const;
     template <class T> void get_components(std::vector<T*>& out) const;
     Component* get_component(const TypeInfo& type) const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const std::vector<ComponentPtr>& components() const { return components_; }
     // Room for n components, for a loader that knows how many come.
     void reserve_components(size_t n);
 
@@ -73,7 +81,7 @@ private:
     bool active_in_hierarchy_ = false;
     bool destroy_pending_ = false;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<ComponentPtr> components_;
 };
 
 }  // namespace cm

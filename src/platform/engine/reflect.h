@@ -2,6 +2,7 @@
 // reflect.h: type descriptors for field types and the builder each component's describe() uses.
 #include <concepts>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -528,7 +529,9 @@ template <class T> TypeInfo& register_type(Registry& registry, std::string name)
     info->name = std::move(name);
     info->cpp_type = typeid(T);
     info->hooks = detail::hooks_of<T>();
-    info->create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+    info->size = sizeof(T);
+    info->align = alignof(T);
+    info->construct = [](void* storage) -> Component* { return new (storage) T(); };
     TypeBuilder<T> builder(*info);
     builder.property("enabled", &Component::enabled, &Component::set_enabled);
     T::describe(builder);

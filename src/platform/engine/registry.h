@@ -52,7 +52,10 @@ struct TypeInfo {
     std::string name;
     std::type_index cpp_type = typeid(void);
     uint32_t hooks = 0;
-    std::unique_ptr<Component> (*create)() = nullptr;
+    // Storage a component of this type needs, and how to make one in it.
+    size_t size = 0;
+    size_t align = 0;
+    Component* (*construct)(void* storage) = nullptr;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<StaticInfo> statics;

@@ -1,0 +1,93 @@
+// component_pool.cpp: chunked storage for components, with freed slots poisoned under ASan.
+#include "runtime/component_pool.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/component.h"
+#include "engine/registry.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace cm {
+namespace {
+
+// Chunks double from a few slots up to about this many bytes.
+constexpr size_t kChunkBytes = 16 * 1024;
+
+// A freed slot is poisoned, so a stale pointer into it still trips the sanitizer.
+void poison(void* p, size_t n) {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_POISON_MEMORY_REGION(p, n);
+#else
+    (void)p, (void)n;
+#endif
+}
+
+void unpoison(void* p, size_t n) {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
+#else
+    (void)p, (void)n;
+#endif
+}
+
+}  // namespace
+
+void ComponentDelete::operator()(Component* c) const {
+    // The most derived object's address: where its storage begins.
+    void* storage = dynamic_cast<void*>(c);
+    c->~Component();
+    pool->release(storage);
+}
+
+ComponentPool::ComponentPool(const TypeInfo& type)
+    : type_(type), stride_((type.size + type.align - 1) / type.align * type.align) {}
+
+ComponentPool::~ComponentPool() {
+    for (const Chunk& c : chunks_) {
+        unpoison(c.memory, c.slots * stride_);
+        ::operator delete(c.memory, std::align_val_t{type_.align});
+    }
+}
+
+void ComponentPool::grow() {
+    const size_t slots = next_chunk_slots_;
+    next_chunk_slots_ = std::min(slots * 2, std::max<size_t>(4, kChunkBytes / stride_));
+    auto* chunk = static_cast<std::byte*>(::operator new(slots * stride_, std::align_val_t{type_.align}));
+    chunks_.push_back({chunk, slots});
+    poison(chunk, slots * stride_);
+    // Room for every slot there is, so giving one back never allocates.
+    total_slots_ += slots;
+    free_.reserve(total_slots_);
+    // Last in, first out: pushed in reverse so that new components follow each other in memory.
+    for (size_t i = slots; i-- > 0;) free_.push_back(chunk + i * stride_);
+}
+
+ComponentPtr ComponentPool::make() {
+    if (free_.empty()) grow();
+    void* storage = free_.back();
+    free_.pop_back();
+    unpoison(storage, stride_);
+    try {
+        return ComponentPtr(type_.construct(storage), ComponentDelete{this});
+    } catch (...) {
+        release(storage);
+        throw;
+    }
+}
+
+void ComponentPool::release(void* storage) {
+    poison(storage, stride_);
+    free_.push_back(storage);
+}
+
+ComponentPool& ComponentPools::of(const TypeInfo& type) {
+    auto& pool = pools_[&type];
+    if (!pool) pool = std::make_unique<ComponentPool>(type);
+    return *pool;
+}
+
+}  // namespace cm

@@ -1,0 +1,50 @@
+#pragma once
+// component_pool.h: a world's storage for components, one pool per type.
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/game_object.h"
+
+namespace cm {
+
+// Components of one type side by side in chunks, so a phase over them walks memory in order
+// and making one allocates only when the pool grows. Freed storage is reused first.
+class ComponentPool {
+public:
+    explicit ComponentPool(const TypeInfo& type);
+    ~ComponentPool();
+    ComponentPool(const ComponentPool&) = delete;
+    ComponentPool& operator=(const ComponentPool&) = delete;
+
+    // A default-constructed component of the pool's type.
+    ComponentPtr make();
+    // Takes back the storage of a component whose destructor has run.
+    void release(void* storage);
+
+private:
+    void grow();
+
+    struct Chunk {
+        void* memory;
+        size_t slots;
+    };
+    const TypeInfo& type_;
+    size_t stride_;
+    size_t next_chunk_slots_ = 4;
+    size_t total_slots_ = 0;
+    std::vector<Chunk> chunks_;
+    std::vector<void*> free_;
+};
+
+// The pools of one world, made as each type is first used.
+class ComponentPools {
+public:
+    ComponentPool& of(const TypeInfo& type);
+
+private:
+    std::unordered_map<const TypeInfo*, std::unique_ptr<ComponentPool>> pools_;
+};
+
+}  // namespace cm
