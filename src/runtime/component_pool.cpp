@@ -44,19 +44,19 @@ void ComponentDelete::operator()(Component* c) const {
 }
 
 ComponentPool::ComponentPool(const TypeInfo& type)
-    : type_(type), stride_((type.size + type.align - 1) / type.align * type.align) {}
+    : type_(type), align_(type.align), stride_((type.size + align_ - 1) / align_ * align_) {}
 
 ComponentPool::~ComponentPool() {
     for (const Chunk& c : chunks_) {
         unpoison(c.memory, c.slots * stride_);
-        ::operator delete(c.memory, std::align_val_t{type_.align});
+        ::operator delete(c.memory, std::align_val_t{align_});
     }
 }
 
 void ComponentPool::grow() {
     const size_t slots = next_chunk_slots_;
     next_chunk_slots_ = std::min(slots * 2, std::max<size_t>(4, kChunkBytes / stride_));
-    auto* chunk = static_cast<std::byte*>(::operator new(slots * stride_, std::align_val_t{type_.align}));
+    auto* chunk = static_cast<std::byte*>(::operator new(slots * stride_, std::align_val_t{align_}));
     chunks_.push_back({chunk, slots});
     poison(chunk, slots * stride_);
     // Room for every slot there is, so giving one back never allocates.

@@ -31,6 +31,7 @@ private:
         size_t slots;
     };
     const TypeInfo& type_;
+    size_t align_;  // kept: the registry may go first at shutdown
     size_t stride_;
     size_t next_chunk_slots_ = 4;
     size_t total_slots_ = 0;
