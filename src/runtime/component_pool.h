@@ -31,7 +31,7 @@ private:
         size_t slots;
     };
     const TypeInfo& type_;
-    size_t align_;  // kept: the registry may go first at shutdown
+    size_t align_;  // a copy: freeing the chunks reads no type description
     size_t stride_;
     size_t next_chunk_slots_ = 4;
     size_t total_slots_ = 0;
