@@ -85,13 +85,18 @@ void Scheduler::resume(SequenceId id) {
     Sequence::Handle h = s->handle;
     h.resume();
     // The slot vector may have grown while the sequence ran.
-    s = &slots_[id.index];
-    s->running = false;
+    slots_[id.index].running = false;
+    auto& p = h.promise();
+    if (p.error || p.stop_requested || h.done()) [[unlikely]]
+        settle(id, h);
+}
+
+void Scheduler::settle(SequenceId id, Sequence::Handle h) {
     bool failed = false;
     if (h.promise().error) {
         failed = true;
         auto error = std::exchange(h.promise().error, nullptr);
-        world_.guarded(s->owner, [&] { std::rethrow_exception(error); });
+        world_.guarded(slots_[id.index].owner, [&] { std::rethrow_exception(error); });
     }
     if (!h.done() && !h.promise().stop_requested) return;
     SequenceId parent = h.promise().parent;

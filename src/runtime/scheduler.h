@@ -117,6 +117,8 @@ private:
 
     Slot* slot(SequenceId id);
     void resume(SequenceId id);
+    // After a resume that faulted, was stopped or ended: reports, ends it, wakes or stops its parent.
+    [[gnu::noinline]] void settle(SequenceId id, Sequence::Handle h);
     void stop(SequenceId id);
     void finish(SequenceId id);
     void prefetch_ahead(const WaitCalendar& waits) const;
