@@ -97,6 +97,36 @@ void BM_LoadGeneratedScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGeneratedScene)->Unit(benchmark::kMillisecond);
 
+// The same scene's first load in a process: parsing the file and reading it into its plan too.
+void BM_FirstLoadGeneratedScene(benchmark::State& state) {
+    static const GeneratedContent content;
+    Registry registry;
+    register_all_types(registry);
+    size_t built = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto files = std::make_unique<SceneFiles>();
+        std::string error;
+        if (content.dir().empty() || !files->open(content.dir(), registry, error)) {
+            state.SkipWithError(("generated content: " + error).c_str());
+            return;
+        }
+        auto world = std::make_unique<World>(registry);
+        world->set_content(files.get());
+        world->load_scene(0);
+        state.ResumeTiming();
+        world->step(0);
+        state.PauseTiming();
+        built = world->objects().size();
+        world.reset();
+        files.reset();
+        state.ResumeTiming();
+    }
+    if (built != kRoots * (1 + kChildrenPerRoot)) state.SkipWithError(("built " + std::to_string(built) + " objects").c_str());
+    state.counters["objects"] = kRoots * (1 + kChildrenPerRoot);
+}
+BENCHMARK(BM_FirstLoadGeneratedScene)->Unit(benchmark::kMillisecond);
+
 void BM_LoadGameplayScene(benchmark::State& state) {
     Registry registry;
     register_all_types(registry);

@@ -1,6 +1,8 @@
 // scene_plan.cpp: reading an object tree into build order, and building it into a world.
 #include "runtime/scene_plan.h"
 
+#include <unordered_map>
+
 #include "engine/game_object.h"
 #include "engine/load_context.h"
 #include "engine/registry.h"
@@ -102,11 +104,18 @@ private:
     bool read_header(const ObjectKeys& k, PlannedObject& o);
     bool read_placement(const element& e, std::string_view key, std::string_view what, Vector3& out);
     bool add_components(element list, uint32_t object);
+    // A file repeats a few types: each name is looked up in the registry once.
+    const TypeInfo* find_type(std::string_view name) {
+        auto [it, added] = types_.try_emplace(name, nullptr);
+        if (added) it->second = registry_.find(name);
+        return it->second;
+    }
 
     ScenePlan& plan_;
     const Registry& registry_;
     std::string& error_;
     std::string_view object_;
+    std::unordered_map<std::string_view, const TypeInfo*> types_;
 };
 
 bool Planner::read_placement(const element& e, std::string_view key, std::string_view what, Vector3& out) {
@@ -153,7 +162,7 @@ bool Planner::add_components(element list, uint32_t object) {
         std::string_view type_name;
         if (c.get_object().get(o) != simdjson::SUCCESS || o["type"].get_string().get(type_name) != simdjson::SUCCESS)
             return fail({}, "a component needs a \"type\"");
-        const TypeInfo* type = registry_.find(type_name);
+        const TypeInfo* type = find_type(type_name);
         if (!type) return fail({}, "unknown component type '" + std::string(type_name) + "'");
         PlannedComponent pc{type, object, static_cast<uint32_t>(plan_.fields.size()), 0, false};
         for (auto member : o) {
