@@ -189,9 +189,8 @@ bool Planner::add(element e, int32_t parent) {
     PlannedObject o;
     if (k.id && k.id->is_string()) o.id = view(*k.id).get_string();
     o.name = k.name && k.name->is_string() ? view(*k.name).get_string() : o.id;
-    o.label = o.id.empty() ? o.name : o.id;
     o.parent = parent;
-    object_ = o.label;
+    object_ = o.label();
     if (o.name.empty()) return fail({}, "an object needs an id or a name");
     const auto index = static_cast<uint32_t>(plan_.objects.size());
     if (!o.id.empty() && !plan_.ids.add(o.id, index)) return fail({}, "duplicate object id");
@@ -206,7 +205,7 @@ bool Planner::add(element e, int32_t parent) {
     plan_.objects[index].child_count = static_cast<uint32_t>(children.size());
     for (element c : children) {
         if (!add(c, static_cast<int32_t>(index))) return false;
-        object_ = o.label;
+        object_ = o.label();
     }
     return true;
 }
@@ -265,7 +264,7 @@ GameObject& Builder::make(const PlannedObject& p) {
 }
 
 bool Builder::fill(Component& c, const PlannedComponent& p) {
-    object_ = plan_.objects[p.object].label;
+    object_ = plan_.objects[p.object].label();
     component_ = p.type->name;
     site = {&c, nullptr, -1};
     field_path = {};

@@ -22,7 +22,6 @@ struct TypeInfo;
 struct PlannedObject {
     std::string_view id;     // empty when the file gives none
     std::string_view name;
-    std::string_view label;  // the id, else the name: how messages name the object
     std::string_view tag;
     bool has_tag = false;
     int layer = -1;          // -1: not given
@@ -35,6 +34,9 @@ struct PlannedObject {
     int32_t parent = -1;     // index in build order; -1 for a root
     uint32_t first_component = 0, component_count = 0;
     uint32_t child_count = 0;
+
+    // The id, else the name: how messages name the object.
+    std::string_view label() const { return id.empty() ? name : id; }
 };
 
 struct PlannedComponent {

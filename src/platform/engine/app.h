@@ -16,7 +16,6 @@ public:
     bool quit_requested() const { return quit_requested_; }
 
     const std::string& identifier() const { return identifier_; }
-    void set_identifier(std::string id) { identifier_ = std::move(id); }
     // Seconds before the screen sleeps; -1 never.
     int sleep_timeout() const { return sleep_timeout_; }
     void set_sleep_timeout(int seconds) { sleep_timeout_ = seconds; }

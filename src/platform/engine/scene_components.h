@@ -20,7 +20,6 @@ public:
     float get_float(std::string_view name) const;
     void set_float(std::string_view name, float v);
     int get_integer(std::string_view name) const { return static_cast<int>(get_float(name)); }
-    void set_integer(std::string_view name, int v) { set_float(name, static_cast<float>(v)); }
 
     AssetRef controller = nullptr;
     float speed = 1;

@@ -23,8 +23,6 @@ public:
     void set_local_rotation(Quaternion r) { local_rotation_ = r; }
     Vector3 local_scale() const { return local_scale_; }
     void set_local_scale(Vector3 s) { local_scale_ = s; }
-    Vector3 local_euler_angles() const { return local_rotation_.euler_angles(); }
-    void set_local_euler_angles(Vector3 e) { local_rotation_ = Quaternion::euler(e); }
 
     Vector3 position() const;
     void set_position(Vector3 p);
@@ -40,8 +38,6 @@ public:
     Vector3 up() const { return rotation() * Vector3::up(); }
     Vector3 transform_point(Vector3 local) const;
     Vector3 inverse_transform_point(Vector3 world) const;
-    Vector3 transform_direction(Vector3 local) const { return rotation() * local; }
-    Vector3 inverse_transform_direction(Vector3 world) const { return rotation().inverse() * world; }
     void translate(Vector3 world_offset) { set_position(position() + world_offset); }
     void rotate(Vector3 local_euler_degrees) {
         local_rotation_ = local_rotation_ * Quaternion::euler(local_euler_degrees);

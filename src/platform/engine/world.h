@@ -117,13 +117,6 @@ public:
         }
         return fallback;
     }
-    template <class T> void find_objects_of_type(std::vector<T*>& out, bool include_inactive = false) const {
-        for (GameObject* o : objects()) {
-            if (o->destroy_pending() || (!include_inactive && !o->active_in_hierarchy())) continue;
-            for (auto& c : o->components())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        }
-    }
 
     // Runs one frame of real_dt seconds (see runtime/frame_loop.h for the order).
     void step(double real_dt);
