@@ -1,17 +1,21 @@
 #pragma once
 // checked.h: a component an object must have; its absence is a configuration fault.
 #include <string>
-#include <typeinfo>
 
+#include "engine/component.h"
 #include "engine/fault.h"
 #include "engine/game_object.h"
-#include "engine/component.h"
+#include "engine/registry.h"
+#include "engine/world.h"
 
 namespace cm {
 
-template <class T> T& require(GameObject& o, const char* what) {
+// The fault names T as it is registered.
+template <class T> T& require(GameObject& o) {
     if (T* c = o.get_component<T>()) return *c;
-    config_fault(&o.world(), "missing reference: " + std::string(what) + " on '" + o.name() + "'");
+    const TypeInfo* type = o.world().registry().template find<T>();
+    config_fault(&o.world(), "missing reference: " + (type ? type->name : std::string("component")) + " on '" +
+                                 o.name() + "'");
 }
 
 }  // namespace cm

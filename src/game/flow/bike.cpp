@@ -3,15 +3,16 @@
 
 #include "engine/physics.h"
 #include "engine/reflect.h"
+#include "game/common/shared_names.h"
 
 namespace cm {
 
 void Bike::on_trigger_stay(Collider& other) {
-    if (other.game_object().compare_tag("Player")) isbike = true;
+    if (is_player(other.game_object())) isbike = true;
 }
 
 void Bike::on_trigger_exit(Collider& other) {
-    if (other.game_object().compare_tag("Player")) isbike = false;
+    if (is_player(other.game_object())) isbike = false;
 }
 
 void Bike::describe(TypeBuilder<Bike>& t) { t.static_field("isbike", &Bike::isbike); }

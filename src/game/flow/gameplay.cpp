@@ -11,6 +11,7 @@
 #include "game/flow/scenes.h"
 #include "game/frontend/garage.h"
 #include "game/frontend/level_selection.h"
+#include "game/common/shared_names.h"
 
 namespace cm {
 
@@ -29,7 +30,7 @@ void Gameplay::start() {
     Map[character]->set_active(true);
     if (world().store().get_int("Baloon", 0) != 1) {
         world().store().set_int("Baloon", 1);
-        hud_off();
+        show_hud(false);
         Baloonperson[character]->set_active(true);
         BaloonMan[character]->set_active(true);
         start_sequence(afterbaloon());
@@ -48,16 +49,10 @@ void Gameplay::place_at_start(GameObject& player) {
     player.transform().set_rotation(start.rotation());
 }
 
-void Gameplay::hud_off() {
-    for (auto& img : images) start_sequence(FadeImage(&*img, 0));
-    MobileImage->set_active(true);
-    BulletText->set_active(false);
-}
-
-void Gameplay::hud_on() {
-    for (auto& img : images) start_sequence(FadeImage(&*img, 1));
-    MobileImage->set_active(false);
-    BulletText->set_active(true);
+void Gameplay::show_hud(bool shown) {
+    for (auto& img : images) start_sequence(FadeImage(&*img, shown ? 1.0f : 0.0f));
+    MobileImage->set_active(!shown);
+    BulletText->set_active(shown);
 }
 
 Sequence Gameplay::FadeImage(Image* img, float targetAlpha) {
@@ -76,13 +71,14 @@ Sequence Gameplay::FadeImage(Image* img, float targetAlpha) {
 }
 
 Sequence Gameplay::delayforad() {
-    world().log().info("adcalling");
-    co_await wait_seconds(115);
-    adshow->set_active(true);
-    co_await wait_seconds(5);
-    adshow->set_active(false);
-    ads::ShowInterstitialAd_Admob();
-    start_sequence(delayforad());
+    for (;;) {
+        world().log().info("adcalling");
+        co_await wait_seconds(115);
+        adshow->set_active(true);
+        co_await wait_seconds(5);
+        adshow->set_active(false);
+        ads::ShowInterstitialAd_Admob();
+    }
 }
 
 void Gameplay::Pause() {
@@ -100,15 +96,15 @@ void Gameplay::Time1() { world().set_time_scale(1); }
 
 void Gameplay::Complete() {
     SavedState& store = world().store();
-    store.set_int("TotalCash", store.get_int("TotalCash", 0) + 10000);
-    store.set_int(indexed_key("level", LevelSelection::levelno), 1);
+    store.set_int(kTotalCashKey, store.get_int(kTotalCashKey, 0) + 10000);
+    store.set_int(indexed_key(kLevelDonePrefix, LevelSelection::levelno), 1);
     start_sequence(DelayCom());
 }
 
 Sequence Gameplay::DelayCom() {
     const int level = LevelSelection::levelno;
     MeshComp[0]->set_active(false);
-    hud_off();
+    show_hud(false);
     if (level >= 0 && level <= 8 && level != 6) {
         co_await wait_seconds(2);
         Panel[6]->set_active(true);
@@ -121,7 +117,7 @@ Sequence Gameplay::DelayCom() {
         co_await wait_seconds(2);
         Bomb->transform().set_parent(&levelComObj[2]->transform(), true);
         co_await wait_seconds(2);
-        require<AudioSource>(*Bomb, "AudioSource").set_enabled(false);
+        require<AudioSource>(*Bomb).set_enabled(false);
         co_await wait_seconds(0.25);
     } else if (level == 1) {
         levelComObj[3]->set_active(true);
@@ -179,19 +175,19 @@ Sequence Gameplay::HomeAdDelay() {
 }
 
 void Gameplay::mobileon() {
-    hud_off();
+    show_hud(false);
     Mobile->set_bool("coming", true);
     Mobile->set_bool("going", false);
 }
 
 void Gameplay::mobileoff() {
-    hud_on();
+    show_hud(true);
     Mobile->set_bool("coming", false);
     Mobile->set_bool("going", true);
 }
 
 void Gameplay::smallmobileon() {
-    hud_off();
+    show_hud(false);
     if (Mobile->get_bool("coming")) {
         Mobile->set_bool("coming", false);
         Mobile->set_bool("going", true);
@@ -199,7 +195,7 @@ void Gameplay::smallmobileon() {
 }
 
 void Gameplay::smallmobileoff() {
-    hud_on();
+    show_hud(true);
     ads::ShowInterstitialAd_Admob();
 }
 
@@ -210,7 +206,7 @@ Sequence Gameplay::afterbaloon() {
     co_await wait_seconds(6.5);
     place_at_start(*Player[character]);
     for (auto& u : UI) u->set_active(true);
-    hud_on();
+    show_hud(true);
     start_sequence(delayformobile());
 }
 
@@ -218,7 +214,7 @@ Sequence Gameplay::delayformobile() {
     co_await wait_seconds(10);
     Smallmobile->set_active(true);
     smallmobileon();
-    require<Health>(*Player[Garage::_characterindex], "Health").set_current_health(1500);
+    require<Health>(*Player[Garage::_characterindex]).set_current_health(1500);
 }
 
 void Gameplay::describe(TypeBuilder<Gameplay>& t) {

@@ -55,8 +55,8 @@ public:
     Sequence afterbaloon();
     Sequence delayformobile();
 
-    void hud_off();
-    void hud_on();
+    // Fades the HUD images in or out; the phone icon shows while the HUD is off.
+    void show_hud(bool shown);
 
     float fadeDuration = 1;
     int KillCount = 0;

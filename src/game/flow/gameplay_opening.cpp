@@ -30,7 +30,7 @@ void Gameplay::mallboro() {
 
 Sequence Gameplay::Capstain() {
     const int level = LevelSelection::levelno;
-    hud_off();
+    show_hud(false);
     BigMobile->set_active(false);
     Skipbtn->set_active(true);
     Levels[level]->set_active(true);
@@ -56,10 +56,10 @@ Sequence Gameplay::level_script(int level) {
 Sequence Gameplay::level0_script() {
     co_await wait_seconds(3);
     Bomb->transform().set_parent(nullptr, true);
-    require<AudioSource>(*Bomb, "AudioSource").play();
-    require<Animator>(*Bombman, "Animator").set_bool("Run", true);
+    require<AudioSource>(*Bomb).play();
+    require<Animator>(*Bombman).set_bool("Run", true);
     co_await wait_seconds(1.5);
-    require<WaypointMover>(*Bombman, "WaypointMover").set_enabled(true);
+    require<WaypointMover>(*Bombman).set_enabled(true);
     co_await wait_seconds(1.5);
 }
 
@@ -70,15 +70,15 @@ Sequence Gameplay::level1_script() {
     co_await wait_seconds(2);
     L[12]->set_active(false);
     co_await wait_seconds(7);
-    play_clip(require<AudioSource>(*L[0], "AudioSource"), breaks);
-    require<CarController>(*L[0], "CarController").set_enabled(false);
-    require<AICarController>(*L[0], "AICarController").set_enabled(false);
+    play_clip(require<AudioSource>(*L[0]), breaks);
+    require<CarController>(*L[0]).set_enabled(false);
+    require<AICarController>(*L[0]).set_enabled(false);
     co_await wait_seconds(1);
-    require<Rigidbody>(*L[0], "Rigidbody").isKinematic = true;
+    require<Rigidbody>(*L[0]).isKinematic = true;
     co_await wait_seconds(1);
-    require<Animator>(*L[1], "Animator").set_enabled(true);
+    require<Animator>(*L[1]).set_enabled(true);
     co_await wait_seconds(2);
-    require<Animator>(*L[2], "Animator").set_enabled(true);
+    require<Animator>(*L[2]).set_enabled(true);
     co_await wait_seconds(2);
     L[3]->set_active(true);
     co_await wait_seconds(1);
@@ -125,7 +125,7 @@ Sequence Gameplay::level2_script() {
 Sequence Gameplay::level3_script() {
     for (int i = 0; i < 3; ++i) {
         co_await wait_seconds(2);
-        play_clip(require<AudioSource>(*Cutscene[3], "AudioSource"), level4Audios[i]);
+        play_clip(require<AudioSource>(*Cutscene[3]), level4Audios[i]);
     }
     co_await wait_seconds(4);
 }
@@ -143,7 +143,7 @@ Sequence Gameplay::level4_script() {
 
 Sequence Gameplay::level5_script() {
     auto& E = Enemy;
-    AudioSource& S = require<AudioSource>(*E[11], "AudioSource");
+    AudioSource& S = require<AudioSource>(*E[11]);
     Ref<AudioSource> voice(&S);
     voice.bind_site({this, "Enemy[11] AudioSource", -1});
     voice->play();
@@ -153,8 +153,8 @@ Sequence Gameplay::level5_script() {
     Panel[6]->set_active(true);
     co_await wait_seconds(2);
     Panel[6]->set_active(false);
-    require<CarController>(*E[11], "CarController").set_enabled(false);
-    require<Rigidbody>(*E[11], "Rigidbody").isKinematic = true;
+    require<CarController>(*E[11]).set_enabled(false);
+    require<Rigidbody>(*E[11]).isKinematic = true;
     E[10]->set_active(true);
     co_await wait_seconds(2);
     E[13]->set_active(true);
@@ -206,7 +206,7 @@ Sequence Gameplay::common_end(bool skipped) {
     Panel[0]->set_active(true);
     co_await wait_seconds(3.5);
     Panel[0]->set_active(false);
-    hud_on();
+    show_hud(true);
     BigMobile->set_active(true);
     music_or_tutorial(level);
 }
@@ -222,7 +222,7 @@ Sequence Gameplay::delaySkip() {
     const int level = LevelSelection::levelno;
     if (level == 0) {
         Bomb->transform().set_parent(nullptr, true);
-        require<AudioSource>(*Bomb, "AudioSource").play();
+        require<AudioSource>(*Bomb).play();
     } else if (level == 1) {
         for (int i = 0; i < Level2Objects.size() - 1; ++i) Level2Objects[i]->set_active(false);
         Level2Objects[20]->set_active(true);

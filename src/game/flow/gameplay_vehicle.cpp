@@ -21,18 +21,18 @@ void Gameplay::CarControl(bool a) {
     Player[Garage::_characterindex]->set_active(a);
 }
 
-void Gameplay::CarEnter() { require<Rigidbody>(*Playercar[Garage::_carindex], "Rigidbody").drag = kPlacingDrag; }
+void Gameplay::CarEnter() { require<Rigidbody>(*Playercar[Garage::_carindex]).drag = kPlacingDrag; }
 
 void Gameplay::Controltocar() {
     ads::ShowInterstitialAd_Admob();
     Transform& player = Player[Garage::_characterindex]->transform();
     GameObject& car = *Playercar[Garage::_carindex];
     car.transform().set_local_position(player.position() + player.forward() * 10 + player.up() * 10);
-    require<Rigidbody>(car, "Rigidbody").drag = kPlacingDrag;
+    require<Rigidbody>(car).drag = kPlacingDrag;
     invoke("Carspawn", 2);
 }
 
-void Gameplay::Carspawn() { require<Rigidbody>(*Playercar[Garage::_carindex], "Rigidbody").drag = kDrivingDrag; }
+void Gameplay::Carspawn() { require<Rigidbody>(*Playercar[Garage::_carindex]).drag = kDrivingDrag; }
 
 void Gameplay::cartocontrol() {
     Transform& player = Player[Garage::_characterindex]->transform();
@@ -50,12 +50,12 @@ void Gameplay::B() {
 
 void Gameplay::pointerdown() {
     VehicleManager& manager = VehicleManager::Instance.checked();
-    require<Rigidbody>(manager.activeVehicle->game_object(), "Rigidbody").drag = kPlacingDrag;
+    require<Rigidbody>(manager.activeVehicle->game_object()).drag = kPlacingDrag;
 }
 
 void Gameplay::pointerup() {
     VehicleManager& manager = VehicleManager::Instance.checked();
-    require<Rigidbody>(manager.activeVehicle->game_object(), "Rigidbody").drag = kDrivingDrag;
+    require<Rigidbody>(manager.activeVehicle->game_object()).drag = kDrivingDrag;
 }
 
 }  // namespace cm

@@ -8,24 +8,23 @@
 #include "game/flow/gameplay.h"
 #include "game/frontend/garage.h"
 #include "game/frontend/level_selection.h"
+#include "game/common/shared_names.h"
 
 namespace cm {
 namespace {
-
-bool is_player(const Collider& c) { return c.game_object().compare_tag("Player"); }
 
 Gameplay& mission() { return Gameplay::Instance.checked(); }
 
 }  // namespace
 
 void StartLevel::on_trigger_enter(Collider& other) {
-    if (!is_player(other)) return;
-    require<Rigidbody>(other.game_object(), "Rigidbody").drag = 10;
+    if (!is_player(other.game_object())) return;
+    require<Rigidbody>(other.game_object()).drag = 10;
     mission().mallboro();
 }
 
 void Finish::on_trigger_enter(Collider& other) {
-    if (is_player(other)) start_sequence(Arrive());
+    if (is_player(other.game_object())) start_sequence(Arrive());
 }
 
 Sequence Finish::Arrive() {
@@ -39,7 +38,7 @@ Sequence Finish::Arrive() {
         g.Girls[Garage::_carindex]->set_active(false);
         girl->set_active(true);
         // The car is held while the passenger steps out.
-        require<Rigidbody>(*g.Playercar[Garage::_carindex], "Rigidbody").isKinematic = true;
+        require<Rigidbody>(*g.Playercar[Garage::_carindex]).isKinematic = true;
         co_await wait_seconds(3);
         mission().Complete();
     } else {
@@ -48,7 +47,7 @@ Sequence Finish::Arrive() {
 }
 
 void Level4Pizza::on_trigger_enter(Collider& other) {
-    if (is_player(other)) start_sequence(Deliver());
+    if (is_player(other.game_object())) start_sequence(Deliver());
 }
 
 Sequence Level4Pizza::Deliver() {
@@ -85,16 +84,16 @@ Sequence Level4Pizza::Deliver() {
     for (auto& img : g->images) start_sequence(g->FadeImage(&*img, 1));
     g->MobileImage->set_active(false);
     g->BigMobile->set_active(true);
-    require<BoxCollider>(game_object(), "BoxCollider").set_enabled(false);
+    require<BoxCollider>(game_object()).set_enabled(false);
 }
 
 void Level7Girl::on_trigger_enter(Collider& other) {
-    if (is_player(other)) start_sequence(PickUp());
+    if (is_player(other.game_object())) start_sequence(PickUp());
 }
 
 Sequence Level7Girl::PickUp() {
     Ref<Gameplay> g(&mission());
-    require<BoxCollider>(game_object(), "BoxCollider").set_enabled(false);
+    require<BoxCollider>(game_object()).set_enabled(false);
     g->Panel[6]->set_active(true);
     co_await wait_seconds(2);
     g->Panel[6]->set_active(false);
@@ -105,9 +104,9 @@ Sequence Level7Girl::PickUp() {
     Ref<GameObject> car(&*g->Playercar[Garage::_carindex]);
     car->transform().set_position(transform().position());
     car->transform().set_rotation(transform().rotation());
-    require<Rigidbody>(*car, "Rigidbody").isKinematic = true;
+    require<Rigidbody>(*car).isKinematic = true;
     co_await wait_seconds(0.5);
-    require<Rigidbody>(*car, "Rigidbody").isKinematic = false;
+    require<Rigidbody>(*car).isKinematic = false;
     co_await wait_seconds(5);
     Girl[1]->set_active(false);
     g->Girls[Garage::_carindex]->set_active(true);
@@ -117,7 +116,7 @@ Sequence Level7Girl::PickUp() {
 void RotateObject::update() { transform().rotate({0, rotationSpeed * world().delta_time(), 0}); }
 
 void RotateObject::on_trigger_enter(Collider& other) {
-    if (!is_player(other)) return;
+    if (!is_player(other.game_object())) return;
     Coinsound->play();
     Gameplay& g = mission();
     if (++g.coin == 20) g.Complete();
@@ -140,7 +139,7 @@ void DamagePopulation::on_collision_enter(const Collision& c) {
     GameObject& other = c.collider->game_object();
     if (!other.compare_tag("Population")) return;
     world().log().info("Population Hit");
-    require<NpcHealth>(other, "NpcHealth").take_damage(100, &transform(), 1, true);
+    require<NpcHealth>(other).take_damage(100, &transform(), 1, true);
 }
 
 void Finish::describe(TypeBuilder<Finish>& t) { t.field("girl", &Finish::girl).field("Person", &Finish::Person); }

@@ -7,6 +7,7 @@
 #include "engine/world.h"
 #include "game/common/checked.h"
 #include "navigation.h"
+#include "game/common/shared_names.h"
 
 namespace cm {
 namespace {
@@ -18,17 +19,17 @@ constexpr float kDoorReach = 0.5f;
 void VehicleData::on_trigger_enter(Collider& other) {
     GameObject& o = other.game_object();
     player = &o;
-    if (!o.compare_tag("Player")) return;
+    if (!is_player(o)) return;
     world().log().info("PlayerInRange");
     enterCarButton->set_active(true);
 }
 
 void VehicleData::EnterCarButtonFunction() {
     GameObject& p = *player;
-    NavMeshAgent& agent = require<NavMeshAgent>(p, "NavMeshAgent");
+    NavMeshAgent& agent = require<NavMeshAgent>(p);
     agent.set_destination(vehicleEnterPosition->transform().position());
     agent.obstacleAvoidanceType = 0;
-    require<Animator>(p, "Animator").set_bool("RunningNew", true);
+    require<Animator>(p).set_bool("RunningNew", true);
 }
 
 void VehicleData::update() {
@@ -37,17 +38,16 @@ void VehicleData::update() {
     Transform& door = vehicleEnterPosition->transform();
     if (distance(p->transform().position(), door.position()) > kDoorReach) return;
     world().log().info("PlayerInRangeFrontOfDoor");
-    NavMeshAgent& agent = require<NavMeshAgent>(*p, "NavMeshAgent");
+    NavMeshAgent& agent = require<NavMeshAgent>(*p);
     agent.set_enabled(false);
-    require<Animator>(*p, "Animator").set_bool("RunningNew", false);
+    require<Animator>(*p).set_bool("RunningNew", false);
     p->transform().set_rotation(door.rotation());
-    agent.set_enabled(false);
 }
 
 void CarPlayer::on_trigger_stay(Collider& other) {
     GameObject& o = other.game_object();
-    if (!o.compare_tag("Player")) return;
-    require<Animator>(o, "Animator").controller = Player1;
+    if (!is_player(o)) return;
+    require<Animator>(o).controller = Player1;
     o.transform().set_parent(&transform(), true);
     PlayerControl->set_active(false);
     CarControll->set_active(true);

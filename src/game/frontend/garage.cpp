@@ -8,11 +8,11 @@
 #include "engine/world.h"
 #include "game/common/ad_requests.h"
 #include "game/common/labels.h"
+#include "game/common/shared_names.h"
 
 namespace cm {
 namespace {
 
-constexpr const char* kCash = "TotalCash";
 
 }  // namespace
 
@@ -29,7 +29,7 @@ bool Garage::owned(const Shelf& s) { return world().store().get_int(indexed_key(
 
 void Garage::start() {
     world().set_time_scale(1);
-    GameCoins->set_text(money_label(world().store().get_int(kCash, 0)));
+    GameCoins->set_text(money_label(world().store().get_int(kTotalCashKey, 0)));
     Setcharacter();
 }
 
@@ -45,7 +45,7 @@ void Garage::show(const Shelf& s) {
         s.buy->set_active(false);
         s.select->set_active(true);
     }
-    GameCoins->set_text(money_label(world().store().get_int(kCash, 0)));
+    GameCoins->set_text(money_label(world().store().get_int(kTotalCashKey, 0)));
     hide_all(s);
     s.models[i]->set_active(true);
     s.markers[i]->set_active(true);
@@ -61,12 +61,12 @@ void Garage::hide_all(const Shelf& s) {
 bool Garage::buy(const Shelf& s) {
     if (owned(s)) return false;
     SavedState& store = world().store();
-    const int cash = store.get_int(kCash, 0);
+    const int cash = store.get_int(kTotalCashKey, 0);
     const int price = s.prices[s.index];
     if (cash < price) {
         InstructionPanel[0]->set_active(true);
     } else {
-        store.set_int(kCash, cash - price);
+        store.set_int(kTotalCashKey, cash - price);
         store.set_int(indexed_key(s.key, s.index), 1);
         InstructionPanel[1]->set_active(true);
     }

@@ -10,14 +10,15 @@
 #include "game/common/ad_requests.h"
 #include "game/common/checked.h"
 #include "game/flow/scenes.h"
+#include "game/common/shared_names.h"
 
 namespace cm {
 
 void LevelSelection::start() {
     SavedState& store = world().store();
     for (int a = 0; a < levelbutton.size(); ++a) {
-        if (store.get_int(indexed_key("level", a), 0) != 1) continue;
-        require<Button>(*levelbutton[a], "Button").interactable = true;
+        if (store.get_int(indexed_key(kLevelDonePrefix, a), 0) != 1) continue;
+        require<Button>(*levelbutton[a]).interactable = true;
         levelno = a + 1;
         world().log().info(std::to_string(a + 1));
     }

@@ -5,6 +5,7 @@
 #include "engine/world.h"
 #include "game/common/ad_requests.h"
 #include "game/frontend/level_selection.h"
+#include "game/common/shared_names.h"
 
 namespace cm {
 
@@ -20,7 +21,7 @@ void MainMenu::start() {
 }
 
 void MainMenu::cashreward() {
-    for (auto& t : cash) t->set_text(std::to_string(world().store().get_int("TotalCash", 0)));
+    for (auto& t : cash) t->set_text(std::to_string(world().store().get_int(kTotalCashKey, 0)));
 }
 
 void MainMenu::More() { world().app().open_url(developerPageUrl); }
