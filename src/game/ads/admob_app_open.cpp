@@ -13,11 +13,7 @@ void AdmobManager::LoadAppOpenAd() {
     PrintStatus("Loading app open ad.", true);
     if (lowRam) return PrintStatus("LowRAM", true);
     if (!may_request_ads()) return;
-    if (_appOpenAd) {
-        PrintStatus("Destroying app open ad.", true);
-        _appOpenAd->destroy();
-        _appOpenAd = nullptr;
-    }
+    DestroyAppOpenAd();
     auto done = [this](std::shared_ptr<mobile_ads::AppOpenAd> ad, const AdError* e) {
         if (e) return PrintStatus("App open ad failed to load an ad with error : " + e->to_string(), true);
         if (!ad) return PrintStatus("Unexpected error: App open ad load event fired with  null ad and null error.", true);

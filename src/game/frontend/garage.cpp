@@ -35,12 +35,13 @@ void Garage::start() {
 
 void Garage::show(const Shelf& s) {
     const int i = s.index;
-    if (!owned(s)) {
+    const bool have = owned(s);
+    if (!have) {
         s.price_label->set_text(money_label(s.prices[i]));
         s.buy->set_active(true);
         s.select->set_active(false);
     }
-    if (owned(s) || s.prices[i] == 0) {
+    if (have || s.prices[i] == 0) {
         s.price_label->set_text("");
         s.buy->set_active(false);
         s.select->set_active(true);

@@ -21,7 +21,8 @@ void MainMenu::start() {
 }
 
 void MainMenu::cashreward() {
-    for (auto& t : cash) t->set_text(std::to_string(world().store().get_int(kTotalCashKey, 0)));
+    const std::string amount = std::to_string(world().store().get_int(kTotalCashKey, 0));
+    for (auto& t : cash) t->set_text(amount);
 }
 
 void MainMenu::More() { world().app().open_url(developerPageUrl); }

@@ -45,15 +45,14 @@ void StickWithItUI::describe(TypeBuilder<StickWithItUI>& t) {
 }
 
 void ProfileCreator::start() {
-    SavedState& store = world().store();
-    Image& avatar = *avatarsList[store.get_int(kAvatar, 0)];
+    Image& avatar = *avatarsList[getSelectedImageSavedIndex()];
     show_avatar(avatar.sprite);
     selecter->setTarget(&avatar.transform());
-    if (!store.has_key(kName)) {
+    if (!world().store().has_key(kName)) {
         Panel->set_active(true);
         return;
     }
-    const std::string name = upper(store.get_string(kName));
+    const std::string name = getSavedPlayerName();
     playerNameInputField->placeholder = name;
     playerNameTextMenu->set_text(name);
 }
