@@ -57,7 +57,6 @@ int main(int argc, char** argv) {
     run_cmd->add_option("--content", run.content_dir, "content folder");
 
     std::string type;
-    std::string content_dir = CM_CONTENT_DIR;
     auto* describe_cmd = app.add_subcommand("describe", "print the registered types, fields and operations");
     describe_cmd->add_option("type", type, "only this type");
 

@@ -27,6 +27,8 @@ struct Target {
     bool set(const Value& v) const;
     // The parameter type of what set() takes, for parsing script values.
     TypeDesc::Kind value_kind() const;
+    // The object itself, or the object the target's value holds; null for neither.
+    GameObject* as_object() const { return kind == Kind::Object ? object : get().object; }
 };
 
 // Resolves ref in the loaded scenes; false with a message when something is missing.

@@ -47,7 +47,6 @@ private:
     int64_t frames_ = 0;
     double target_time_ = 0;
     bool any_failed_ = false;
-    AdsKnobs knobs_;
 };
 
 bool Runner::number(const std::string& s, double& out) { return parse_number(s, out) && std::isfinite(out); }
@@ -130,17 +129,14 @@ Runner::Outcome Runner::act(const ScriptLine& l) {
         for (auto& k : kinds)
             if (k.first == a[0]) e = &k.second;
         if (!e) return unusable(l, "pointer takes enter, exit, down or up");
-        ScriptLine shifted = l;
-        shifted.args.erase(shifted.args.begin());
-        const auto& a2 = shifted.args;
-        if (!resolve_ref(world_, a2[0], t, error)) return failed(l, error);
-        GameObject* o = t.kind == Target::Kind::Object ? t.object : t.get().object;
+        if (!resolve_ref(world_, a[1], t, error)) return failed(l, error);
+        GameObject* o = t.as_object();
         EventTrigger* trig = o ? o->get_component<EventTrigger>() : nullptr;
-        if (!trig) return failed(l, "no EventTrigger at " + a2[0]);
+        if (!trig) return failed(l, "no EventTrigger at " + a[1]);
         guarded([&] { trig->raise(*e); });
     } else if (c == "move") {
         if (!resolve_ref(world_, a[0], t, error)) return failed(l, error);
-        GameObject* o = t.kind == Target::Kind::Object ? t.object : t.get().object;
+        GameObject* o = t.as_object();
         if (!o) return failed(l, a[0] + " is not an object");
         Vector3 p;
         if (a.size() == 4) {
@@ -150,7 +146,7 @@ Runner::Outcome Runner::act(const ScriptLine& l) {
         } else if (a.size() == 2) {
             Target to;
             if (!resolve_ref(world_, a[1], to, error)) return failed(l, error);
-            GameObject* d = to.kind == Target::Kind::Object ? to.object : to.get().object;
+            GameObject* d = to.as_object();
             if (!d) return failed(l, a[1] + " is not an object");
             p = d->transform().position();
         } else {
@@ -160,7 +156,7 @@ Runner::Outcome Runner::act(const ScriptLine& l) {
     } else if (c == "set-active") {
         if (a[1] != "true" && a[1] != "false") return unusable(l, "set-active takes true or false");
         if (!resolve_ref(world_, a[0], t, error)) return failed(l, error);
-        GameObject* o = t.kind == Target::Kind::Object ? t.object : t.get().object;
+        GameObject* o = t.as_object();
         if (!o) return failed(l, a[0] + " is not an object");
         guarded([&] { o->set_active(a[1] == "true"); });
     } else if (c == "set-field" || c == "static") {
@@ -198,7 +194,7 @@ Runner::Outcome Runner::act(const ScriptLine& l) {
         if (a[0] != "foreground" && a[0] != "background") return unusable(l, "app foreground|background");
         world_.application_pause(a[0] == "background");
     } else if (c == "ads") {
-        if (!knobs_.set(world_, a[0], a[1], error)) return unusable(l, error);
+        if (!AdsKnobs::set(world_, a[0], a[1], error)) return unusable(l, error);
     }
     return Outcome::Ok;
 }
@@ -240,17 +236,17 @@ Runner::Outcome Runner::execute(const ScriptLine& l) {
         if (a[1] != "true" && a[1] != "false") return unusable(l, "expect-active REF true|false");
         Target t;
         if (!resolve_ref(world_, a[0], t, error)) return expect(l, false, error);
-        GameObject* o = t.kind == Target::Kind::Object ? t.object : t.get().object;
+        GameObject* o = t.as_object();
         if (!o) return expect(l, false, a[0] + " is not an object");
         bool active = o->active_in_hierarchy();
         return expect(l, active == (a[1] == "true"), std::string("active in hierarchy is ") + (active ? "true" : "false"));
     } else if (c == "expect-text") {
         Target t;
         if (!resolve_ref(world_, a[0], t, error)) return expect(l, false, error);
-        GameObject* o = t.kind == Target::Kind::Object ? t.object : t.get().object;
+        GameObject* o = t.as_object();
         const std::string* text = nullptr;
-        if (o && o->get_component<Text>()) text = &o->get_component<Text>()->text();
-        else if (o && o->get_component<InputField>()) text = &o->get_component<InputField>()->text();
+        if (Text* label = o ? o->get_component<Text>() : nullptr) text = &label->text();
+        else if (InputField* field = o ? o->get_component<InputField>() : nullptr) text = &field->text();
         if (!text) return expect(l, false, a[0] + " has no Text");
         return expect(l, *text == a[1], "text is \"" + *text + "\"");
     } else if (c == "expect-int" || c == "expect-float") {
