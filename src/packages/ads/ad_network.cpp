@@ -15,12 +15,6 @@ using namespace mobile_ads;
 
 namespace {
 
-// The network of each world; a world has at most a few, so a list is enough.
-std::vector<std::pair<const World*, AdNetwork*>>& networks() {
-    static std::vector<std::pair<const World*, AdNetwork*>> list;
-    return list;
-}
-
 bool later(const auto& a, const auto& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
 
 // A handler's configuration fault (already logged) ends that handler only, not the other events.
@@ -79,17 +73,7 @@ AdsSdk* AdsSdk::of(const World& world) { return AdNetwork::of(world); }
 
 AdNetwork::AdNetwork() : self_(std::make_shared<AdNetwork*>(this)) {}
 
-AdNetwork::~AdNetwork() {
-    std::erase_if(networks(), [this](const auto& e) { return e.second == this; });
-}
-
-AdNetwork* AdNetwork::of(const World& world) {
-    for (const auto& [w, n] : networks())
-        if (w == &world) return n;
-    return nullptr;
-}
-
-void AdNetwork::awake() { networks().emplace_back(&world(), this); }
+AdNetwork* AdNetwork::of(const World& world) { return world.find_object_of_type<AdNetwork>(); }
 
 void AdNetwork::after(double seconds, std::function<void()> fire) {
     queue_.push_back({world().real_time() + seconds, next_seq_++, std::move(fire)});

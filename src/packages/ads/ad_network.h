@@ -58,9 +58,7 @@ public:
     static void describe(TypeBuilder<AdNetwork>& t);
     static AdNetwork* of(const World& world);
     AdNetwork();
-    ~AdNetwork() override;
 
-    void awake() override;
     void update() override;
     // The app-state notifier follows the application's pause and resume.
     void on_application_pause(bool paused) override;

@@ -10,28 +10,9 @@
 #include "engine/world.h"
 
 namespace cm {
-namespace {
-
-std::vector<std::pair<const World*, AnalyticsSink*>>& sinks() {
-    static std::vector<std::pair<const World*, AnalyticsSink*>> list;
-    return list;
-}
-
-}  // namespace
-
 Analytics* Analytics::of(const World& world) { return AnalyticsSink::of(world); }
 
-AnalyticsSink* AnalyticsSink::of(const World& world) {
-    for (const auto& [w, s] : sinks())
-        if (w == &world) return s;
-    return nullptr;
-}
-
-AnalyticsSink::~AnalyticsSink() {
-    std::erase_if(sinks(), [this](const auto& e) { return e.second == this; });
-}
-
-void AnalyticsSink::awake() { sinks().emplace_back(&world(), this); }
+AnalyticsSink* AnalyticsSink::of(const World& world) { return world.find_object_of_type<AnalyticsSink>(); }
 
 void AnalyticsSink::log_event(std::string_view name, std::string_view parameter, std::string_view value) {
     std::pair<std::string_view, Value> fields[] = {{"name", Value::of(std::string(name))},

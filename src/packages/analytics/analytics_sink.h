@@ -15,8 +15,6 @@ class AnalyticsSink : public Component, public Analytics {
 public:
     static void describe(TypeBuilder<AnalyticsSink>& t);
     static AnalyticsSink* of(const World& world);
-    ~AnalyticsSink() override;
-    void awake() override;
 
     bool initialized() const override { return isInitialized; }
     void log_event(std::string_view name, std::string_view parameter, std::string_view value) override;
