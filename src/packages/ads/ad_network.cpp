@@ -15,7 +15,12 @@ using namespace mobile_ads;
 
 namespace {
 
-bool later(const auto& a, const auto& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+// Heap order: the earliest due, then the first queued, on top.
+struct Later {
+    template <class T> bool operator()(const T& a, const T& b) const {
+        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+    }
+};
 
 // A handler's configuration fault (already logged) ends that handler only, not the other events.
 template <class F> void deliver(const F& fire) {
@@ -77,7 +82,7 @@ AdNetwork* AdNetwork::of(const World& world) { return world.find_object_of_type<
 
 void AdNetwork::after(double seconds, std::function<void()> fire) {
     queue_.push_back({world().real_time() + seconds, next_seq_++, std::move(fire)});
-    std::push_heap(queue_.begin(), queue_.end(), [](const Pending& a, const Pending& b) { return later(a, b); });
+    std::push_heap(queue_.begin(), queue_.end(), Later{});
 }
 
 void AdNetwork::update() {
@@ -86,7 +91,7 @@ void AdNetwork::update() {
     // that caused it.
     uint64_t limit = next_seq_;
     while (!queue_.empty() && queue_.front().due <= now && queue_.front().seq < limit) {
-        std::pop_heap(queue_.begin(), queue_.end(), [](const Pending& a, const Pending& b) { return later(a, b); });
+        std::pop_heap(queue_.begin(), queue_.end(), Later{});
         std::function<void()> fire = std::move(queue_.back().fire);
         queue_.pop_back();
         deliver(fire);

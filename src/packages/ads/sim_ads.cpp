@@ -36,27 +36,15 @@ void SimBannerView::completed(bool filled, const std::string& error, bool late) 
     visibility_changed(was);
 }
 
-void SimBannerView::show() {
-    if (destroyed_) return;
-    bool was = visible();
-    hidden_ = false;
-    trace("show");
-    visibility_changed(was);
-}
+void SimBannerView::show() { change(hidden_, false, "show"); }
+void SimBannerView::hide() { change(hidden_, true, "hide"); }
+void SimBannerView::destroy() { change(destroyed_, true, "destroy"); }
 
-void SimBannerView::hide() {
+void SimBannerView::change(bool& flag, bool value, const char* op) {
     if (destroyed_) return;
     bool was = visible();
-    hidden_ = true;
-    trace("hide");
-    visibility_changed(was);
-}
-
-void SimBannerView::destroy() {
-    if (destroyed_) return;
-    bool was = visible();
-    destroyed_ = true;
-    trace("destroy");
+    flag = value;
+    trace(op);
     visibility_changed(was);
 }
 

@@ -50,6 +50,8 @@ private:
     void completed(bool filled, const std::string& error, bool late);
     bool visible() const { return loaded_ && !hidden_ && !destroyed_; }
     // Reports a change of visibility and, the first time a loaded ad is seen, its impression and pay.
+    // Sets one of the view's flags, unless it is destroyed, and reports what that shows or hides.
+    void change(bool& flag, bool value, const char* op);
     void visibility_changed(bool was_visible);
 
     mobile_ads::AdSize size_;
