@@ -48,16 +48,23 @@ void AdmobManager::RequestAndLoadInterstitialAd(int index) {
             send_paid_event(v, ", Formate = Interstitial, Interstitial Ad Id = " + InterstitialAdId[index]);
             PrintStatus("Interstitial ad  " + n(index) + " paid " + paid_text(v) + ".", true);
         });
-        h.closed = alive([this, index] {
-            RequestAndLoadInterstitialAd(index);
-            PrintStatus("Interstitial ad " + n(index) + " full screen content closed. ", true);
-        });
-        h.failed_to_show = alive([this, index](const AdError& err) {
-            RequestAndLoadInterstitialAd(index);
-            PrintStatus("Interstitial ad " + n(index) + " failed to open full screen content with error : " + err.to_string(), true);
-        });
+        reload_after_show(h, &AdmobManager::RequestAndLoadInterstitialAd, index,
+                          "Interstitial ad " + n(index) + " full screen content closed. ",
+                          "Interstitial ad " + n(index) + " failed to open full screen content with error : ");
     };
     sdk().load_interstitial(InterstitialAdId[index], mobile_ads::AdRequest{}, alive(done));
+}
+
+void AdmobManager::reload_after_show(mobile_ads::FullScreenHandlers& h, void (AdmobManager::*reload)(int), int index,
+                                     std::string closed, std::string failed_prefix) {
+    h.closed = alive([this, reload, index, closed] {
+        (this->*reload)(index);
+        PrintStatus(closed, true);
+    });
+    h.failed_to_show = alive([this, reload, index, failed_prefix](const AdError& err) {
+        (this->*reload)(index);
+        PrintStatus(failed_prefix + err.to_string(), true);
+    });
 }
 
 void AdmobManager::ShowInterstitialAd(int index) {
@@ -92,14 +99,8 @@ void AdmobManager::RequestAndLoadRewardedAd(int index) {
             send_paid_event(v, ", Formate = Rewarded video, Rewarded Ad Id = " + RewardedAdId[index]);
         });
         h.opened = alive([this] { PrintStatus("Rewarded ad full screen content opened.", true); });
-        h.closed = alive([this, index] {
-            RequestAndLoadRewardedAd(index);
-            PrintStatus("Rewarded ad full screen content closed.", true);
-        });
-        h.failed_to_show = alive([this, index](const AdError& err) {
-            RequestAndLoadRewardedAd(index);
-            PrintStatus("Rewarded ad failed to open full screen content with error : " + err.to_string(), true);
-        });
+        reload_after_show(h, &AdmobManager::RequestAndLoadRewardedAd, index, "Rewarded ad full screen content closed.",
+                          "Rewarded ad failed to open full screen content with error : ");
     };
     sdk().load_rewarded(RewardedAdId[index], mobile_ads::AdRequest{}, alive(done));
 }
@@ -143,14 +144,9 @@ void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) {
             PrintStatus("Rewarded interstitial ad paid " + paid_text(v) + ".", true);
             send_paid_event(v, ", Formate = RewardedInterstitial, RewardedInterstitial Ad Id = " + RewardedInterstitialAdId[index]);
         });
-        h.closed = alive([this, index] {
-            RequestAndLoadRewarded_InterstitalAd(index);
-            PrintStatus("Rewarded interstitial ad full screen content closed.", true);
-        });
-        h.failed_to_show = alive([this, index](const AdError& err) {
-            RequestAndLoadRewarded_InterstitalAd(index);
-            PrintStatus("Rewarded interstitial ad failed to open full screen content with error : " + err.to_string(), true);
-        });
+        reload_after_show(h, &AdmobManager::RequestAndLoadRewarded_InterstitalAd, index,
+                          "Rewarded interstitial ad full screen content closed.",
+                          "Rewarded interstitial ad failed to open full screen content with error : ");
     };
     sdk().load_rewarded_interstitial(RewardedInterstitialAdId[index], mobile_ads::AdRequest{}, alive(done));
 }
