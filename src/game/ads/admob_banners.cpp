@@ -12,11 +12,16 @@ std::string n(int i) { return std::to_string(i); }
 
 }  // namespace
 
+bool AdmobManager::banner_slot(int index, const std::string& out_of_range) {
+    if (lowRam) return PrintStatus("LowRAM", true), false;
+    if (_BannerAdUnit.empty()) return PrintStatus("_BannerAdUnit " + n(index) + " is Null", true), false;
+    if (index < 0 || index >= _bannerViews.size()) return PrintStatus(out_of_range, true), false;
+    return true;
+}
+
 void AdmobManager::LoadAndShow_BannerAd(int index) {
     PrintStatus("_Banner LoadAndShow called ", true);
-    if (lowRam) return PrintStatus("LowRAM", true);
-    if (_BannerAdUnit.empty()) return PrintStatus("_BannerAdUnit " + n(index) + " is Null", true);
-    if (index < 0 || index >= _bannerViews.size()) return PrintStatus("Index for _bannerViews " + n(index) + " is Out of Bound", true);
+    if (!banner_slot(index, "Index for _bannerViews " + n(index) + " is Out of Bound")) return;
     if (_bannerViews[index]) return PrintStatus("returning Because _bannerViews[index] " + _bannerViews[index]->to_string(), true);
     if (!may_request_ads()) return;
     _bannerAd& unit = _BannerAdUnit[index];
@@ -49,9 +54,7 @@ void AdmobManager::LoadAndShow_BannerAd(int index) {
 
 void AdmobManager::Show_BannerAd(int index) {
     PrintStatus("_Banner Show", true);
-    if (lowRam) return PrintStatus("LowRAM", true);
-    if (_BannerAdUnit.empty()) return PrintStatus("_BannerAdUnit " + n(index) + " is Null", true);
-    if (index < 0 || index >= _bannerViews.size()) return PrintStatus("_bannerViews " + n(index) + " is Out of bound", true);
+    if (!banner_slot(index, "_bannerViews " + n(index) + " is Out of bound")) return;
     if (_bannerViews[index] && _bannerLoaded[index].value) {
         _bannerViews[index]->show();
         _bannerShowing[index].value = true;
@@ -64,18 +67,14 @@ void AdmobManager::Show_BannerAd(int index) {
 
 void AdmobManager::Hide_BannerAd(int index) {
     PrintStatus("_Banner Hide", true);
-    if (lowRam) return PrintStatus("LowRAM", true);
-    if (_BannerAdUnit.empty()) return PrintStatus("_BannerAdUnit " + n(index) + " is Null", true);
-    if (index < 0 || index >= _bannerViews.size()) return PrintStatus("_bannerViews " + n(index) + " is Out of bound", true);
+    if (!banner_slot(index, "_bannerViews " + n(index) + " is Out of bound")) return;
     if (_bannerViews[index]) _bannerViews[index]->hide();
     _bannerShowing[index].value = false;
 }
 
 void AdmobManager::Destroy_BannerAd(int index) {
     PrintStatus("_Banner Destroy", true);
-    if (lowRam) return PrintStatus("LowRAM", true);
-    if (_BannerAdUnit.empty()) return PrintStatus("_BannerAdUnit " + n(index) + " is Null", true);
-    if (index < 0 || index >= _bannerViews.size()) return PrintStatus("_bannerViews " + n(index) + " is Out of bound", true);
+    if (!banner_slot(index, "_bannerViews " + n(index) + " is Out of bound")) return;
     if (_bannerViews[index]) _bannerViews[index]->destroy();
     _bannerViews[index] = nullptr;
     _bannerLoaded[index].value = false;

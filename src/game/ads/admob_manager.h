@@ -151,6 +151,8 @@ private:
     void send_paid_event(const mobile_ads::AdValue& value, std::string_view format_and_id) const;
     // f, run only while this wrapper lives: every SDK callback goes through it.
     template <class F> auto alive(F f) const;
+    // The checks a banner operation starts with (low memory, no units, index); false after saying why.
+    bool banner_slot(int index, const std::string& out_of_range);
     // A full-screen ad that closes or fails to show reloads its unit, then says so.
     void reload_after_show(mobile_ads::FullScreenHandlers& h, void (AdmobManager::*reload)(int), int index,
                            std::string closed, std::string failed_prefix);
