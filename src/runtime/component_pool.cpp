@@ -18,19 +18,12 @@ namespace {
 constexpr size_t kChunkBytes = 16 * 1024;
 
 // A freed slot is poisoned, so a stale pointer into it still trips the sanitizer.
-void poison(void* p, size_t n) {
+void set_usable(void* p, size_t n, bool usable) {
 #if defined(__SANITIZE_ADDRESS__)
-    ASAN_POISON_MEMORY_REGION(p, n);
+    if (usable) ASAN_UNPOISON_MEMORY_REGION(p, n);
+    else ASAN_POISON_MEMORY_REGION(p, n);
 #else
-    (void)p, (void)n;
-#endif
-}
-
-void unpoison(void* p, size_t n) {
-#if defined(__SANITIZE_ADDRESS__)
-    ASAN_UNPOISON_MEMORY_REGION(p, n);
-#else
-    (void)p, (void)n;
+    (void)p, (void)n, (void)usable;
 #endif
 }
 
@@ -48,7 +41,7 @@ ComponentPool::ComponentPool(const TypeInfo& type)
 
 ComponentPool::~ComponentPool() {
     for (const Chunk& c : chunks_) {
-        unpoison(c.memory, c.slots * stride_);
+        set_usable(c.memory, c.slots * stride_, true);
         ::operator delete(c.memory, std::align_val_t{align_});
     }
 }
@@ -58,7 +51,7 @@ void ComponentPool::grow() {
     next_chunk_slots_ = std::min(slots * 2, std::max<size_t>(4, kChunkBytes / stride_));
     auto* chunk = static_cast<std::byte*>(::operator new(slots * stride_, std::align_val_t{align_}));
     chunks_.push_back({chunk, slots});
-    poison(chunk, slots * stride_);
+    set_usable(chunk, slots * stride_, false);
     // Room for every slot there is, so giving one back never allocates.
     total_slots_ += slots;
     free_.reserve(total_slots_);
@@ -70,7 +63,7 @@ ComponentPtr ComponentPool::make() {
     if (free_.empty()) grow();
     void* storage = free_.back();
     free_.pop_back();
-    unpoison(storage, stride_);
+    set_usable(storage, stride_, true);
     try {
         return ComponentPtr(type_.construct(storage), ComponentDelete{this});
     } catch (...) {
@@ -80,7 +73,7 @@ ComponentPtr ComponentPool::make() {
 }
 
 void ComponentPool::release(void* storage) {
-    poison(storage, stride_);
+    set_usable(storage, stride_, false);
     free_.push_back(storage);
 }
 
