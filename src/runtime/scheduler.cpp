@@ -306,7 +306,7 @@ void Scheduler::fire(const CallEntry& c) {
     }
 }
 
-void Scheduler::prefetch_ahead(const WaitCalendar& waits) const {
+inline void Scheduler::prefetch_ahead(const WaitCalendar& waits) const {
     if (const WaitEntry* w = waits.after(kPrefetchSlot); w && w->id.index < slots_.size())
         __builtin_prefetch(&slots_[w->id.index]);
     if (const WaitEntry* w = waits.after(kPrefetchFrame); w && w->id.index < slots_.size())

@@ -121,7 +121,8 @@ private:
     [[gnu::noinline]] void settle(SequenceId id, Sequence::Handle h);
     void stop(SequenceId id);
     void finish(SequenceId id);
-    void prefetch_ahead(const WaitCalendar& waits) const;
+    // Inlined: out of line, GCC finds a function of prefetches alone pure and drops its calls.
+    [[gnu::always_inline]] inline void prefetch_ahead(const WaitCalendar& waits) const;
     void fire(const CallEntry& c);
 
     WorldState& world_;
