@@ -1,4 +1,6 @@
 // Timed sequences and delayed calls: when they resume, and when they end.
+#include <limits>
+
 #include "world_fixture.h"
 
 namespace cm::test {
@@ -40,9 +42,9 @@ public:
         start_sequence(Scaled(0.2));
         Mark();
     }
-    Sequence Counted(int* resumes) {
+    Sequence Counted(int* resumes, double s) {
         for (;;) {
-            co_await wait_seconds(0.05);
+            co_await wait_seconds(s);
             ++*resumes;
         }
     }
@@ -92,8 +94,10 @@ TEST_F(Sequences, ScaledWaitResumesAtTheFirstFrameReachingItsTime) {
         double seconds;
         int64_t frames;
     };
-    // 0.95 s at 60 fps is exactly 57 frames; a wait of 0 still yields one frame.
-    for (Case c : {Case{2.0, 120}, Case{0.95, 57}, Case{1.0 / 60, 1}, Case{0.0, 1}, Case{0.02, 2}}) {
+    // 0.95 s at 60 fps is exactly 57 frames; a wait of 0 or less still yields one frame; waits
+    // past the first 4 s are kept apart until they come near.
+    for (Case c : {Case{2.0, 120}, Case{0.95, 57}, Case{1.0 / 60, 1}, Case{0.0, 1}, Case{0.02, 2}, Case{-1.0, 1},
+                   Case{1e-7, 1}, Case{4.0 + 1.0 / 60, 241}, Case{10.0, 600}}) {
         Timed& t = spawn("T").add_component<Timed>();
         t.start_sequence(t.Scaled(c.seconds));
         frame(static_cast<int>(c.frames) + 5);
@@ -102,12 +106,33 @@ TEST_F(Sequences, ScaledWaitResumesAtTheFirstFrameReachingItsTime) {
     }
 }
 
-TEST_F(Sequences, ChainedWaitsDoNotDrift) {
+TEST_F(Sequences, WaitsThatNeverEndStandStill) {
+    for (double s : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300}) {
+        Timed& t = spawn("T").add_component<Timed>();
+        t.start_sequence(t.Scaled(s));
+        frame(300);
+        EXPECT_EQ(t.marks.size(), 1u) << s;
+    }
     auto& t = timed();
-    int resumes = 0;
-    t.start_sequence(t.Counted(&resumes));
-    frame(600);  // 10 s: 0.05 s is exactly 3 frames
-    EXPECT_EQ(resumes, 200);
+    t.start_sequence(t.Scaled(0.5));
+    frame(30);
+    EXPECT_EQ(t.marks.size(), 2u) << "a wait behind them still ends";
+}
+
+TEST_F(Sequences, ChainedWaitsDoNotDrift) {
+    struct Case {
+        double step, seconds;
+        int frames, resumes;
+    };
+    // 0.05 s is exactly 3 frames at 60 fps; waits shorter than a frame resume every frame.
+    for (Case c : {Case{1.0 / 60, 0.05, 600, 200}, Case{1.0 / 256, 1.0 / 512, 512, 512}, Case{1.0 / 60, 1.0 / 600, 120, 120}}) {
+        Timed& t = spawn("T").add_component<Timed>();
+        int resumes = 0;
+        t.start_sequence(t.Counted(&resumes, c.seconds));
+        for (int i = 0; i < c.frames; ++i) world->step(c.step);
+        EXPECT_EQ(resumes, c.resumes) << c.seconds;
+        t.stop_all_sequences();
+    }
 }
 
 // Waits that end in the same frame resume by due time, then in the order they were asked. Frames

@@ -1,0 +1,147 @@
+// wait_calendar.cpp: ticks, the ring of buckets and the far heap.
+#include "runtime/wait_calendar.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cm {
+namespace {
+
+constexpr double kTicksPerSecond = 1 << 20;
+// "Reached" allows this much, so whole-frame waits never slip a frame.
+constexpr double kTimeEpsilon = 1e-6;
+// About 140,000 years of ticks either way: past that a time is never or long ago.
+constexpr double kTickRange = 0x1p62;
+// Room each pooled bucket starts with, so a quiet world never grows one in a frame.
+constexpr size_t kBucketReserve = 8;
+
+struct Later {
+    bool operator()(const WaitEntry& a, const WaitEntry& b) const { return earlier(b, a); }
+};
+
+}  // namespace
+
+Ticks ticks_at(double seconds) {
+    const double x = seconds * kTicksPerSecond;
+    if (!(x < kTickRange)) return kNever;
+    if (x <= -kTickRange) return -static_cast<Ticks>(kTickRange);
+    return static_cast<Ticks>(x >= 0 ? x + 0.5 : x - 0.5);
+}
+
+Ticks ticks_reached(double seconds) {
+    const double x = (seconds + kTimeEpsilon) * kTicksPerSecond;
+    if (!(x < kTickRange)) return kNever - 1;
+    if (x <= -kTickRange) return -static_cast<Ticks>(kTickRange);
+    const auto t = static_cast<Ticks>(x);
+    return static_cast<double>(t) > x ? t - 1 : t;
+}
+
+void WaitList::reserve(size_t n) {
+    if (n <= capacity_) return;
+    auto bigger = std::make_unique_for_overwrite<WaitEntry[]>(n);
+    if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_ * sizeof(WaitEntry));
+    data_ = std::move(bigger);
+    capacity_ = n;
+}
+
+void WaitList::grow() { reserve(capacity_ == 0 ? kBucketReserve : capacity_ * 2); }
+
+WaitCalendar::WaitCalendar() : ring_(kRingBuckets, nullptr) {}
+
+WaitCalendar::~WaitCalendar() = default;
+
+WaitCalendar::Bucket* WaitCalendar::take_spare() {
+    if (!spare_.empty()) {
+        Bucket* b = spare_.back();
+        spare_.pop_back();
+        return b;
+    }
+    Bucket* b = pool_.emplace_back(std::make_unique<Bucket>()).get();
+    b->waits.reserve(kBucketReserve);
+    spare_.reserve(pool_.size());
+    return b;
+}
+
+void WaitCalendar::release(Bucket*& b) {
+    b->waits.clear();
+    b->head = 0;
+    b->ordered = true;
+    spare_.push_back(b);
+    b = nullptr;
+}
+
+void WaitCalendar::place_far(const WaitEntry& w) {
+    far_.push_back(w);
+    std::push_heap(far_.begin(), far_.end(), Later{});
+}
+
+void WaitCalendar::admit() {
+    for (const WaitEntry& w : incoming_) place(w);
+    incoming_.clear();
+}
+
+void WaitCalendar::advance(Ticks last) {
+    if (in_ring_ > 0) {
+        ++cursor_;
+    } else {
+        // Nothing in the ring: skip the empty buckets up to the limit or the heap's first wait.
+        Ticks to = last;
+        if (!far_.empty()) to = std::min(to, far_.front().due >> kBucketShift);
+        cursor_ = std::max(cursor_ + 1, to);
+    }
+    while (!far_.empty() && (far_.front().due >> kBucketShift) < cursor_ + kRingBuckets) {
+        std::pop_heap(far_.begin(), far_.end(), Later{});
+        WaitEntry w = far_.back();
+        far_.pop_back();
+        place(w);
+    }
+}
+
+void WaitCalendar::order(Bucket& b) {
+    b.ordered = true;
+    WaitEntry* const first = b.waits.begin() + b.head;
+    WaitEntry* const last = b.waits.end();
+    auto by_due = earlier<WaitEntry, WaitEntry>;
+    if (std::is_sorted(first, last, by_due)) return;
+    // Waits asked in one frame for the same tick arrive in asking order: a bucket is mostly a
+    // few such runs. Order the runs, not the waits.
+    const auto n = static_cast<size_t>(last - first);
+    runs_.clear();
+    for (size_t i = 0; i < n && runs_.size() * 4 <= n;) {
+        size_t j = i + 1;
+        while (j < n && first[j].due == first[i].due && first[j].order > first[j - 1].order) ++j;
+        runs_.push_back({i, j});
+        i = j;
+    }
+    if (runs_.size() * 4 <= n) {
+        std::sort(runs_.begin(), runs_.end(), [&](const Run& a, const Run& b) { return by_due(first[a.begin], first[b.begin]); });
+        scratch_.clear();
+        for (const Run& r : runs_) scratch_.insert(scratch_.end(), first + r.begin, first + r.end);
+        std::copy(scratch_.begin(), scratch_.end(), first);
+    }
+    // Runs that interleave in asking order, or too many runs: sort the waits themselves.
+    if (!std::is_sorted(first, last, by_due)) std::sort(first, last, by_due);
+}
+
+WaitCalendar::Bucket* WaitCalendar::due_bucket(Ticks limit) {
+    const Ticks last = limit >> kBucketShift;
+    for (;;) {
+        Bucket*& b = ring_[static_cast<size_t>(cursor_) & (kRingBuckets - 1)];
+        if (b) {
+            if (b->head < b->waits.size()) {
+                if (!b->ordered) order(*b);
+                return b->first().due <= limit ? b : nullptr;
+            }
+            release(b);
+        }
+        // Later buckets hold only waits past the limit.
+        if (cursor_ >= last) return nullptr;
+        if (in_ring_ == 0 && far_.empty()) {
+            cursor_ = last;
+            return nullptr;
+        }
+        advance(last);
+    }
+}
+
+}  // namespace cm

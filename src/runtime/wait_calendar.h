@@ -1,0 +1,130 @@
+#pragma once
+// wait_calendar.h: sequences waiting on one clock, in order of due time, then of asking.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/handle.h"
+
+namespace cm {
+
+// Clock times in ticks of 2^-20 s (about a microsecond). Waits asked in different frames for
+// the same moment get the same due tick, so a frame's waits mostly arrive already in order.
+using Ticks = int64_t;
+inline constexpr Ticks kNever = INT64_MAX;
+
+// The tick nearest a clock time; not a number or past any game's length: never.
+Ticks ticks_at(double seconds);
+// The last tick a clock showing `seconds` has reached ("reached" allows 1e-6 s).
+Ticks ticks_reached(double seconds);
+
+struct WaitEntry {
+    Ticks due;
+    uint64_t order;
+    SequenceId id;
+};
+
+// Due tick, then order of asking.
+template <class A, class B> bool earlier(const A& a, const B& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+}
+
+// An array of waits that appends inline and grows out of line: a resume's ask is one store.
+class WaitList {
+public:
+    WaitList() = default;
+    WaitList(const WaitList&) = delete;
+    WaitList& operator=(const WaitList&) = delete;
+
+    void push(const WaitEntry& w) {
+        if (size_ == capacity_) [[unlikely]]
+            grow();
+        data_[size_++] = w;
+    }
+    WaitEntry& operator[](size_t i) { return data_[i]; }
+    const WaitEntry& operator[](size_t i) const { return data_[i]; }
+    const WaitEntry& back() const { return data_[size_ - 1]; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    WaitEntry* begin() { return data_.get(); }
+    WaitEntry* end() { return data_.get() + size_; }
+    void reserve(size_t n);
+    void clear() { size_ = 0; }
+
+private:
+    [[gnu::noinline]] void grow();
+    std::unique_ptr<WaitEntry[]> data_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
+// Waits by due tick: a ring of buckets 1/64 s wide over the next 4 s, and a heap for later
+// ones that moves them in as the ring comes near. A bucket borrows its storage from a pool
+// while it holds waits, so memory follows the waits in flight, not the ring's length.
+class WaitCalendar {
+public:
+    struct Bucket {
+        WaitList waits;
+        size_t head = 0;  // waits before it have been taken
+        bool ordered = true;
+        const WaitEntry& first() const { return waits[head]; }
+    };
+
+    WaitCalendar();
+    ~WaitCalendar();
+
+    // `reached` is the clock's tick now: a wait already due then stays out until admit(), so it
+    // resumes in a later frame; any other goes straight to its place.
+    void add(const WaitEntry& w, Ticks reached) {
+        if (w.due <= reached) incoming_.push(w);
+        else place(w);
+    }
+    // Called at the start of a frame: waits asked due since the last frame take their places.
+    void admit();
+    // The bucket whose first wait is the earliest one, in order, if it is due by `limit`.
+    Bucket* due_bucket(Ticks limit);
+    // Takes the first wait of the bucket due_bucket() returned.
+    void take(Bucket& b) {
+        ++b.head;
+        --in_ring_;
+    }
+
+private:
+    void place(const WaitEntry& w) {
+        Ticks key = w.due >> kBucketShift;
+        if (key >= cursor_ + kRingBuckets) [[unlikely]]
+            return place_far(w);
+        // Earlier than the cursor can only be a wait asked due: it joins the cursor's bucket.
+        if (key < cursor_) key = cursor_;
+        Bucket*& b = ring_[static_cast<size_t>(key) & (kRingBuckets - 1)];
+        if (!b) [[unlikely]]
+            b = take_spare();
+        if (b->head < b->waits.size() && earlier(w, b->waits.back())) b->ordered = false;
+        b->waits.push(w);
+        ++in_ring_;
+    }
+    // 2^14 ticks: 1/64 s.
+    static constexpr int kBucketShift = 14;
+    static constexpr Ticks kRingBuckets = 256;
+
+    void place_far(const WaitEntry& w);
+    Bucket* take_spare();
+    void release(Bucket*& b);
+    void advance(Ticks last);
+    void order(Bucket& b);
+
+    std::vector<Bucket*> ring_;
+    std::vector<std::unique_ptr<Bucket>> pool_;
+    std::vector<Bucket*> spare_;
+    std::vector<WaitEntry> far_;
+    WaitList incoming_;
+    struct Run {
+        size_t begin, end;
+    };
+    std::vector<Run> runs_;
+    std::vector<WaitEntry> scratch_;
+    Ticks cursor_ = 0;
+    size_t in_ring_ = 0;
+};
+
+}  // namespace cm
