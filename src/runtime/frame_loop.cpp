@@ -63,7 +63,7 @@ void World::step(double real_dt) {
     fixed_steps(s);
     s.run_starts();
     run_phase(s, s.update_list, [](Component& c) { c.update(); });
-    s.scheduler.run_due(s.game_time, s.real_time);
+    s.scheduler.run_due();
     run_phase(s, s.ik_list, [](Component& c) { c.on_animator_ik(0); });
     run_phase(s, s.late_list, [](Component& c) { c.late_update(); });
     s.scheduler.run_end_of_frame();

@@ -20,6 +20,9 @@ struct Later {
 
 }  // namespace
 
+Scheduler::Scheduler(WorldState& world)
+    : world_(world), scaled_reached_(ticks_reached(world.game_time)), real_reached_(ticks_reached(world.real_time)) {}
+
 Scheduler::~Scheduler() {
     for (auto& s : slots_)
         if (s.handle) s.handle.destroy();
@@ -123,11 +126,11 @@ void Scheduler::stop_all(Component& owner) {
 }
 
 void Scheduler::resume_after_scaled(SequenceId id, double seconds) {
-    scaled_.add({ticks_at(world_.game_time + seconds), order_++, id}, ticks_reached(world_.game_time));
+    scaled_.add({ticks_at(world_.game_time + seconds), order_++, id}, scaled_reached_);
 }
 
 void Scheduler::resume_after_real(SequenceId id, double seconds) {
-    real_.add({ticks_at(world_.real_time + seconds), order_++, id}, ticks_reached(world_.real_time));
+    real_.add({ticks_at(world_.real_time + seconds), order_++, id}, real_reached_);
 }
 
 void Scheduler::resume_next_frame(SequenceId id) { next_frame_.push_back(id); }
@@ -159,6 +162,8 @@ void Scheduler::destroy_later(GameObject& object, double seconds) {
 }
 
 void Scheduler::begin_frame() {
+    scaled_reached_ = ticks_reached(world_.game_time);
+    real_reached_ = ticks_reached(world_.real_time);
     scaled_.admit();
     real_.admit();
     calls_.admit();
@@ -198,9 +203,9 @@ void Scheduler::resume_bucket(WaitCalendar::Bucket& b, WaitCalendar& waits, Tick
     }
 }
 
-void Scheduler::run_due(double game_time, double real_time) {
+void Scheduler::run_due() {
     // Scaled waits and delayed calls share one order.
-    const Ticks scaled_limit = ticks_reached(game_time);
+    const Ticks scaled_limit = scaled_reached_;
     static constexpr WaitEntry kNoStop{kNever, UINT64_MAX, {}};
     for (;;) {
         WaitCalendar::Bucket* b = scaled_.due_bucket(scaled_limit);
@@ -217,7 +222,7 @@ void Scheduler::run_due(double game_time, double real_time) {
         const WaitEntry stop = call_due ? WaitEntry{calls.front().due, calls.front().order, {}} : kNoStop;
         resume_bucket(*b, scaled_, scaled_limit, stop);
     }
-    const Ticks real_limit = ticks_reached(real_time);
+    const Ticks real_limit = real_reached_;
     while (WaitCalendar::Bucket* b = real_.due_bucket(real_limit)) resume_bucket(*b, real_, real_limit, kNoStop);
     for (SequenceId id : next_frame_due_) resume(id);
     next_frame_due_.clear();

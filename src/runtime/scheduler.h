@@ -17,7 +17,7 @@ struct WorldState;
 
 class Scheduler final : public SequenceHost {
 public:
-    explicit Scheduler(WorldState& world) : world_(world) {}
+    explicit Scheduler(WorldState& world);
     ~Scheduler();
 
     SequenceId start(Component& owner, Sequence seq, SequenceId parent = {});
@@ -28,10 +28,11 @@ public:
     bool alive(SequenceId id) const;
     size_t running_count() const { return slots_.size() - free_.size(); }
 
-    // Called once at the start of each frame: waits asked for before now become eligible.
+    // Called once at the start of each frame, once the clocks have moved on: waits asked for
+    // before now become eligible.
     void begin_frame();
     // Scaled and real-time waits that are due, next-frame waits, delayed calls and destroys.
-    void run_due(double game_time, double real_time);
+    void run_due();
     void run_end_of_frame();
 
     void resume_after_scaled(SequenceId id, double seconds) override;
@@ -86,6 +87,9 @@ private:
     std::vector<SequenceId> end_of_frame_;
     std::vector<SequenceId> end_of_frame_due_;
     uint64_t order_ = 0;
+    // This frame's ticks on each clock: waits due by them resume from the next frame on.
+    Ticks scaled_reached_;
+    Ticks real_reached_;
 };
 
 }  // namespace cm

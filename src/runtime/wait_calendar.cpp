@@ -7,11 +7,8 @@
 namespace cm {
 namespace {
 
-constexpr double kTicksPerSecond = 1 << 20;
 // "Reached" allows this much, so whole-frame waits never slip a frame.
 constexpr double kTimeEpsilon = 1e-6;
-// About 140,000 years of ticks either way: past that a time is never or long ago.
-constexpr double kTickRange = 0x1p62;
 // Room each pooled bucket starts with, so a quiet world never grows one in a frame.
 constexpr size_t kBucketReserve = 8;
 
@@ -20,13 +17,6 @@ struct Later {
 };
 
 }  // namespace
-
-Ticks ticks_at(double seconds) {
-    const double x = seconds * kTicksPerSecond;
-    if (!(x < kTickRange)) return kNever;
-    if (x <= -kTickRange) return -static_cast<Ticks>(kTickRange);
-    return static_cast<Ticks>(x >= 0 ? x + 0.5 : x - 0.5);
-}
 
 Ticks ticks_reached(double seconds) {
     const double x = (seconds + kTimeEpsilon) * kTicksPerSecond;

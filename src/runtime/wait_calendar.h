@@ -13,8 +13,19 @@ namespace cm {
 using Ticks = int64_t;
 inline constexpr Ticks kNever = INT64_MAX;
 
+// About 140,000 years of ticks either way: past that a time is never, or long ago.
+inline constexpr double kTicksPerSecond = 1 << 20;
+inline constexpr double kTickRange = 0x1p62;
+
 // The tick nearest a clock time; not a number or past any game's length: never.
-Ticks ticks_at(double seconds);
+inline Ticks ticks_at(double seconds) {
+    const double x = seconds * kTicksPerSecond;
+    if (!(x < kTickRange)) [[unlikely]]
+        return kNever;
+    if (x <= -kTickRange) [[unlikely]]
+        return -static_cast<Ticks>(kTickRange);
+    return static_cast<Ticks>(x >= 0 ? x + 0.5 : x - 0.5);
+}
 // The last tick a clock showing `seconds` has reached ("reached" allows 1e-6 s).
 Ticks ticks_reached(double seconds);
 
