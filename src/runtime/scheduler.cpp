@@ -5,14 +5,14 @@
 #include <utility>
 
 #include "engine/registry.h"
+#include "runtime/sequence_frames.h"
 #include "runtime/world_state.h"
 
 namespace cm {
 namespace {
 
-// Due waits resume sequences scattered in memory: fetch the slot, then the coroutine frame, ahead.
+// Due waits resume sequences scattered in memory: fetch their frames this many waits ahead.
 constexpr size_t kPrefetchFrame = 8;
-constexpr size_t kPrefetchSlot = 16;
 
 struct Later {
     bool operator()(const auto& a, const auto& b) const { return earlier(b, a); }
@@ -57,20 +57,24 @@ SequenceId Scheduler::start(Component& owner, Sequence seq, SequenceId parent) {
     h.promise().host = this;
     h.promise().id = id;
     h.promise().parent = parent;
+    SequenceFrames::set_holder(h.address(), id);
     owner.sequences_.push_back(id);
     resume(id);
     return id;
 }
 
 void Scheduler::resume(SequenceId id) {
-    Slot* s = slot(id);
-    if (!s || s->running) return;
-    s->running = true;
-    Sequence::Handle h = s->handle;
-    h.resume();
-    // The slot vector may have grown while the sequence ran.
-    slots_[id.index].running = false;
+    if (Slot* s = slot(id)) resume_frame(id, s->handle.address());
+}
+
+void Scheduler::resume_frame(SequenceId id, void* frame) {
+    if (SequenceFrames::holder(frame) != id) return;
+    auto h = Sequence::Handle::from_address(frame);
     auto& p = h.promise();
+    if (p.running) return;
+    p.running = true;
+    h.resume();
+    p.running = false;
     if (p.error || p.stop_requested || h.done()) [[unlikely]]
         settle(id, h);
 }
@@ -93,7 +97,7 @@ void Scheduler::settle(SequenceId id, Sequence::Handle h) {
 void Scheduler::stop(SequenceId id) {
     Slot* s = slot(id);
     if (!s) return;
-    if (s->running) s->handle.promise().stop_requested = true;
+    if (s->handle.promise().running) s->handle.promise().stop_requested = true;
     else finish(id);
 }
 
@@ -126,16 +130,16 @@ void Scheduler::stop_all(Component& owner) {
 }
 
 void Scheduler::resume_after_scaled(SequenceId id, double seconds) {
-    scaled_.add({ticks_at(world_.game_time + seconds), order_++, id}, scaled_reached_);
+    scaled_.add({ticks_at(world_.game_time + seconds), order_++, id, slots_[id.index].handle.address()}, scaled_reached_);
 }
 
 void Scheduler::resume_after_real(SequenceId id, double seconds) {
-    real_.add({ticks_at(world_.real_time + seconds), order_++, id}, real_reached_);
+    real_.add({ticks_at(world_.real_time + seconds), order_++, id, slots_[id.index].handle.address()}, real_reached_);
 }
 
-void Scheduler::resume_next_frame(SequenceId id) { next_frame_.push_back(id); }
+void Scheduler::resume_next_frame(SequenceId id) { next_frame_.push_back({id, slots_[id.index].handle.address()}); }
 
-void Scheduler::resume_end_of_frame(SequenceId id) { end_of_frame_.push_back(id); }
+void Scheduler::resume_end_of_frame(SequenceId id) { end_of_frame_.push_back({id, slots_[id.index].handle.address()}); }
 
 void Scheduler::CallQueue::admit() {
     for (const CallEntry& c : incoming) {
@@ -190,23 +194,23 @@ void Scheduler::resume_bucket(WaitCalendar::Bucket& b, WaitCalendar& waits, Tick
     while (b.head < b.waits.size()) {
         const WaitEntry& w = b.waits[b.head];
         if (w.due > limit || !earlier(w, stop)) return;
-        if (b.head + kPrefetchSlot < b.waits.size()) __builtin_prefetch(&slots_[b.waits[b.head + kPrefetchSlot].id.index]);
-        if (b.head + kPrefetchFrame < b.waits.size())
-            if (Sequence::Handle h = slots_[b.waits[b.head + kPrefetchFrame].id.index].handle) {
-                // A frame spans two lines: the resume point and promise, then the sequence's locals.
-                __builtin_prefetch(h.address());
-                __builtin_prefetch(static_cast<char*>(h.address()) + 64);
-            }
+        if (b.head + kPrefetchFrame < b.waits.size()) {
+            // A frame spans two lines: the resume point and promise, then the sequence's locals.
+            const auto* frame = static_cast<const char*>(b.waits[b.head + kPrefetchFrame].frame);
+            __builtin_prefetch(frame);
+            __builtin_prefetch(frame + 64);
+        }
         const SequenceId id = w.id;
+        void* frame = const_cast<void*>(w.frame);
         waits.take(b);
-        resume(id);
+        resume_frame(id, frame);
     }
 }
 
 void Scheduler::run_due() {
     // Scaled waits and delayed calls share one order.
     const Ticks scaled_limit = scaled_reached_;
-    static constexpr WaitEntry kNoStop{kNever, UINT64_MAX, {}};
+    static constexpr WaitEntry kNoStop{kNever, UINT64_MAX, {}, nullptr};
     for (;;) {
         WaitCalendar::Bucket* b = scaled_.due_bucket(scaled_limit);
         auto& calls = calls_.heap;
@@ -219,18 +223,18 @@ void Scheduler::run_due() {
             continue;
         }
         if (!b) break;
-        const WaitEntry stop = call_due ? WaitEntry{calls.front().due, calls.front().order, {}} : kNoStop;
+        const WaitEntry stop = call_due ? WaitEntry{calls.front().due, calls.front().order, {}, nullptr} : kNoStop;
         resume_bucket(*b, scaled_, scaled_limit, stop);
     }
     const Ticks real_limit = real_reached_;
     while (WaitCalendar::Bucket* b = real_.due_bucket(real_limit)) resume_bucket(*b, real_, real_limit, kNoStop);
-    for (SequenceId id : next_frame_due_) resume(id);
+    for (const FrameWait& w : next_frame_due_) resume_frame(w.id, w.frame);
     next_frame_due_.clear();
 }
 
 void Scheduler::run_end_of_frame() {
     end_of_frame_due_.swap(end_of_frame_);
-    for (SequenceId id : end_of_frame_due_) resume(id);
+    for (const FrameWait& w : end_of_frame_due_) resume_frame(w.id, w.frame);
     end_of_frame_due_.clear();
 }
 

@@ -46,7 +46,11 @@ private:
         Sequence::Handle handle{};
         Component* owner = nullptr;
         uint32_t generation = 1;
-        bool running = false;
+    };
+    // A sequence waiting for the next frame or the end of this one.
+    struct FrameWait {
+        SequenceId id;
+        void* frame;
     };
     enum class CallKind : uint8_t { Call, Destroy };
     struct CallEntry {
@@ -68,6 +72,9 @@ private:
 
     Slot* slot(SequenceId id);
     void resume(SequenceId id);
+    // Resumes the sequence in `frame` if it is still `id`: what its header says, so a wait
+    // whose sequence has ended reads no slot.
+    void resume_frame(SequenceId id, void* frame);
     // After a resume that faulted, was stopped or ended: reports, ends it, wakes or stops its parent.
     [[gnu::noinline]] void settle(SequenceId id, Sequence::Handle h);
     void stop(SequenceId id);
@@ -82,10 +89,10 @@ private:
     WaitCalendar scaled_;
     WaitCalendar real_;
     CallQueue calls_;
-    std::vector<SequenceId> next_frame_;
-    std::vector<SequenceId> next_frame_due_;
-    std::vector<SequenceId> end_of_frame_;
-    std::vector<SequenceId> end_of_frame_due_;
+    std::vector<FrameWait> next_frame_;
+    std::vector<FrameWait> next_frame_due_;
+    std::vector<FrameWait> end_of_frame_;
+    std::vector<FrameWait> end_of_frame_due_;
     uint64_t order_ = 0;
     // This frame's ticks on each clock: waits due by them resume from the next frame on.
     Ticks scaled_reached_;

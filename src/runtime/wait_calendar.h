@@ -33,6 +33,8 @@ struct WaitEntry {
     Ticks due;
     uint64_t order;
     SequenceId id;
+    // The sequence's coroutine frame, fetched ahead of its resume without a dependent load.
+    const void* frame;
 };
 
 // Due tick, then order of asking.
@@ -50,7 +52,13 @@ public:
     void push(const WaitEntry& w) {
         if (size_ == capacity_) [[unlikely]]
             grow();
-        data_[size_++] = w;
+        // Field by field: a copy of the whole entry would reload it from the stack in one
+        // wide read, which the narrower stores that built it cannot forward.
+        WaitEntry& e = data_[size_++];
+        e.due = w.due;
+        e.order = w.order;
+        e.id = w.id;
+        e.frame = w.frame;
     }
     WaitEntry& operator[](size_t i) { return data_[i]; }
     const WaitEntry& operator[](size_t i) const { return data_[i]; }

@@ -11,6 +11,7 @@
 #include "runtime/component_pool.h"
 #include "runtime/physics_scene.h"
 #include "runtime/scheduler.h"
+#include "runtime/sequence_frames.h"
 
 namespace cm {
 
@@ -43,7 +44,8 @@ struct WorldState {
     WorldObserver* observer = nullptr;
     ContentSource* content = nullptr;
 
-    // Before the slots, so the objects' components can give their storage back as they go.
+    // Before the slots and the scheduler, so what they free can go back as they go.
+    SequenceFrames frames;
     ComponentPools components;
 
     // Objects: slots with generations; objects in creation order.

@@ -1,12 +1,22 @@
 #pragma once
 // sequence.h: timed sequences: coroutines owned by a component that wait on game or real time.
 #include <coroutine>
+#include <cstddef>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 #include "engine/handle.h"
 
 namespace cm {
+
+class Component;
+
+namespace detail {
+// A sequence's frame comes from its component's world.
+void* new_sequence_frame(Component& owner, std::size_t bytes);
+void delete_sequence_frame(void* frame, std::size_t bytes) noexcept;
+}  // namespace detail
 
 // The engine side of a sequence: where a suspended sequence asks to be resumed.
 class SequenceHost {
@@ -29,7 +39,17 @@ public:
         SequenceId id{};
         SequenceId parent{};
         bool stop_requested = false;
+        bool running = false;
         std::exception_ptr error;
+
+        // Sequences are member functions of components: the component comes first. There is
+        // no other way to make one, so a sequence that belongs to no component does not build.
+        template <class Owner, class... Args>
+            requires std::is_base_of_v<Component, Owner>
+        static void* operator new(std::size_t bytes, Owner& owner, const Args&...) {
+            return detail::new_sequence_frame(owner, bytes);
+        }
+        static void operator delete(void* frame, std::size_t bytes) noexcept { detail::delete_sequence_frame(frame, bytes); }
 
         Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
