@@ -129,17 +129,17 @@ void Scheduler::stop_all(Component& owner) {
     for (SequenceId id : ids) stop(id);
 }
 
-void Scheduler::resume_after_scaled(SequenceId id, double seconds) {
-    scaled_.add({ticks_at(world_.game_time + seconds), order_++, id, slots_[id.index].handle.address()}, scaled_reached_);
+void Scheduler::resume_after_scaled(SequenceId id, void* frame, double seconds) {
+    scaled_.add({ticks_at(world_.game_time + seconds), order_++, id, frame}, scaled_reached_);
 }
 
-void Scheduler::resume_after_real(SequenceId id, double seconds) {
-    real_.add({ticks_at(world_.real_time + seconds), order_++, id, slots_[id.index].handle.address()}, real_reached_);
+void Scheduler::resume_after_real(SequenceId id, void* frame, double seconds) {
+    real_.add({ticks_at(world_.real_time + seconds), order_++, id, frame}, real_reached_);
 }
 
-void Scheduler::resume_next_frame(SequenceId id) { next_frame_.push_back({id, slots_[id.index].handle.address()}); }
+void Scheduler::resume_next_frame(SequenceId id, void* frame) { next_frame_.push_back({id, frame}); }
 
-void Scheduler::resume_end_of_frame(SequenceId id) { end_of_frame_.push_back({id, slots_[id.index].handle.address()}); }
+void Scheduler::resume_end_of_frame(SequenceId id, void* frame) { end_of_frame_.push_back({id, frame}); }
 
 void Scheduler::CallQueue::admit() {
     for (const CallEntry& c : incoming) {
@@ -201,7 +201,7 @@ void Scheduler::resume_bucket(WaitCalendar::Bucket& b, WaitCalendar& waits, Tick
             __builtin_prefetch(frame + 64);
         }
         const SequenceId id = w.id;
-        void* frame = const_cast<void*>(w.frame);
+        void* frame = w.frame;
         waits.take(b);
         resume_frame(id, frame);
     }

@@ -34,7 +34,7 @@ struct WaitEntry {
     uint64_t order;
     SequenceId id;
     // The sequence's coroutine frame, fetched ahead of its resume without a dependent load.
-    const void* frame;
+    void* frame;
 };
 
 // Due tick, then order of asking.

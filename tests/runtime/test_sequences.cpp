@@ -179,6 +179,18 @@ TEST_F(Sequences, TimeScaleZeroStopsScaledWaitsButNotRealOnes) {
     EXPECT_EQ(t.marks.size(), 3u);
 }
 
+// The new sequence takes the stopped one's frame and slot: the old wait must not wake it.
+TEST_F(Sequences, AStoppedSequencesWaitDoesNotWakeTheOneInItsPlace) {
+    auto& t = timed();
+    t.start_sequence(t.Scaled(1.0));
+    t.stop_all_sequences();
+    t.start_sequence(t.Scaled(2.0));
+    frame(61);
+    EXPECT_EQ(t.marks.size(), 2u) << "woken by the stopped sequence's wait";
+    frame(60);
+    EXPECT_EQ(t.marks.size(), 3u);
+}
+
 TEST_F(Sequences, TwoSequencesOnOneComponentRunIndependently) {
     auto& t = timed();
     std::vector<int64_t> a, b;

@@ -18,13 +18,14 @@ void* new_sequence_frame(Component& owner, std::size_t bytes);
 void delete_sequence_frame(void* frame, std::size_t bytes) noexcept;
 }  // namespace detail
 
-// The engine side of a sequence: where a suspended sequence asks to be resumed.
+// The engine side of a sequence: where a suspended sequence asks to be resumed. `frame` is the
+// sequence's coroutine frame.
 class SequenceHost {
 public:
-    virtual void resume_after_scaled(SequenceId id, double seconds) = 0;
-    virtual void resume_after_real(SequenceId id, double seconds) = 0;
-    virtual void resume_next_frame(SequenceId id) = 0;
-    virtual void resume_end_of_frame(SequenceId id) = 0;
+    virtual void resume_after_scaled(SequenceId id, void* frame, double seconds) = 0;
+    virtual void resume_after_real(SequenceId id, void* frame, double seconds) = 0;
+    virtual void resume_next_frame(SequenceId id, void* frame) = 0;
+    virtual void resume_end_of_frame(SequenceId id, void* frame) = 0;
     // Runs child as part of parent; true when parent must wait for it to end.
     virtual bool await_child(SequenceId parent, class Sequence child) = 0;
 
@@ -101,10 +102,10 @@ struct Wait {
         auto& p = h.promise();
         if (p.stop_requested || !p.host) return;
         switch (kind) {
-        case WaitKind::Scaled: p.host->resume_after_scaled(p.id, seconds); break;
-        case WaitKind::Real: p.host->resume_after_real(p.id, seconds); break;
-        case WaitKind::NextFrame: p.host->resume_next_frame(p.id); break;
-        case WaitKind::EndOfFrame: p.host->resume_end_of_frame(p.id); break;
+        case WaitKind::Scaled: p.host->resume_after_scaled(p.id, h.address(), seconds); break;
+        case WaitKind::Real: p.host->resume_after_real(p.id, h.address(), seconds); break;
+        case WaitKind::NextFrame: p.host->resume_next_frame(p.id, h.address()); break;
+        case WaitKind::EndOfFrame: p.host->resume_end_of_frame(p.id, h.address()); break;
         }
     }
     void await_resume() const noexcept {}
