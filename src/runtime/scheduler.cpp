@@ -130,16 +130,16 @@ void Scheduler::stop_all(Component& owner) {
 }
 
 void Scheduler::resume_after_scaled(SequenceId id, void* frame, double seconds) {
-    scaled_.add({ticks_at(world_.game_time + seconds), order_++, id, frame}, scaled_reached_);
+    scaled_.add(ticks_at(world_.game_time + seconds), order_++, id, frame, scaled_reached_);
 }
 
 void Scheduler::resume_after_real(SequenceId id, void* frame, double seconds) {
-    real_.add({ticks_at(world_.real_time + seconds), order_++, id, frame}, real_reached_);
+    real_.add(ticks_at(world_.real_time + seconds), order_++, id, frame, real_reached_);
 }
 
-void Scheduler::resume_next_frame(SequenceId id, void* frame) { next_frame_.push_back({id, frame}); }
+void Scheduler::resume_next_frame(SequenceId id, void* frame) { next_frame_.emplace_back(id, frame); }
 
-void Scheduler::resume_end_of_frame(SequenceId id, void* frame) { end_of_frame_.push_back({id, frame}); }
+void Scheduler::resume_end_of_frame(SequenceId id, void* frame) { end_of_frame_.emplace_back(id, frame); }
 
 void Scheduler::CallQueue::admit() {
     for (const CallEntry& c : incoming) {
@@ -189,17 +189,18 @@ void Scheduler::fire(const CallEntry& c) {
 }
 
 void Scheduler::resume_bucket(WaitCalendar::Bucket& b, WaitCalendar& waits, Ticks limit, const WaitEntry& stop) {
-    // A resumed sequence may ask for a wait in this same bucket: it is due later than `limit`,
-    // so it lands past the waits taken here, and the list may move, so index it afresh.
-    while (b.head < b.waits.size()) {
-        const WaitEntry& w = b.waits[b.head];
-        if (w.due > limit || !earlier(w, stop)) return;
-        if (b.head + kPrefetchFrame < b.waits.size()) {
+    // The waits to resume are a run from the head, found once: a resumed sequence can only add
+    // waits due later, past the run. The list may move as they do, so it is indexed afresh.
+    auto due = [&](const WaitEntry& w) { return w.due <= limit && earlier(w, stop); };
+    const auto end = static_cast<size_t>(std::partition_point(b.waits.begin() + b.head, b.waits.end(), due) - b.waits.begin());
+    while (b.head < end) {
+        if (b.head + kPrefetchFrame < end) {
             // A frame spans two lines: the resume point and promise, then the sequence's locals.
             const auto* frame = static_cast<const char*>(b.waits[b.head + kPrefetchFrame].frame);
             __builtin_prefetch(frame);
             __builtin_prefetch(frame + 64);
         }
+        const WaitEntry& w = b.waits[b.head];
         const SequenceId id = w.id;
         void* frame = w.frame;
         waits.take(b);

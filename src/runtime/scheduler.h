@@ -89,10 +89,10 @@ private:
     WaitCalendar scaled_;
     WaitCalendar real_;
     CallQueue calls_;
-    std::vector<FrameWait> next_frame_;
-    std::vector<FrameWait> next_frame_due_;
-    std::vector<FrameWait> end_of_frame_;
-    std::vector<FrameWait> end_of_frame_due_;
+    AppendList<FrameWait> next_frame_;
+    AppendList<FrameWait> next_frame_due_;
+    AppendList<FrameWait> end_of_frame_;
+    AppendList<FrameWait> end_of_frame_due_;
     uint64_t order_ = 0;
     // This frame's ticks on each clock: waits due by them resume from the next frame on.
     Ticks scaled_reached_;

@@ -2,7 +2,6 @@
 #include "runtime/wait_calendar.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace cm {
 namespace {
@@ -25,16 +24,6 @@ Ticks ticks_reached(double seconds) {
     const auto t = static_cast<Ticks>(x);
     return static_cast<double>(t) > x ? t - 1 : t;
 }
-
-void WaitList::reserve(size_t n) {
-    if (n <= capacity_) return;
-    auto bigger = std::make_unique_for_overwrite<WaitEntry[]>(n);
-    if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_ * sizeof(WaitEntry));
-    data_ = std::move(bigger);
-    capacity_ = n;
-}
-
-void WaitList::grow() { reserve(capacity_ == 0 ? kBucketReserve : capacity_ * 2); }
 
 WaitCalendar::WaitCalendar() : ring_(kRingBuckets, nullptr) {}
 
@@ -60,9 +49,26 @@ void WaitCalendar::release(Bucket*& b) {
     b = nullptr;
 }
 
-void WaitCalendar::place_far(const WaitEntry& w) {
-    far_.push_back(w);
-    std::push_heap(far_.begin(), far_.end(), Later{});
+void WaitCalendar::add_slow(Ticks due, uint64_t order, SequenceId id, void* frame, Ticks reached) {
+    const WaitEntry w{due, order, id, frame};
+    if (due <= reached) incoming_.emplace_back(due, order, id, frame);
+    else place(w);
+}
+
+void WaitCalendar::place(const WaitEntry& w) {
+    Ticks key = w.due >> kBucketShift;
+    if (key >= cursor_ + kRingBuckets) {
+        far_.push_back(w);
+        std::push_heap(far_.begin(), far_.end(), Later{});
+        return;
+    }
+    // Earlier than the cursor can only be a wait asked due: it joins the cursor's bucket.
+    if (key < cursor_) key = cursor_;
+    Bucket*& b = ring_[static_cast<size_t>(key) & (kRingBuckets - 1)];
+    if (!b) b = take_spare();
+    if (!b->waits.has_room()) b->waits.reserve(std::max(kBucketReserve, b->waits.size() * 2));
+    append(*b, w);
+    ++in_ring_;
 }
 
 void WaitCalendar::admit() {

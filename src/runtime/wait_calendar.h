@@ -1,10 +1,10 @@
 #pragma once
 // wait_calendar.h: sequences waiting on one clock, in order of due time, then of asking.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "engine/handle.h"
+#include "runtime/append_list.h"
 
 namespace cm {
 
@@ -17,14 +17,13 @@ inline constexpr Ticks kNever = INT64_MAX;
 inline constexpr double kTicksPerSecond = 1 << 20;
 inline constexpr double kTickRange = 0x1p62;
 
-// The tick nearest a clock time; not a number or past any game's length: never.
+// The tick nearest a clock time; not a number or past any game's length: never. (Times before
+// 0 round toward it: any of them means "already due".)
 inline Ticks ticks_at(double seconds) {
     const double x = seconds * kTicksPerSecond;
-    if (!(x < kTickRange)) [[unlikely]]
-        return kNever;
-    if (x <= -kTickRange) [[unlikely]]
-        return -static_cast<Ticks>(kTickRange);
-    return static_cast<Ticks>(x >= 0 ? x + 0.5 : x - 0.5);
+    if (x > -kTickRange && x < kTickRange) [[likely]]
+        return static_cast<Ticks>(x + 0.5);
+    return x > 0 || x != x ? kNever : -static_cast<Ticks>(kTickRange);
 }
 // The last tick a clock showing `seconds` has reached ("reached" allows 1e-6 s).
 Ticks ticks_reached(double seconds);
@@ -42,40 +41,7 @@ template <class A, class B> bool earlier(const A& a, const B& b) {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
 }
 
-// An array of waits that appends inline and grows out of line: a resume's ask is one store.
-class WaitList {
-public:
-    WaitList() = default;
-    WaitList(const WaitList&) = delete;
-    WaitList& operator=(const WaitList&) = delete;
-
-    void push(const WaitEntry& w) {
-        if (size_ == capacity_) [[unlikely]]
-            grow();
-        // Field by field: a copy of the whole entry would reload it from the stack in one
-        // wide read, which the narrower stores that built it cannot forward.
-        WaitEntry& e = data_[size_++];
-        e.due = w.due;
-        e.order = w.order;
-        e.id = w.id;
-        e.frame = w.frame;
-    }
-    WaitEntry& operator[](size_t i) { return data_[i]; }
-    const WaitEntry& operator[](size_t i) const { return data_[i]; }
-    const WaitEntry& back() const { return data_[size_ - 1]; }
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    WaitEntry* begin() { return data_.get(); }
-    WaitEntry* end() { return data_.get() + size_; }
-    void reserve(size_t n);
-    void clear() { size_ = 0; }
-
-private:
-    [[gnu::noinline]] void grow();
-    std::unique_ptr<WaitEntry[]> data_;
-    size_t size_ = 0;
-    size_t capacity_ = 0;
-};
+using WaitList = AppendList<WaitEntry>;
 
 // Waits by due tick: a ring of buckets 1/64 s wide over the next 4 s, and a heap for later
 // ones that moves them in as the ring comes near. A bucket borrows its storage from a pool
@@ -93,10 +59,19 @@ public:
     ~WaitCalendar();
 
     // `reached` is the clock's tick now: a wait already due then stays out until admit(), so it
-    // resumes in a later frame; any other goes straight to its place.
-    void add(const WaitEntry& w, Ticks reached) {
-        if (w.due <= reached) incoming_.push(w);
-        else place(w);
+    // resumes in a later frame; any other goes straight to its place. The common case, a
+    // bucket of the ring with room, is inline; the rest is out of line, so this needs no stack.
+    void add(Ticks due, uint64_t order, SequenceId id, void* frame, Ticks reached) {
+        const Ticks key = due >> kBucketShift;
+        if (due > reached && key >= cursor_ && key < cursor_ + kRingBuckets) [[likely]] {
+            Bucket* b = ring_[static_cast<size_t>(key) & (kRingBuckets - 1)];
+            if (b && b->waits.has_room()) [[likely]] {
+                append(*b, {due, order, id, frame});
+                ++in_ring_;
+                return;
+            }
+        }
+        add_slow(due, order, id, frame, reached);
     }
     // Called at the start of a frame: waits asked due since the last frame take their places.
     void admit();
@@ -109,24 +84,16 @@ public:
     }
 
 private:
-    void place(const WaitEntry& w) {
-        Ticks key = w.due >> kBucketShift;
-        if (key >= cursor_ + kRingBuckets) [[unlikely]]
-            return place_far(w);
-        // Earlier than the cursor can only be a wait asked due: it joins the cursor's bucket.
-        if (key < cursor_) key = cursor_;
-        Bucket*& b = ring_[static_cast<size_t>(key) & (kRingBuckets - 1)];
-        if (!b) [[unlikely]]
-            b = take_spare();
-        if (b->head < b->waits.size() && earlier(w, b->waits.back())) b->ordered = false;
-        b->waits.push(w);
-        ++in_ring_;
+    static void append(Bucket& b, const WaitEntry& w) {
+        if (b.head < b.waits.size() && earlier(w, b.waits.back())) b.ordered = false;
+        b.waits.push_unchecked(w);
     }
+    [[gnu::noinline]] void add_slow(Ticks due, uint64_t order, SequenceId id, void* frame, Ticks reached);
+    void place(const WaitEntry& w);
     // 2^14 ticks: 1/64 s.
     static constexpr int kBucketShift = 14;
     static constexpr Ticks kRingBuckets = 256;
 
-    void place_far(const WaitEntry& w);
     Bucket* take_spare();
     void release(Bucket*& b);
     void advance(Ticks last);
