@@ -56,7 +56,7 @@ SequenceId Scheduler::start(Component& owner, Sequence seq, SequenceId parent) {
     SequenceId id{index, s.generation};
     h.promise().host = this;
     h.promise().id = id;
-    h.promise().parent = parent;
+    s.parent = parent;
     SequenceFrames::set_holder(h.address(), id);
     owner.sequences_.push_back(id);
     resume(id);
@@ -87,7 +87,7 @@ void Scheduler::settle(SequenceId id, Sequence::Handle h) {
         world_.guarded(slots_[id.index].owner, [&] { std::rethrow_exception(error); });
     }
     if (!h.done() && !h.promise().stop_requested) return;
-    SequenceId parent = h.promise().parent;
+    SequenceId parent = slots_[id.index].parent;
     finish(id);
     if (parent.is_null()) return;
     if (failed) stop(parent);

@@ -45,6 +45,9 @@ private:
     struct Slot {
         Sequence::Handle handle{};
         Component* owner = nullptr;
+        // The sequence that awaits this one, if any: kept here, not in the frame, as only an
+        // end reads it.
+        SequenceId parent{};
         uint32_t generation = 1;
     };
     // A sequence waiting for the next frame or the end of this one.

@@ -38,7 +38,6 @@ public:
     struct promise_type {
         SequenceHost* host = nullptr;
         SequenceId id{};
-        SequenceId parent{};
         bool stop_requested = false;
         bool running = false;
         std::exception_ptr error;
@@ -92,21 +91,26 @@ private:
 
 namespace detail {
 
-enum class WaitKind { Scaled, Real, NextFrame, EndOfFrame };
-
-struct Wait {
-    WaitKind kind;
+// One awaiter type per kind of wait, holding only what it needs: awaiters live in the frame.
+template <bool RealTime> struct TimedWait {
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const {
         auto& p = h.promise();
         if (p.stop_requested || !p.host) return;
-        switch (kind) {
-        case WaitKind::Scaled: p.host->resume_after_scaled(p.id, h.address(), seconds); break;
-        case WaitKind::Real: p.host->resume_after_real(p.id, h.address(), seconds); break;
-        case WaitKind::NextFrame: p.host->resume_next_frame(p.id, h.address()); break;
-        case WaitKind::EndOfFrame: p.host->resume_end_of_frame(p.id, h.address()); break;
-        }
+        if constexpr (RealTime) p.host->resume_after_real(p.id, h.address(), seconds);
+        else p.host->resume_after_scaled(p.id, h.address(), seconds);
+    }
+    void await_resume() const noexcept {}
+};
+
+template <bool EndOfFrame> struct FrameWait {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle h) const {
+        auto& p = h.promise();
+        if (p.stop_requested || !p.host) return;
+        if constexpr (EndOfFrame) p.host->resume_end_of_frame(p.id, h.address());
+        else p.host->resume_next_frame(p.id, h.address());
     }
     void await_resume() const noexcept {}
 };
@@ -114,12 +118,12 @@ struct Wait {
 }  // namespace detail
 
 // co_await wait_seconds(s): resumes in the first frame whose scaled time reaches now + s.
-inline detail::Wait wait_seconds(double s) { return {detail::WaitKind::Scaled, s}; }
+inline detail::TimedWait<false> wait_seconds(double s) { return {s}; }
 // co_await wait_real_seconds(s): the same on unscaled real time.
-inline detail::Wait wait_real_seconds(double s) { return {detail::WaitKind::Real, s}; }
+inline detail::TimedWait<true> wait_real_seconds(double s) { return {s}; }
 // co_await next_frame(): resumes in the next frame's sequence phase.
-inline detail::Wait next_frame() { return {detail::WaitKind::NextFrame, 0}; }
+inline detail::FrameWait<false> next_frame() { return {}; }
 // co_await end_of_frame(): resumes after this frame's render.
-inline detail::Wait end_of_frame() { return {detail::WaitKind::EndOfFrame, 0}; }
+inline detail::FrameWait<true> end_of_frame() { return {}; }
 
 }  // namespace cm
