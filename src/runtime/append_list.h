@@ -29,6 +29,7 @@ public:
     const T& operator[](size_t i) const { return data_[i]; }
     const T& back() const { return data_[size_ - 1]; }
     size_t size() const { return size_; }
+    size_t capacity() const { return capacity_; }
     bool empty() const { return size_ == 0; }
     T* begin() { return data_.get(); }
     T* end() { return data_.get() + size_; }

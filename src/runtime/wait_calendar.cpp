@@ -63,16 +63,32 @@ void WaitCalendar::place(const WaitEntry& w) {
         return;
     }
     // Earlier than the cursor can only be a wait asked due: it joins the cursor's bucket.
-    if (key < cursor_) key = cursor_;
-    Bucket*& b = ring_[static_cast<size_t>(key) & (kRingBuckets - 1)];
-    if (!b) b = take_spare();
-    if (!b->waits.has_room()) b->waits.reserve(std::max(kBucketReserve, b->waits.size() * 2));
-    append(*b, w);
+    Bucket& b = bucket_at(std::max(key, cursor_));
+    if (!b.waits.has_room()) b.waits.reserve(std::max(kBucketReserve, b.waits.size() * 2));
+    append(b, w);
     ++in_ring_;
 }
 
+WaitCalendar::Bucket& WaitCalendar::bucket_at(Ticks key) {
+    Bucket*& b = ring_[static_cast<size_t>(key) & (kRingBuckets - 1)];
+    if (!b) b = take_spare();
+    return *b;
+}
+
 void WaitCalendar::admit() {
-    for (const WaitEntry& w : incoming_) place(w);
+    if (incoming_.empty()) return;
+    // Waits asked already due nearly all join the cursor's bucket: room for them at once.
+    Bucket& now = bucket_at(cursor_);
+    const size_t need = now.waits.size() + incoming_.size();
+    if (need > now.waits.capacity()) now.waits.reserve(std::max(need, now.waits.capacity() * 2));
+    for (const WaitEntry& w : incoming_) {
+        if ((w.due >> kBucketShift) <= cursor_) {
+            append(now, w);
+            ++in_ring_;
+        } else {
+            place(w);
+        }
+    }
     incoming_.clear();
 }
 

@@ -63,7 +63,12 @@ public:
     // bucket of the ring with room, is inline; the rest is out of line, so this needs no stack.
     void add(Ticks due, uint64_t order, SequenceId id, void* frame, Ticks reached) {
         const Ticks key = due >> kBucketShift;
-        if (due > reached && key >= cursor_ && key < cursor_ + kRingBuckets) [[likely]] {
+        if (due <= reached) {
+            if (incoming_.has_room()) [[likely]] {
+                incoming_.push_unchecked({due, order, id, frame});
+                return;
+            }
+        } else if (key >= cursor_ && key < cursor_ + kRingBuckets) [[likely]] {
             Bucket* b = ring_[static_cast<size_t>(key) & (kRingBuckets - 1)];
             if (b && b->waits.has_room()) [[likely]] {
                 append(*b, {due, order, id, frame});
@@ -90,6 +95,7 @@ private:
     }
     [[gnu::noinline]] void add_slow(Ticks due, uint64_t order, SequenceId id, void* frame, Ticks reached);
     void place(const WaitEntry& w);
+    Bucket& bucket_at(Ticks key);
     // 2^14 ticks: 1/64 s.
     static constexpr int kBucketShift = 14;
     static constexpr Ticks kRingBuckets = 256;
