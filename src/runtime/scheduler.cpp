@@ -63,11 +63,7 @@ SequenceId Scheduler::start(Component& owner, Sequence seq, SequenceId parent) {
     return id;
 }
 
-void Scheduler::resume(SequenceId id) {
-    if (Slot* s = slot(id)) resume_frame(id, s->handle.address());
-}
-
-void Scheduler::resume_frame(SequenceId id, void* frame) {
+inline void Scheduler::resume_frame(SequenceId id, void* frame) {
     if (SequenceFrames::holder(frame) != id) return;
     auto h = Sequence::Handle::from_address(frame);
     auto& p = h.promise();
@@ -78,6 +74,11 @@ void Scheduler::resume_frame(SequenceId id, void* frame) {
     if (p.error || p.stop_requested || h.done()) [[unlikely]]
         settle(id, h);
 }
+
+void Scheduler::resume(SequenceId id) {
+    if (Slot* s = slot(id)) resume_frame(id, s->handle.address());
+}
+
 
 void Scheduler::settle(SequenceId id, Sequence::Handle h) {
     bool failed = false;

@@ -77,7 +77,7 @@ private:
     void resume(SequenceId id);
     // Resumes the sequence in `frame` if it is still `id`: what its header says, so a wait
     // whose sequence has ended reads no slot.
-    void resume_frame(SequenceId id, void* frame);
+    [[gnu::always_inline]] inline void resume_frame(SequenceId id, void* frame);
     // After a resume that faulted, was stopped or ended: reports, ends it, wakes or stops its parent.
     [[gnu::noinline]] void settle(SequenceId id, Sequence::Handle h);
     void stop(SequenceId id);
