@@ -14,6 +14,13 @@ namespace {
 // Due waits resume sequences scattered in memory: fetch their frames this many waits ahead.
 constexpr size_t kPrefetchFrame = 8;
 
+// A small frame spans two lines: its header, resume point and promise, then its locals.
+// Inlined: out of line, GCC finds a function of prefetches alone pure and drops its calls.
+[[gnu::always_inline]] inline void prefetch_frame(const void* frame) {
+    __builtin_prefetch(frame);
+    __builtin_prefetch(static_cast<const char*>(frame) + 64);
+}
+
 struct Later {
     bool operator()(const auto& a, const auto& b) const { return earlier(b, a); }
 };
@@ -195,12 +202,7 @@ void Scheduler::resume_bucket(WaitCalendar::Bucket& b, WaitCalendar& waits, Tick
     auto due = [&](const WaitEntry& w) { return w.due <= limit && earlier(w, stop); };
     const auto end = static_cast<size_t>(std::partition_point(b.waits.begin() + b.head, b.waits.end(), due) - b.waits.begin());
     while (b.head < end) {
-        if (b.head + kPrefetchFrame < end) {
-            // A frame spans two lines: the resume point and promise, then the sequence's locals.
-            const auto* frame = static_cast<const char*>(b.waits[b.head + kPrefetchFrame].frame);
-            __builtin_prefetch(frame);
-            __builtin_prefetch(frame + 64);
-        }
+        if (b.head + kPrefetchFrame < end) prefetch_frame(b.waits[b.head + kPrefetchFrame].frame);
         const WaitEntry& w = b.waits[b.head];
         const SequenceId id = w.id;
         void* frame = w.frame;
@@ -230,14 +232,21 @@ void Scheduler::run_due() {
     }
     const Ticks real_limit = real_reached_;
     while (WaitCalendar::Bucket* b = real_.due_bucket(real_limit)) resume_bucket(*b, real_, real_limit, kNoStop);
-    for (const FrameWait& w : next_frame_due_) resume_frame(w.id, w.frame);
-    next_frame_due_.clear();
+    resume_all(next_frame_due_);
 }
 
 void Scheduler::run_end_of_frame() {
     end_of_frame_due_.swap(end_of_frame_);
-    for (const FrameWait& w : end_of_frame_due_) resume_frame(w.id, w.frame);
-    end_of_frame_due_.clear();
+    resume_all(end_of_frame_due_);
+}
+
+void Scheduler::resume_all(AppendList<FrameWait>& waits) {
+    // A resumed sequence asks for its next wait in the other list, so this one stays as it is.
+    for (size_t i = 0, n = waits.size(); i < n; ++i) {
+        if (i + kPrefetchFrame < n) prefetch_frame(waits[i + kPrefetchFrame].frame);
+        resume_frame(waits[i].id, waits[i].frame);
+    }
+    waits.clear();
 }
 
 }  // namespace cm

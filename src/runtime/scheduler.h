@@ -84,6 +84,8 @@ private:
     void finish(SequenceId id);
     // Resumes the bucket's waits due by `limit` and asked before `stop`.
     void resume_bucket(WaitCalendar::Bucket& b, WaitCalendar& waits, Ticks limit, const WaitEntry& stop);
+    // Resumes a frame's next-frame or end-of-frame waits, then empties the list.
+    void resume_all(AppendList<FrameWait>& waits);
     void fire(const CallEntry& c);
 
     WorldState& world_;
