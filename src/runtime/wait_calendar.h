@@ -44,8 +44,9 @@ template <class A, class B> bool earlier(const A& a, const B& b) {
 using WaitList = AppendList<WaitEntry>;
 
 // Waits by due tick: a ring of buckets 1/64 s wide over the next 4 s, and a heap for later
-// ones that moves them in as the ring comes near. A bucket borrows its storage from a pool
-// while it holds waits, so memory follows the waits in flight, not the ring's length.
+// ones that moves them in as the ring comes near. A bucket borrows a contiguous array from a
+// pool while it holds waits, so memory follows the buckets in use, not the ring's length; an
+// array keeps the room it grew to, so a steady rhythm of waits allocates nothing.
 class WaitCalendar {
 public:
     struct Bucket {
