@@ -78,7 +78,7 @@ inline void Scheduler::resume_frame(SequenceId id, void* frame) {
     p.running = true;
     h.resume();
     p.running = false;
-    if (p.error || p.stop_requested || h.done()) [[unlikely]]
+    if (p.needs_settling) [[unlikely]]
         settle(id, h);
 }
 
@@ -105,7 +105,10 @@ void Scheduler::settle(SequenceId id, Sequence::Handle h) {
 void Scheduler::stop(SequenceId id) {
     Slot* s = slot(id);
     if (!s) return;
-    if (s->handle.promise().running) s->handle.promise().stop_requested = true;
+    if (auto& p = s->handle.promise(); p.running) {
+        p.stop_requested = true;
+        p.needs_settling = true;
+    }
     else finish(id);
 }
 

@@ -25,7 +25,7 @@ Ticks ticks_reached(double seconds) {
     return static_cast<double>(t) > x ? t - 1 : t;
 }
 
-WaitCalendar::WaitCalendar() : ring_(kRingBuckets, nullptr) {}
+WaitCalendar::WaitCalendar() = default;
 
 WaitCalendar::~WaitCalendar() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 // wait_calendar.h: sequences waiting on one clock, in order of due time, then of asking.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -106,7 +107,7 @@ private:
     void advance(Ticks last);
     void order(Bucket& b);
 
-    std::vector<Bucket*> ring_;
+    std::array<Bucket*, kRingBuckets> ring_{};
     std::vector<std::unique_ptr<Bucket>> pool_;
     std::vector<Bucket*> spare_;
     std::vector<WaitEntry> far_;

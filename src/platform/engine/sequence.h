@@ -40,6 +40,9 @@ public:
         SequenceId id{};
         bool stop_requested = false;
         bool running = false;
+        // The scheduler has work after this resume: the sequence was stopped, failed or ended.
+        // One flag, so a resume checks one byte.
+        bool needs_settling = false;
         std::exception_ptr error;
 
         // Sequences are member functions of components: the component comes first. There is
@@ -53,10 +56,16 @@ public:
 
         Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept {
+            needs_settling = true;
+            return {};
+        }
         void return_void() noexcept {}
         // A configuration fault (already logged) or any other exception ends the sequence.
-        void unhandled_exception() noexcept { error = std::current_exception(); }
+        void unhandled_exception() noexcept {
+            error = std::current_exception();
+            needs_settling = true;
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
