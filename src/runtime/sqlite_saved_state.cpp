@@ -116,6 +116,9 @@ SqliteSavedState::~SqliteSavedState() { disconnect(); }
 SqliteSavedState::Outcome SqliteSavedState::connect(const std::string& file, std::string& why) {
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // A new file gets small pages: a write commits one page to the journal, and 1 KiB of it
+    // costs about half the time of 4 KiB. An existing file keeps the size it was made with.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA page_size=1024", nullptr, nullptr, nullptr);
     std::string verdict;
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA quick_check", first_value, &verdict, nullptr);
     if (rc == SQLITE_OK && verdict != "ok") {

@@ -180,6 +180,25 @@ TEST_F(SavedStateFile, ValuesPersistAcrossReopenInNewFolders) {
     EXPECT_EQ(cap.count(LogLevel::Error), 0);
 }
 
+// New files get 1 KiB pages; a save made with the 4 KiB pages of earlier builds stays as it is.
+TEST_F(SavedStateFile, ASaveWithLargerPagesKeepsItsValuesAndTakesWrites) {
+    make_db(path_,
+            "PRAGMA page_size=4096; "
+            "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID; "
+            "INSERT INTO kv VALUES('TotalCash', 0, 500);");
+    LogCapture cap(log_);
+    {
+        auto store = open(path_);
+        EXPECT_EQ(store->get_int("TotalCash", 0), 500);
+        store->set_int("TotalCash", 750);
+        store->set_string("Name", "player");
+    }
+    auto store = open(path_);
+    EXPECT_EQ(store->get_int("TotalCash", 0), 750);
+    EXPECT_EQ(store->get_string("Name", ""), "player");
+    EXPECT_EQ(cap.count(LogLevel::Error), 0);
+}
+
 TEST_F(SavedStateFile, WritingAnotherTypeReplacesTheKey) {
     auto store = open(path_);
     store->set_int("slot", 3);
