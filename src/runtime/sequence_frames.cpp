@@ -50,13 +50,16 @@ struct SequenceFrames::SizeClass {
     std::vector<std::byte*> free;
 
     void grow() {
-        const size_t bytes = std::max(next_chunk, (slot_bytes + kHugePage - 1) / kHugePage * kHugePage);
+        // At least one slot; a chunk of huge pages is a whole number of them.
+        size_t bytes = std::max(next_chunk, slot_bytes);
+        const bool huge = bytes >= kHugePage;
+        if (huge) bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
         next_chunk = std::min(next_chunk * 4, kHugePage);
-        void* chunk = std::aligned_alloc(bytes >= kHugePage ? kHugePage : kLine, bytes);
+        void* chunk = std::aligned_alloc(huge ? kHugePage : kLine, bytes);
         if (!chunk) throw std::bad_alloc();
 #if defined(MADV_HUGEPAGE)
         // Many frames a page apart are resumed together: one TLB entry covers them all.
-        if (bytes >= kHugePage) madvise(chunk, bytes, MADV_HUGEPAGE);
+        if (huge) madvise(chunk, bytes, MADV_HUGEPAGE);
 #endif
         chunks.push_back({chunk, bytes});
         const size_t slots = bytes / slot_bytes;
