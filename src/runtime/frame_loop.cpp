@@ -9,8 +9,8 @@ namespace {
 constexpr double kFixedStep = 0.02;
 constexpr int kMaxFixedSteps = 100;
 
-// Each component is its own allocation: a phase loop fetches this many entries ahead so a
-// call does not wait on memory (about 15% on 10,000 components, see docs/performance.md).
+// A phase list holds pointers into the component pools, which a large scene does not keep in
+// cache: a phase loop fetches this many entries ahead so a call does not wait on memory.
 constexpr size_t kPrefetchAhead = 8;
 
 template <class F> void run_phase(WorldState& s, PhaseList& list, F&& call) {
