@@ -6,26 +6,13 @@
 
 #include "engine/component.h"
 #include "engine/registry.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
+#include "runtime/sanitizer_poison.h"
 
 namespace cm {
 namespace {
 
 // Chunks double from a few slots up to about this many bytes.
 constexpr size_t kChunkBytes = 16 * 1024;
-
-// A freed slot is poisoned, so a stale pointer into it still trips the sanitizer.
-void set_usable(void* p, size_t n, bool usable) {
-#if defined(__SANITIZE_ADDRESS__)
-    if (usable) ASAN_UNPOISON_MEMORY_REGION(p, n);
-    else ASAN_POISON_MEMORY_REGION(p, n);
-#else
-    (void)p, (void)n, (void)usable;
-#endif
-}
 
 }  // namespace
 

@@ -10,11 +10,8 @@
 
 #include "engine/component.h"
 #include "engine/world.h"
+#include "runtime/sanitizer_poison.h"
 #include "runtime/world_state.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace cm {
 namespace {
@@ -24,16 +21,6 @@ constexpr size_t kLine = 64;
 // Chunks grow fourfold from this size to a huge page, the size at which they ask for one.
 constexpr size_t kFirstChunk = 16 * 1024;
 constexpr size_t kHugePage = 2 * 1024 * 1024;
-
-// A freed frame is poisoned, so a stale handle into it still trips the sanitizer.
-void set_usable(void* p, size_t n, bool usable) {
-#if defined(__SANITIZE_ADDRESS__)
-    if (usable) ASAN_UNPOISON_MEMORY_REGION(p, n);
-    else ASAN_POISON_MEMORY_REGION(p, n);
-#else
-    (void)p, (void)n, (void)usable;
-#endif
-}
 
 }  // namespace
 
