@@ -86,7 +86,6 @@ void Scheduler::resume(SequenceId id) {
     if (Slot* s = slot(id)) resume_frame(id, s->handle.address());
 }
 
-
 void Scheduler::settle(SequenceId id, Sequence::Handle h) {
     bool failed = false;
     if (h.promise().error) {
@@ -105,11 +104,11 @@ void Scheduler::settle(SequenceId id, Sequence::Handle h) {
 void Scheduler::stop(SequenceId id) {
     Slot* s = slot(id);
     if (!s) return;
-    if (auto& p = s->handle.promise(); p.running) {
-        p.stop_requested = true;
-        p.needs_settling = true;
-    }
-    else finish(id);
+    auto& p = s->handle.promise();
+    if (!p.running) return finish(id);
+    // It ends at its next wait, when the resume that runs it returns.
+    p.stop_requested = true;
+    p.needs_settling = true;
 }
 
 bool Scheduler::await_child(SequenceId parent, Sequence child) {
