@@ -104,9 +104,10 @@ namespace detail {
 template <bool RealTime> struct TimedWait {
     double seconds;
     bool await_ready() const noexcept { return false; }
+    // A sequence stopped while it ran still asks: its frame is gone by the time the wait comes
+    // due, and a wait for a frame no longer holding its sequence is skipped.
     void await_suspend(Sequence::Handle h) const {
         auto& p = h.promise();
-        if (p.stop_requested || !p.host) return;
         if constexpr (RealTime) p.host->resume_after_real(p.id, h.address(), seconds);
         else p.host->resume_after_scaled(p.id, h.address(), seconds);
     }
@@ -117,7 +118,6 @@ template <bool EndOfFrame> struct FrameWait {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const {
         auto& p = h.promise();
-        if (p.stop_requested || !p.host) return;
         if constexpr (EndOfFrame) p.host->resume_end_of_frame(p.id, h.address());
         else p.host->resume_next_frame(p.id, h.address());
     }
