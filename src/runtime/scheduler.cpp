@@ -251,4 +251,19 @@ void Scheduler::resume_all(AppendList<FrameWait>& waits) {
     waits.clear();
 }
 
+// The host's calls, made by a sequence as it waits, are the scheduler's.
+void SequenceHost::resume_after_scaled(SequenceId id, void* frame, double seconds) {
+    static_cast<Scheduler*>(this)->resume_after_scaled(id, frame, seconds);
+}
+void SequenceHost::resume_after_real(SequenceId id, void* frame, double seconds) {
+    static_cast<Scheduler*>(this)->resume_after_real(id, frame, seconds);
+}
+void SequenceHost::resume_next_frame(SequenceId id, void* frame) { static_cast<Scheduler*>(this)->resume_next_frame(id, frame); }
+void SequenceHost::resume_end_of_frame(SequenceId id, void* frame) {
+    static_cast<Scheduler*>(this)->resume_end_of_frame(id, frame);
+}
+bool SequenceHost::await_child(SequenceId parent, Sequence child) {
+    return static_cast<Scheduler*>(this)->await_child(parent, std::move(child));
+}
+
 }  // namespace cm

@@ -35,11 +35,11 @@ public:
     void run_due();
     void run_end_of_frame();
 
-    void resume_after_scaled(SequenceId id, void* frame, double seconds) override;
-    void resume_after_real(SequenceId id, void* frame, double seconds) override;
-    void resume_next_frame(SequenceId id, void* frame) override;
-    void resume_end_of_frame(SequenceId id, void* frame) override;
-    bool await_child(SequenceId parent, Sequence child) override;
+    void resume_after_scaled(SequenceId id, void* frame, double seconds);
+    void resume_after_real(SequenceId id, void* frame, double seconds);
+    void resume_next_frame(SequenceId id, void* frame);
+    void resume_end_of_frame(SequenceId id, void* frame);
+    bool await_child(SequenceId parent, Sequence child);
 
 private:
     struct Slot {

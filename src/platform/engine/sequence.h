@@ -19,17 +19,18 @@ void delete_sequence_frame(void* frame, std::size_t bytes) noexcept;
 }  // namespace detail
 
 // The engine side of a sequence: where a suspended sequence asks to be resumed. `frame` is the
-// sequence's coroutine frame.
+// sequence's coroutine frame. The runtime's scheduler is the one host, so the calls are direct.
 class SequenceHost {
 public:
-    virtual void resume_after_scaled(SequenceId id, void* frame, double seconds) = 0;
-    virtual void resume_after_real(SequenceId id, void* frame, double seconds) = 0;
-    virtual void resume_next_frame(SequenceId id, void* frame) = 0;
-    virtual void resume_end_of_frame(SequenceId id, void* frame) = 0;
+    void resume_after_scaled(SequenceId id, void* frame, double seconds);
+    void resume_after_real(SequenceId id, void* frame, double seconds);
+    void resume_next_frame(SequenceId id, void* frame);
+    void resume_end_of_frame(SequenceId id, void* frame);
     // Runs child as part of parent; true when parent must wait for it to end.
-    virtual bool await_child(SequenceId parent, class Sequence child) = 0;
+    bool await_child(SequenceId parent, class Sequence child);
 
 protected:
+    SequenceHost() = default;
     ~SequenceHost() = default;
 };
 
