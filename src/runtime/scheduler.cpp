@@ -64,15 +64,18 @@ SequenceId Scheduler::start(Component& owner, Sequence seq, SequenceId parent) {
     h.promise().host = this;
     h.promise().id = id;
     s.parent = parent;
-    SequenceFrames::set_holder(h.address(), id);
     owner.sequences_.push_back(id);
     resume(id);
     return id;
 }
 
-inline void Scheduler::resume_frame(SequenceId id, void* frame) {
-    if (SequenceFrames::holder(frame) != id) return;
+inline void Scheduler::resume_waiting(uint64_t ticket, void* frame) {
+    if (SequenceFrames::ticket(frame) != ticket) return;
     auto h = Sequence::Handle::from_address(frame);
+    run(h.promise().id, h);
+}
+
+inline void Scheduler::run(SequenceId id, Sequence::Handle h) {
     auto& p = h.promise();
     if (p.running) return;
     p.running = true;
@@ -83,7 +86,7 @@ inline void Scheduler::resume_frame(SequenceId id, void* frame) {
 }
 
 void Scheduler::resume(SequenceId id) {
-    if (Slot* s = slot(id)) resume_frame(id, s->handle.address());
+    if (Slot* s = slot(id)) run(id, s->handle);
 }
 
 void Scheduler::settle(SequenceId id, Sequence::Handle h) {
@@ -139,17 +142,23 @@ void Scheduler::stop_all(Component& owner) {
     for (SequenceId id : ids) stop(id);
 }
 
-void Scheduler::resume_after_scaled(SequenceId id, void* frame, double seconds) {
-    scaled_.add(ticks_at(world_.game_time + seconds), order_++, id, frame, scaled_reached_);
+uint64_t Scheduler::ticket_for(void* frame) {
+    const uint64_t ticket = order_++;
+    SequenceFrames::set_ticket(frame, ticket);
+    return ticket;
 }
 
-void Scheduler::resume_after_real(SequenceId id, void* frame, double seconds) {
-    real_.add(ticks_at(world_.real_time + seconds), order_++, id, frame, real_reached_);
+void Scheduler::resume_after_scaled(void* frame, double seconds) {
+    scaled_.add(ticks_at(world_.game_time + seconds), ticket_for(frame), frame, scaled_reached_);
 }
 
-void Scheduler::resume_next_frame(SequenceId id, void* frame) { next_frame_.emplace_back(id, frame); }
+void Scheduler::resume_after_real(void* frame, double seconds) {
+    real_.add(ticks_at(world_.real_time + seconds), ticket_for(frame), frame, real_reached_);
+}
 
-void Scheduler::resume_end_of_frame(SequenceId id, void* frame) { end_of_frame_.emplace_back(id, frame); }
+void Scheduler::resume_next_frame(void* frame) { next_frame_.emplace_back(ticket_for(frame), frame); }
+
+void Scheduler::resume_end_of_frame(void* frame) { end_of_frame_.emplace_back(ticket_for(frame), frame); }
 
 void Scheduler::CallQueue::admit() {
     for (const CallEntry& c : incoming) {
@@ -206,17 +215,17 @@ void Scheduler::resume_bucket(WaitCalendar::Bucket& b, WaitCalendar& waits, Tick
     while (b.head < end) {
         if (b.head + kPrefetchFrame < end) prefetch_frame(b.waits[b.head + kPrefetchFrame].frame);
         const WaitEntry& w = b.waits[b.head];
-        const SequenceId id = w.id;
+        const uint64_t ticket = w.order;
         void* frame = w.frame;
         waits.take(b);
-        resume_frame(id, frame);
+        resume_waiting(ticket, frame);
     }
 }
 
 void Scheduler::run_due() {
     // Scaled waits and delayed calls share one order.
     const Ticks scaled_limit = scaled_reached_;
-    static constexpr WaitEntry kNoStop{kNever, UINT64_MAX, {}, nullptr};
+    static constexpr WaitEntry kNoStop{kNever, UINT64_MAX, nullptr};
     for (;;) {
         WaitCalendar::Bucket* b = scaled_.due_bucket(scaled_limit);
         auto& calls = calls_.heap;
@@ -229,7 +238,7 @@ void Scheduler::run_due() {
             continue;
         }
         if (!b) break;
-        const WaitEntry stop = call_due ? WaitEntry{calls.front().due, calls.front().order, {}, nullptr} : kNoStop;
+        const WaitEntry stop = call_due ? WaitEntry{calls.front().due, calls.front().order, nullptr} : kNoStop;
         resume_bucket(*b, scaled_, scaled_limit, stop);
     }
     const Ticks real_limit = real_reached_;
@@ -246,22 +255,18 @@ void Scheduler::resume_all(AppendList<FrameWait>& waits) {
     // A resumed sequence asks for its next wait in the other list, so this one stays as it is.
     for (size_t i = 0, n = waits.size(); i < n; ++i) {
         if (i + kPrefetchFrame < n) prefetch_frame(waits[i + kPrefetchFrame].frame);
-        resume_frame(waits[i].id, waits[i].frame);
+        resume_waiting(waits[i].ticket, waits[i].frame);
     }
     waits.clear();
 }
 
 // The host's calls, made by a sequence as it waits, are the scheduler's.
-void SequenceHost::resume_after_scaled(SequenceId id, void* frame, double seconds) {
-    static_cast<Scheduler*>(this)->resume_after_scaled(id, frame, seconds);
+void SequenceHost::resume_after_scaled(void* frame, double seconds) {
+    static_cast<Scheduler*>(this)->resume_after_scaled(frame, seconds);
 }
-void SequenceHost::resume_after_real(SequenceId id, void* frame, double seconds) {
-    static_cast<Scheduler*>(this)->resume_after_real(id, frame, seconds);
-}
-void SequenceHost::resume_next_frame(SequenceId id, void* frame) { static_cast<Scheduler*>(this)->resume_next_frame(id, frame); }
-void SequenceHost::resume_end_of_frame(SequenceId id, void* frame) {
-    static_cast<Scheduler*>(this)->resume_end_of_frame(id, frame);
-}
+void SequenceHost::resume_after_real(void* frame, double seconds) { static_cast<Scheduler*>(this)->resume_after_real(frame, seconds); }
+void SequenceHost::resume_next_frame(void* frame) { static_cast<Scheduler*>(this)->resume_next_frame(frame); }
+void SequenceHost::resume_end_of_frame(void* frame) { static_cast<Scheduler*>(this)->resume_end_of_frame(frame); }
 bool SequenceHost::await_child(SequenceId parent, Sequence child) {
     return static_cast<Scheduler*>(this)->await_child(parent, std::move(child));
 }

@@ -35,10 +35,10 @@ public:
     void run_due();
     void run_end_of_frame();
 
-    void resume_after_scaled(SequenceId id, void* frame, double seconds);
-    void resume_after_real(SequenceId id, void* frame, double seconds);
-    void resume_next_frame(SequenceId id, void* frame);
-    void resume_end_of_frame(SequenceId id, void* frame);
+    void resume_after_scaled(void* frame, double seconds);
+    void resume_after_real(void* frame, double seconds);
+    void resume_next_frame(void* frame);
+    void resume_end_of_frame(void* frame);
     bool await_child(SequenceId parent, Sequence child);
 
 private:
@@ -50,9 +50,9 @@ private:
         SequenceId parent{};
         uint32_t generation = 1;
     };
-    // A sequence waiting for the next frame or the end of this one.
+    // A sequence waiting for the next frame or the end of this one, with its wait's ticket.
     struct FrameWait {
-        SequenceId id;
+        uint64_t ticket;
         void* frame;
     };
     enum class CallKind : uint8_t { Call, Destroy };
@@ -75,9 +75,12 @@ private:
 
     Slot* slot(SequenceId id);
     void resume(SequenceId id);
-    // Resumes the sequence in `frame` if it is still `id`: what its header says, so a wait
-    // whose sequence has ended reads no slot.
-    [[gnu::always_inline]] inline void resume_frame(SequenceId id, void* frame);
+    // Runs the sequence unless it is running already, then settles it if it must.
+    [[gnu::always_inline]] inline void run(SequenceId id, Sequence::Handle h);
+    // Resumes the sequence in `frame` if it still waits on `ticket`: what its header says, so a
+    // wait whose sequence has ended reads no slot.
+    [[gnu::always_inline]] inline void resume_waiting(uint64_t ticket, void* frame);
+    uint64_t ticket_for(void* frame);
     // After a resume that faulted, was stopped or ended: reports, ends it, wakes or stops its parent.
     [[gnu::noinline]] void settle(SequenceId id, Sequence::Handle h);
     void stop(SequenceId id);
@@ -98,7 +101,8 @@ private:
     AppendList<FrameWait> next_frame_due_;
     AppendList<FrameWait> end_of_frame_;
     AppendList<FrameWait> end_of_frame_due_;
-    uint64_t order_ = 0;
+    // Asking order of waits and delayed calls; as a wait's ticket, 0 is none.
+    uint64_t order_ = 1;
     // This frame's ticks on each clock: waits due by them resume from the next frame on.
     Ticks scaled_reached_;
     Ticks real_reached_;

@@ -57,7 +57,7 @@ struct SequenceFrames::SizeClass {
         auto* base = static_cast<std::byte*>(chunk);
         for (size_t i = slots; i-- > 0;) {
             std::byte* slot = base + i * slot_bytes;
-            new (slot) Header{this, {}};
+            new (slot) Header{this, 0};
             set_usable(slot + sizeof(Header), slot_bytes - sizeof(Header), false);
             free.push_back(slot);
         }
@@ -94,7 +94,7 @@ void* SequenceFrames::allocate(size_t bytes) {
 
 void SequenceFrames::release(void* frame, size_t) noexcept {
     Header* h = header(frame);
-    h->holder = {};
+    h->ticket = 0;
     SizeClass* c = h->size_class;
     c->free.push_back(reinterpret_cast<std::byte*>(h));
     set_usable(frame, c->slot_bytes - sizeof(Header), false);

@@ -49,9 +49,9 @@ void WaitCalendar::release(Bucket*& b) {
     b = nullptr;
 }
 
-void WaitCalendar::add_slow(Ticks due, uint64_t order, SequenceId id, void* frame, Ticks reached) {
-    const WaitEntry w{due, order, id, frame};
-    if (due <= reached) incoming_.emplace_back(due, order, id, frame);
+void WaitCalendar::add_slow(Ticks due, uint64_t order, void* frame, Ticks reached) {
+    const WaitEntry w{due, order, frame};
+    if (due <= reached) incoming_.emplace_back(due, order, frame);
     else place(w);
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/handle.h"
 #include "runtime/append_list.h"
 
 namespace cm {
@@ -29,10 +28,10 @@ inline Ticks ticks_at(double seconds) {
 // The last tick a clock showing `seconds` has reached ("reached" allows 1e-6 s).
 Ticks ticks_reached(double seconds);
 
+// 24 bytes. `order` is unique: it is also the ticket the frame holds while it waits here.
 struct WaitEntry {
     Ticks due;
     uint64_t order;
-    SequenceId id;
     // The sequence's coroutine frame, fetched ahead of its resume without a dependent load.
     void* frame;
 };
@@ -63,22 +62,22 @@ public:
     // `reached` is the clock's tick now: a wait already due then stays out until admit(), so it
     // resumes in a later frame; any other goes straight to its place. The common case, a
     // bucket of the ring with room, is inline; the rest is out of line, so this needs no stack.
-    void add(Ticks due, uint64_t order, SequenceId id, void* frame, Ticks reached) {
+    void add(Ticks due, uint64_t order, void* frame, Ticks reached) {
         const Ticks key = due >> kBucketShift;
         if (due <= reached) {
             if (incoming_.has_room()) [[likely]] {
-                incoming_.push_unchecked({due, order, id, frame});
+                incoming_.push_unchecked({due, order, frame});
                 return;
             }
         } else if (key >= cursor_ && key < cursor_ + kRingBuckets) [[likely]] {
             Bucket* b = ring_[static_cast<size_t>(key) & (kRingBuckets - 1)];
             if (b && b->waits.has_room()) [[likely]] {
-                append(*b, {due, order, id, frame});
+                append(*b, {due, order, frame});
                 ++in_ring_;
                 return;
             }
         }
-        add_slow(due, order, id, frame, reached);
+        add_slow(due, order, frame, reached);
     }
     // Called at the start of a frame: waits asked due since the last frame take their places.
     void admit();
@@ -95,7 +94,7 @@ private:
         if (b.head < b.waits.size() && earlier(w, b.waits.back())) b.ordered = false;
         b.waits.push_unchecked(w);
     }
-    [[gnu::noinline]] void add_slow(Ticks due, uint64_t order, SequenceId id, void* frame, Ticks reached);
+    [[gnu::noinline]] void add_slow(Ticks due, uint64_t order, void* frame, Ticks reached);
     void place(const WaitEntry& w);
     Bucket& bucket_at(Ticks key);
     // 2^14 ticks: 1/64 s.

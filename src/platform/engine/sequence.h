@@ -22,10 +22,10 @@ void delete_sequence_frame(void* frame, std::size_t bytes) noexcept;
 // sequence's coroutine frame. The runtime's scheduler is the one host, so the calls are direct.
 class SequenceHost {
 public:
-    void resume_after_scaled(SequenceId id, void* frame, double seconds);
-    void resume_after_real(SequenceId id, void* frame, double seconds);
-    void resume_next_frame(SequenceId id, void* frame);
-    void resume_end_of_frame(SequenceId id, void* frame);
+    void resume_after_scaled(void* frame, double seconds);
+    void resume_after_real(void* frame, double seconds);
+    void resume_next_frame(void* frame);
+    void resume_end_of_frame(void* frame);
     // Runs child as part of parent; true when parent must wait for it to end.
     bool await_child(SequenceId parent, class Sequence child);
 
@@ -109,8 +109,8 @@ template <bool RealTime> struct TimedWait {
     // due, and a wait for a frame no longer holding its sequence is skipped.
     void await_suspend(Sequence::Handle h) const {
         auto& p = h.promise();
-        if constexpr (RealTime) p.host->resume_after_real(p.id, h.address(), seconds);
-        else p.host->resume_after_scaled(p.id, h.address(), seconds);
+        if constexpr (RealTime) p.host->resume_after_real(h.address(), seconds);
+        else p.host->resume_after_scaled(h.address(), seconds);
     }
     void await_resume() const noexcept {}
 };
@@ -119,8 +119,8 @@ template <bool EndOfFrame> struct FrameWait {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const {
         auto& p = h.promise();
-        if constexpr (EndOfFrame) p.host->resume_end_of_frame(p.id, h.address());
-        else p.host->resume_next_frame(p.id, h.address());
+        if constexpr (EndOfFrame) p.host->resume_end_of_frame(h.address());
+        else p.host->resume_next_frame(h.address());
     }
     void await_resume() const noexcept {}
 };
