@@ -114,14 +114,6 @@ void Scheduler::stop(SequenceId id) {
     p.needs_settling = true;
 }
 
-bool Scheduler::await_child(SequenceId parent, Sequence child) {
-    Slot* p = slot(parent);
-    if (!p) return false;
-    SequenceId c = start(*p->owner, std::move(child), parent);
-    // A child that ended at once lets the parent go on without a wait (unless it failed).
-    p = slot(parent);
-    return alive(c) || !p || p->handle.promise().stop_requested;
-}
 
 void Scheduler::finish(SequenceId id) {
     Slot* s = slot(id);
@@ -147,18 +139,6 @@ uint64_t Scheduler::ticket_for(void* frame) {
     SequenceFrames::set_ticket(frame, ticket);
     return ticket;
 }
-
-void Scheduler::resume_after_scaled(void* frame, double seconds) {
-    scaled_.add(ticks_at(world_.game_time + seconds), ticket_for(frame), frame, scaled_reached_);
-}
-
-void Scheduler::resume_after_real(void* frame, double seconds) {
-    real_.add(ticks_at(world_.real_time + seconds), ticket_for(frame), frame, real_reached_);
-}
-
-void Scheduler::resume_next_frame(void* frame) { next_frame_.emplace_back(ticket_for(frame), frame); }
-
-void Scheduler::resume_end_of_frame(void* frame) { end_of_frame_.emplace_back(ticket_for(frame), frame); }
 
 void Scheduler::CallQueue::admit() {
     for (const CallEntry& c : incoming) {
@@ -260,15 +240,35 @@ void Scheduler::resume_all(AppendList<FrameWait>& waits) {
     waits.clear();
 }
 
-// The host's calls, made by a sequence as it waits, are the scheduler's.
+// The host's calls, made by a sequence as it waits: the scheduler is the one host.
 void SequenceHost::resume_after_scaled(void* frame, double seconds) {
-    static_cast<Scheduler*>(this)->resume_after_scaled(frame, seconds);
+    auto& s = static_cast<Scheduler&>(*this);
+    s.scaled_.add(ticks_at(s.world_.game_time + seconds), s.ticket_for(frame), frame, s.scaled_reached_);
 }
-void SequenceHost::resume_after_real(void* frame, double seconds) { static_cast<Scheduler*>(this)->resume_after_real(frame, seconds); }
-void SequenceHost::resume_next_frame(void* frame) { static_cast<Scheduler*>(this)->resume_next_frame(frame); }
-void SequenceHost::resume_end_of_frame(void* frame) { static_cast<Scheduler*>(this)->resume_end_of_frame(frame); }
+
+void SequenceHost::resume_after_real(void* frame, double seconds) {
+    auto& s = static_cast<Scheduler&>(*this);
+    s.real_.add(ticks_at(s.world_.real_time + seconds), s.ticket_for(frame), frame, s.real_reached_);
+}
+
+void SequenceHost::resume_next_frame(void* frame) {
+    auto& s = static_cast<Scheduler&>(*this);
+    s.next_frame_.emplace_back(s.ticket_for(frame), frame);
+}
+
+void SequenceHost::resume_end_of_frame(void* frame) {
+    auto& s = static_cast<Scheduler&>(*this);
+    s.end_of_frame_.emplace_back(s.ticket_for(frame), frame);
+}
+
 bool SequenceHost::await_child(SequenceId parent, Sequence child) {
-    return static_cast<Scheduler*>(this)->await_child(parent, std::move(child));
+    auto& s = static_cast<Scheduler&>(*this);
+    Scheduler::Slot* p = s.slot(parent);
+    if (!p) return false;
+    SequenceId c = s.start(*p->owner, std::move(child), parent);
+    // A child that ended at once lets the parent go on without a wait (unless it failed).
+    p = s.slot(parent);
+    return s.alive(c) || !p || p->handle.promise().stop_requested;
 }
 
 }  // namespace cm

@@ -35,13 +35,10 @@ public:
     void run_due();
     void run_end_of_frame();
 
-    void resume_after_scaled(void* frame, double seconds);
-    void resume_after_real(void* frame, double seconds);
-    void resume_next_frame(void* frame);
-    void resume_end_of_frame(void* frame);
-    bool await_child(SequenceId parent, Sequence child);
-
 private:
+    // Its calls, made by sequences as they wait, are written in scheduler.cpp.
+    friend class SequenceHost;
+
     struct Slot {
         Sequence::Handle handle{};
         Component* owner = nullptr;

@@ -92,7 +92,7 @@ void* SequenceFrames::allocate(size_t bytes) {
     return slot + sizeof(Header);
 }
 
-void SequenceFrames::release(void* frame, size_t) noexcept {
+void SequenceFrames::release(void* frame) noexcept {
     Header* h = header(frame);
     h->ticket = 0;
     SizeClass* c = h->size_class;
@@ -103,7 +103,7 @@ void SequenceFrames::release(void* frame, size_t) noexcept {
 namespace detail {
 
 void* new_sequence_frame(Component& owner, std::size_t bytes) { return owner.world().state().frames.allocate(bytes); }
-void delete_sequence_frame(void* frame, std::size_t bytes) noexcept { SequenceFrames::release(frame, bytes); }
+void delete_sequence_frame(void* frame, std::size_t) noexcept { SequenceFrames::release(frame); }
 
 }  // namespace detail
 }  // namespace cm

@@ -20,9 +20,10 @@ public:
     SequenceFrames& operator=(const SequenceFrames&) = delete;
 
     void* allocate(size_t bytes);
-    static void release(void* frame, size_t bytes) noexcept;
+    static void release(void* frame) noexcept;
 
-    // The ticket of the wait the frame's sequence is in: 0 while it runs, and once it is freed.
+    // The ticket of the frame's latest wait: 0 before its first and once the frame is freed.
+    // Tickets are never reused, so only a wait still pending matches.
     static uint64_t ticket(const void* frame) { return header(frame)->ticket; }
     static void set_ticket(void* frame, uint64_t ticket) { header(frame)->ticket = ticket; }
 

@@ -50,9 +50,8 @@ void WaitCalendar::release(Bucket*& b) {
 }
 
 void WaitCalendar::add_slow(Ticks due, uint64_t order, void* frame, Ticks reached) {
-    const WaitEntry w{due, order, frame};
     if (due <= reached) incoming_.emplace_back(due, order, frame);
-    else place(w);
+    else place({due, order, frame});
 }
 
 void WaitCalendar::place(const WaitEntry& w) {
