@@ -71,25 +71,25 @@ SequenceId Scheduler::start(Component& owner, Sequence seq, SequenceId parent) {
 
 inline void Scheduler::resume_waiting(uint64_t ticket, void* frame) {
     if (SequenceFrames::ticket(frame) != ticket) return;
-    auto h = Sequence::Handle::from_address(frame);
-    run(h.promise().id, h);
+    run(Sequence::Handle::from_address(frame));
 }
 
-inline void Scheduler::run(SequenceId id, Sequence::Handle h) {
+inline void Scheduler::run(Sequence::Handle h) {
     auto& p = h.promise();
     if (p.running) return;
     p.running = true;
     h.resume();
     p.running = false;
     if (p.needs_settling) [[unlikely]]
-        settle(id, h);
+        settle(h);
 }
 
 void Scheduler::resume(SequenceId id) {
-    if (Slot* s = slot(id)) run(id, s->handle);
+    if (Slot* s = slot(id)) run(s->handle);
 }
 
-void Scheduler::settle(SequenceId id, Sequence::Handle h) {
+void Scheduler::settle(Sequence::Handle h) {
+    const SequenceId id = h.promise().id;
     bool failed = false;
     if (h.promise().error) {
         failed = true;
@@ -188,17 +188,16 @@ void Scheduler::fire(const CallEntry& c) {
 }
 
 void Scheduler::resume_bucket(WaitCalendar::Bucket& b, WaitCalendar& waits, Ticks limit, const WaitEntry& stop) {
-    // The waits to resume are a run from the head, found once: a resumed sequence can only add
-    // waits due later, past the run. The list may move as they do, so it is indexed afresh.
+    // The waits to resume are a run from the head, taken at once: a resumed sequence can only
+    // add waits due later, past the run. The list may move as they do, so it is indexed afresh.
     auto due = [&](const WaitEntry& w) { return w.due <= limit && earlier(w, stop); };
-    const auto end = static_cast<size_t>(std::partition_point(b.waits.begin() + b.head, b.waits.end(), due) - b.waits.begin());
-    while (b.head < end) {
-        if (b.head + kPrefetchFrame < end) prefetch_frame(b.waits[b.head + kPrefetchFrame].frame);
-        const WaitEntry& w = b.waits[b.head];
-        const uint64_t ticket = w.order;
-        void* frame = w.frame;
-        waits.take(b);
-        resume_waiting(ticket, frame);
+    const size_t begin = b.head;
+    const auto end = static_cast<size_t>(std::partition_point(b.waits.begin() + begin, b.waits.end(), due) - b.waits.begin());
+    waits.take(b, end);
+    for (size_t i = begin; i < end; ++i) {
+        if (i + kPrefetchFrame < end) prefetch_frame(b.waits[i + kPrefetchFrame].frame);
+        const WaitEntry& w = b.waits[i];
+        resume_waiting(w.order, w.frame);
     }
 }
 

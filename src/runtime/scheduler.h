@@ -73,13 +73,13 @@ private:
     Slot* slot(SequenceId id);
     void resume(SequenceId id);
     // Runs the sequence unless it is running already, then settles it if it must.
-    [[gnu::always_inline]] inline void run(SequenceId id, Sequence::Handle h);
+    [[gnu::always_inline]] inline void run(Sequence::Handle h);
     // Resumes the sequence in `frame` if it still waits on `ticket`: what its header says, so a
     // wait whose sequence has ended reads no slot.
     [[gnu::always_inline]] inline void resume_waiting(uint64_t ticket, void* frame);
     uint64_t ticket_for(void* frame);
     // After a resume that faulted, was stopped or ended: reports, ends it, wakes or stops its parent.
-    [[gnu::noinline]] void settle(SequenceId id, Sequence::Handle h);
+    [[gnu::noinline]] void settle(Sequence::Handle h);
     void stop(SequenceId id);
     void finish(SequenceId id);
     // Resumes the bucket's waits due by `limit` and asked before `stop`.

@@ -44,6 +44,7 @@ WaitCalendar::Bucket* WaitCalendar::take_spare() {
 void WaitCalendar::release(Bucket*& b) {
     b->waits.clear();
     b->head = 0;
+    b->last_due = kLongAgo;
     b->ordered = true;
     spare_.push_back(b);
     b = nullptr;

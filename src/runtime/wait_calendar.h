@@ -1,5 +1,6 @@
 #pragma once
 // wait_calendar.h: sequences waiting on one clock, in order of due time, then of asking.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -12,6 +13,7 @@ namespace cm {
 // the same moment get the same due tick, so a frame's waits mostly arrive already in order.
 using Ticks = int64_t;
 inline constexpr Ticks kNever = INT64_MAX;
+inline constexpr Ticks kLongAgo = INT64_MIN;
 
 // About 140,000 years of ticks either way: past that a time is never, or long ago.
 inline constexpr double kTicksPerSecond = 1 << 20;
@@ -21,7 +23,8 @@ inline constexpr double kTickRange = 0x1p62;
 // 0 round toward it: any of them means "already due".)
 inline Ticks ticks_at(double seconds) {
     const double x = seconds * kTicksPerSecond;
-    if (x > -kTickRange && x < kTickRange) [[likely]]
+    // One comparison: false for a time not a number, too.
+    if (__builtin_fabs(x) < kTickRange) [[likely]]
         return static_cast<Ticks>(x + 0.5);
     return x > 0 || x != x ? kNever : -static_cast<Ticks>(kTickRange);
 }
@@ -52,6 +55,8 @@ public:
     struct Bucket {
         WaitList waits;
         size_t head = 0;  // waits before it have been taken
+        // The latest due appended since the bucket was last ordered.
+        Ticks last_due = kLongAgo;
         bool ordered = true;
         const WaitEntry& first() const { return waits[head]; }
     };
@@ -69,10 +74,10 @@ public:
                 incoming_.push_unchecked({due, order, frame});
                 return;
             }
-        } else if (key >= cursor_ && key < cursor_ + kRingBuckets) [[likely]] {
+        } else if (static_cast<uint64_t>(key - cursor_) < kRingBuckets) [[likely]] {
             Bucket* b = ring_[static_cast<size_t>(key) & (kRingBuckets - 1)];
             if (b && b->waits.has_room()) [[likely]] {
-                append(*b, {due, order, frame});
+                append_newest(*b, {due, order, frame});
                 ++in_ring_;
                 return;
             }
@@ -83,15 +88,24 @@ public:
     void admit();
     // The bucket whose first wait is the earliest one, in order, if it is due by `limit`.
     Bucket* due_bucket(Ticks limit);
-    // Takes the first wait of the bucket due_bucket() returned.
-    void take(Bucket& b) {
-        ++b.head;
-        --in_ring_;
+    // Takes the waits of the bucket due_bucket() returned up to index `end`, at once, so the
+    // loop resuming them keeps its place in a register.
+    void take(Bucket& b, size_t end) {
+        in_ring_ -= end - b.head;
+        b.head = end;
     }
 
 private:
+    // A wait being asked has the latest order there is: only its due can put it out of order.
+    static void append_newest(Bucket& b, const WaitEntry& w) {
+        if (w.due < b.last_due) b.ordered = false;
+        else b.last_due = w.due;
+        b.waits.push_unchecked(w);
+    }
+    // One asked earlier (admitted or moved in from the heap) may tie with a later order.
     static void append(Bucket& b, const WaitEntry& w) {
         if (b.head < b.waits.size() && earlier(w, b.waits.back())) b.ordered = false;
+        b.last_due = std::max(b.last_due, w.due);
         b.waits.push_unchecked(w);
     }
     [[gnu::noinline]] void add_slow(Ticks due, uint64_t order, void* frame, Ticks reached);
