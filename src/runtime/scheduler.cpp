@@ -28,7 +28,16 @@ struct Later {
 }  // namespace
 
 Scheduler::Scheduler(WorldState& world)
-    : world_(world), scaled_reached_(ticks_reached(world.game_time)), real_reached_(ticks_reached(world.real_time)) {}
+    : world_(world) {
+    read_clocks();
+}
+
+void Scheduler::read_clocks() {
+    scaled_now_ = world_.game_time * kTicksPerSecond;
+    real_now_ = world_.real_time * kTicksPerSecond;
+    scaled_reached_ = ticks_reached(world_.game_time);
+    real_reached_ = ticks_reached(world_.real_time);
+}
 
 Scheduler::~Scheduler() {
     for (auto& s : slots_)
@@ -150,7 +159,7 @@ void Scheduler::CallQueue::admit() {
 
 void Scheduler::invoke(Component& owner, const OpInfo& op, double seconds) {
     ObjectId o = owner.game_object().id();
-    calls_.incoming.push_back({ticks_at(world_.game_time + seconds), order_++, CallKind::Call, &owner, o.index, o.generation, &op});
+    calls_.incoming.push_back({ticks_after(scaled_now_, seconds), order_++, CallKind::Call, &owner, o.index, o.generation, &op});
 }
 
 void Scheduler::cancel_invokes(const Component& owner) {
@@ -161,12 +170,11 @@ void Scheduler::cancel_invokes(const Component& owner) {
 
 void Scheduler::destroy_later(GameObject& object, double seconds) {
     ObjectId o = object.id();
-    calls_.incoming.push_back({ticks_at(world_.game_time + seconds), order_++, CallKind::Destroy, nullptr, o.index, o.generation, nullptr});
+    calls_.incoming.push_back({ticks_after(scaled_now_, seconds), order_++, CallKind::Destroy, nullptr, o.index, o.generation, nullptr});
 }
 
 void Scheduler::begin_frame() {
-    scaled_reached_ = ticks_reached(world_.game_time);
-    real_reached_ = ticks_reached(world_.real_time);
+    read_clocks();
     scaled_.admit();
     real_.admit();
     calls_.admit();
@@ -242,12 +250,12 @@ void Scheduler::resume_all(AppendList<FrameWait>& waits) {
 // The host's calls, made by a sequence as it waits: the scheduler is the one host.
 void SequenceHost::resume_after_scaled(void* frame, double seconds) {
     auto& s = static_cast<Scheduler&>(*this);
-    s.scaled_.add(ticks_at(s.world_.game_time + seconds), s.ticket_for(frame), frame, s.scaled_reached_);
+    s.scaled_.add(ticks_after(s.scaled_now_, seconds), s.ticket_for(frame), frame, s.scaled_reached_);
 }
 
 void SequenceHost::resume_after_real(void* frame, double seconds) {
     auto& s = static_cast<Scheduler&>(*this);
-    s.real_.add(ticks_at(s.world_.real_time + seconds), s.ticket_for(frame), frame, s.real_reached_);
+    s.real_.add(ticks_after(s.real_now_, seconds), s.ticket_for(frame), frame, s.real_reached_);
 }
 
 void SequenceHost::resume_next_frame(void* frame) {

@@ -87,6 +87,8 @@ private:
     // Resumes a frame's next-frame or end-of-frame waits, then empties the list.
     void resume_all(AppendList<FrameWait>& waits);
     void fire(const CallEntry& c);
+    // The clocks move only between frames: what a wait needs of them is read once a frame.
+    void read_clocks();
 
     WorldState& world_;
     std::vector<Slot> slots_;
@@ -100,6 +102,9 @@ private:
     AppendList<FrameWait> end_of_frame_due_;
     // Asking order of waits and delayed calls; as a wait's ticket, 0 is none.
     uint64_t order_ = 1;
+    // Each clock's time in ticks, not rounded.
+    double scaled_now_;
+    double real_now_;
     // This frame's ticks on each clock: waits due by them resume from the next frame on.
     Ticks scaled_reached_;
     Ticks real_reached_;

@@ -48,6 +48,7 @@ void WaitCalendar::release(Bucket*& b) {
     b->ordered = true;
     spare_.push_back(b);
     b = nullptr;
+    --buckets_;
 }
 
 void WaitCalendar::add_slow(Ticks due, uint64_t order, void* frame, Ticks reached) {
@@ -66,12 +67,14 @@ void WaitCalendar::place(const WaitEntry& w) {
     Bucket& b = bucket_at(std::max(key, cursor_));
     if (!b.waits.has_room()) b.waits.reserve(std::max(kBucketReserve, b.waits.size() * 2));
     append(b, w);
-    ++in_ring_;
 }
 
 WaitCalendar::Bucket& WaitCalendar::bucket_at(Ticks key) {
     Bucket*& b = ring_[static_cast<size_t>(key) & (kRingBuckets - 1)];
-    if (!b) b = take_spare();
+    if (!b) {
+        b = take_spare();
+        ++buckets_;
+    }
     return *b;
 }
 
@@ -84,7 +87,6 @@ void WaitCalendar::admit() {
     for (const WaitEntry& w : incoming_) {
         if ((w.due >> kBucketShift) <= cursor_) {
             append(now, w);
-            ++in_ring_;
         } else {
             place(w);
         }
@@ -93,7 +95,7 @@ void WaitCalendar::admit() {
 }
 
 void WaitCalendar::advance(Ticks last) {
-    if (in_ring_ > 0) {
+    if (buckets_ > 0) {
         ++cursor_;
     } else {
         // Nothing in the ring: skip the empty buckets up to the limit or the heap's first wait.
@@ -148,7 +150,7 @@ WaitCalendar::Bucket* WaitCalendar::due_bucket(Ticks limit) {
         }
         // Later buckets hold only waits past the limit.
         if (cursor_ >= last) return nullptr;
-        if (in_ring_ == 0 && far_.empty()) {
+        if (buckets_ == 0 && far_.empty()) {
             cursor_ = last;
             return nullptr;
         }

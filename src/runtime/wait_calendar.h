@@ -19,14 +19,20 @@ inline constexpr Ticks kLongAgo = INT64_MIN;
 inline constexpr double kTicksPerSecond = 1 << 20;
 inline constexpr double kTickRange = 0x1p62;
 
-// The tick nearest a clock time; not a number or past any game's length: never. (Times before
-// 0 round toward it: any of them means "already due".)
-inline Ticks ticks_at(double seconds) {
-    const double x = seconds * kTicksPerSecond;
+// The tick nearest `x` ticks; not a number or past any game's length: never. (Times before 0
+// round toward it: any of them means "already due".)
+inline Ticks nearest_tick(double x) {
     // One comparison: false for a time not a number, too.
     if (__builtin_fabs(x) < kTickRange) [[likely]]
         return static_cast<Ticks>(x + 0.5);
     return x > 0 || x != x ? kNever : -static_cast<Ticks>(kTickRange);
+}
+// The tick nearest a clock time.
+inline Ticks ticks_at(double seconds) { return nearest_tick(seconds * kTicksPerSecond); }
+// The tick nearest `now_in_ticks` (a clock time times kTicksPerSecond) plus `seconds`: the same
+// as ticks_at(now + seconds), as scaling by a power of two is exact.
+inline Ticks ticks_after(double now_in_ticks, double seconds) {
+    return nearest_tick(seconds * kTicksPerSecond + now_in_ticks);
 }
 // The last tick a clock showing `seconds` has reached ("reached" allows 1e-6 s).
 Ticks ticks_reached(double seconds);
@@ -78,7 +84,6 @@ public:
             Bucket* b = ring_[static_cast<size_t>(key) & (kRingBuckets - 1)];
             if (b && b->waits.has_room()) [[likely]] {
                 append_newest(*b, {due, order, frame});
-                ++in_ring_;
                 return;
             }
         }
@@ -90,10 +95,7 @@ public:
     Bucket* due_bucket(Ticks limit);
     // Takes the waits of the bucket due_bucket() returned up to index `end`, at once, so the
     // loop resuming them keeps its place in a register.
-    void take(Bucket& b, size_t end) {
-        in_ring_ -= end - b.head;
-        b.head = end;
-    }
+    void take(Bucket& b, size_t end) { b.head = end; }
 
 private:
     // A wait being asked has the latest order there is: only its due can put it out of order.
@@ -131,7 +133,8 @@ private:
     std::vector<Run> runs_;
     std::vector<WaitEntry> scratch_;
     Ticks cursor_ = 0;
-    size_t in_ring_ = 0;
+    // Ring slots holding a bucket: only the cursor's may have no waits left.
+    size_t buckets_ = 0;
 };
 
 }  // namespace cm
