@@ -13,6 +13,9 @@ namespace {
 
 // Due waits resume sequences scattered in memory: fetch their frames this many waits ahead.
 constexpr size_t kPrefetchFrame = 8;
+// The waits themselves were written a while ago: they are fetched further ahead still, so the
+// frame prefetch does not wait for them.
+constexpr size_t kPrefetchWait = 32;
 
 // A small frame spans two lines: its header, resume point and promise, then its locals.
 // Inlined: out of line, GCC finds a function of prefetches alone pure and drops its calls.
@@ -203,6 +206,7 @@ void Scheduler::resume_bucket(WaitCalendar::Bucket& b, WaitCalendar& waits, Tick
     const auto end = static_cast<size_t>(std::partition_point(b.waits.begin() + begin, b.waits.end(), due) - b.waits.begin());
     waits.take(b, end);
     for (size_t i = begin; i < end; ++i) {
+        if (i + kPrefetchWait < end) __builtin_prefetch(&b.waits[i + kPrefetchWait]);
         if (i + kPrefetchFrame < end) prefetch_frame(b.waits[i + kPrefetchFrame].frame);
         const WaitEntry& w = b.waits[i];
         resume_waiting(w.order, w.frame);
