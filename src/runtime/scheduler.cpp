@@ -11,6 +11,10 @@
 namespace cm {
 namespace {
 
+// A running sequence's ticket: it waits on nothing, so no wait matches it. Asking for a wait
+// replaces it; that is the last thing a sequence does before it suspends.
+constexpr uint64_t kRunning = UINT64_MAX;
+
 // Due waits resume sequences scattered in memory: fetch their frames this many waits ahead.
 constexpr size_t kPrefetchFrame = 8;
 // The waits themselves were written a while ago: they are fetched further ahead still, so the
@@ -87,17 +91,20 @@ inline void Scheduler::resume_waiting(uint64_t ticket, void* frame) {
 }
 
 inline void Scheduler::run(Sequence::Handle h) {
-    auto& p = h.promise();
-    if (p.running) return;
-    p.running = true;
+    uint64_t& ticket = SequenceFrames::ticket(h.address());
+    ticket = kRunning;
     h.resume();
-    p.running = false;
-    if (p.needs_settling) [[unlikely]]
+    // Still marked: it awaits a child, or has ended or failed; it waits on no ticket.
+    if (ticket == kRunning) ticket = 0;
+    if (h.promise().needs_settling) [[unlikely]]
         settle(h);
 }
 
+bool Scheduler::is_running(Sequence::Handle h) { return SequenceFrames::ticket(h.address()) == kRunning; }
+
 void Scheduler::resume(SequenceId id) {
-    if (Slot* s = slot(id)) run(s->handle);
+    Slot* s = slot(id);
+    if (s && !is_running(s->handle)) run(s->handle);
 }
 
 void Scheduler::settle(Sequence::Handle h) {
@@ -120,7 +127,7 @@ void Scheduler::stop(SequenceId id) {
     Slot* s = slot(id);
     if (!s) return;
     auto& p = s->handle.promise();
-    if (!p.running) return finish(id);
+    if (!is_running(s->handle)) return finish(id);
     // It ends at its next wait, when the resume that runs it returns.
     p.stop_requested = true;
     p.needs_settling = true;
@@ -148,7 +155,7 @@ void Scheduler::stop_all(Component& owner) {
 
 uint64_t Scheduler::ticket_for(void* frame) {
     const uint64_t ticket = order_++;
-    SequenceFrames::set_ticket(frame, ticket);
+    SequenceFrames::ticket(frame) = ticket;
     return ticket;
 }
 

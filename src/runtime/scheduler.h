@@ -72,10 +72,11 @@ private:
 
     Slot* slot(SequenceId id);
     void resume(SequenceId id);
-    // Runs the sequence unless it is running already, then settles it if it must.
+    // Runs the sequence, then settles it if it must.
     [[gnu::always_inline]] inline void run(Sequence::Handle h);
-    // Resumes the sequence in `frame` if it still waits on `ticket`: what its header says, so a
-    // wait whose sequence has ended reads no slot.
+    static bool is_running(Sequence::Handle h);
+    // Resumes the sequence in `frame` if it still waits on `ticket`: what its frame says, so a
+    // wait whose sequence has ended reads no slot. (A sequence that waits is not running.)
     [[gnu::always_inline]] inline void resume_waiting(uint64_t ticket, void* frame);
     uint64_t ticket_for(void* frame);
     // After a resume that faulted, was stopped or ended: reports, ends it, wakes or stops its parent.

@@ -27,6 +27,8 @@ constexpr size_t kHugePage = 2 * 1024 * 1024;
 struct SequenceFrames::SizeClass {
     explicit SizeClass(size_t bytes) : slot_bytes(bytes) {}
     size_t slot_bytes;
+    // Between the header and the ticket.
+    size_t frame_bytes() const { return slot_bytes - sizeof(Header) - sizeof(uint64_t); }
     size_t next_chunk = kFirstChunk;
     size_t total_slots = 0;
     struct Chunk {
@@ -57,8 +59,9 @@ struct SequenceFrames::SizeClass {
         auto* base = static_cast<std::byte*>(chunk);
         for (size_t i = slots; i-- > 0;) {
             std::byte* slot = base + i * slot_bytes;
-            new (slot) Header{this, 0};
-            set_usable(slot + sizeof(Header), slot_bytes - sizeof(Header), false);
+            auto* ticket = new (slot + slot_bytes - sizeof(uint64_t)) uint64_t{0};
+            new (slot) Header{this, ticket};
+            set_usable(slot + sizeof(Header), frame_bytes(), false);
             free.push_back(slot);
         }
     }
@@ -83,21 +86,21 @@ SequenceFrames::SizeClass& SequenceFrames::class_for(size_t slot_bytes) {
 }
 
 void* SequenceFrames::allocate(size_t bytes) {
-    const size_t slot_bytes = (bytes + sizeof(Header) + kLine - 1) / kLine * kLine;
+    const size_t slot_bytes = (sizeof(Header) + bytes + sizeof(uint64_t) + kLine - 1) / kLine * kLine;
     SizeClass& c = class_for(slot_bytes);
     if (c.free.empty()) c.grow();
     std::byte* slot = c.free.back();
     c.free.pop_back();
-    set_usable(slot + sizeof(Header), slot_bytes - sizeof(Header), true);
+    set_usable(slot + sizeof(Header), c.frame_bytes(), true);
     return slot + sizeof(Header);
 }
 
 void SequenceFrames::release(void* frame) noexcept {
     Header* h = header(frame);
-    h->ticket = 0;
+    *h->ticket = 0;
     SizeClass* c = h->size_class;
     c->free.push_back(reinterpret_cast<std::byte*>(h));
-    set_usable(frame, c->slot_bytes - sizeof(Header), false);
+    set_usable(frame, c->frame_bytes(), false);
 }
 
 namespace detail {

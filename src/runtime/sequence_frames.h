@@ -8,10 +8,9 @@
 namespace cm {
 
 // Frames by size class, side by side in chunks that grow to huge pages, so the sequences that
-// resume in one frame share few pages. Freed frames are reused first. Each frame has a header
-// with the ticket of the wait its sequence is in, which stays readable after the frame is
-// freed: a wait can tell whether it is still the one its frame waits on without a lookup
-// elsewhere.
+// resume in one frame share few pages. Freed frames are reused first. Each slot ends with the
+// ticket of the wait its sequence is in, which stays readable after the frame is freed: a wait
+// can tell whether it is still the one its frame waits on without a lookup elsewhere.
 class SequenceFrames {
 public:
     SequenceFrames();
@@ -23,16 +22,19 @@ public:
     static void release(void* frame) noexcept;
 
     // The ticket of the frame's latest wait: 0 before its first and once the frame is freed.
-    // Tickets are never reused, so only a wait still pending matches.
-    static uint64_t ticket(const void* frame) { return header(frame)->ticket; }
-    static void set_ticket(void* frame, uint64_t ticket) { header(frame)->ticket = ticket; }
+    // Tickets are never reused, so only a wait still pending matches. The scheduler also marks
+    // a running sequence here.
+    static uint64_t& ticket(const void* frame) { return *header(frame)->ticket; }
 
 private:
     struct SizeClass;
-    // 16 bytes: the frame after it keeps the alignment coroutine frames need.
+    // 16 bytes, so the frame after it keeps the alignment coroutine frames need. The ticket is
+    // at the slot's end, next to where a frame keeps its resume point: a resume writes to the
+    // frame's last line only, and its first line (resume address, promise) is never written
+    // back to memory.
     struct Header {
         SizeClass* size_class;
-        uint64_t ticket;
+        uint64_t* ticket;
     };
     static Header* header(const void* frame) {
         return reinterpret_cast<Header*>(static_cast<std::byte*>(const_cast<void*>(frame)) - sizeof(Header));

@@ -40,7 +40,6 @@ public:
         SequenceHost* host = nullptr;
         SequenceId id{};
         bool stop_requested = false;
-        bool running = false;
         // The scheduler has work after this resume: the sequence was stopped, failed or ended.
         // One flag, so a resume checks one byte.
         bool needs_settling = false;
