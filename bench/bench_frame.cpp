@@ -9,6 +9,7 @@
 #include "engine/reflect.h"
 #include "engine/world.h"
 #include "runtime/engine_types.h"
+#include "runtime/sequence_frames.h"
 
 namespace cm {
 namespace {
@@ -106,6 +107,45 @@ BENCHMARK_CAPTURE(BM_SequenceResume, next_frame, WaitMode::NextFrame)->Arg(100'0
 BENCHMARK_CAPTURE(BM_SequenceResume, wait_zero, WaitMode::ZeroSeconds)->Arg(100'000);
 // 1,000 and 10,000 show the scheduler's own cost; at 100,000 the frames come from memory.
 BENCHMARK_CAPTURE(BM_SequenceResume, wait_1_to_60_frames, WaitMode::Staggered)->Arg(1'000)->Arg(10'000)->Arg(100'000);
+
+// The floor for the staggered waits: the memory a resume cannot avoid, with no scheduler. Frames
+// of the benchmark's size from the same pool, the same sequences due in the same frames; each
+// due frame's first line is read and its last written (where the ticket and resume point are),
+// fetched 8 ahead as the scheduler does.
+void BM_FrameMemoryFloor(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    constexpr size_t kFrameBytes = 104;
+    constexpr size_t kAhead = 8;
+    SequenceFrames frames;
+    std::vector<void*> all;
+    for (size_t i = 0; i < n; ++i) all.push_back(frames.allocate(kFrameBytes));
+    // Frame f of a 60-frame cycle resumes the sequences whose period of 1 to 60 frames divides it.
+    std::vector<std::vector<void*>> due(60);
+    for (size_t f = 0; f < 60; ++f)
+        for (size_t i = 0; i < n; ++i)
+            if ((f + 1) % (i % 60 + 1) == 0) due[f].push_back(all[i]);
+    int64_t touched = 0;
+    size_t f = 0;
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        const std::vector<void*>& list = due[f];
+        for (size_t i = 0, end = list.size(); i < end; ++i) {
+            if (i + kAhead < end) {
+                __builtin_prefetch(list[i + kAhead]);
+                __builtin_prefetch(static_cast<char*>(list[i + kAhead]) + 64);
+            }
+            sum += *static_cast<const uint64_t*>(list[i]);
+            ++SequenceFrames::ticket(list[i]);
+        }
+        touched += static_cast<int64_t>(list.size());
+        f = (f + 1) % 60;
+    }
+    benchmark::DoNotOptimize(sum);
+    for (void* frame : all) SequenceFrames::release(frame);
+    state.counters["per_resume"] =
+        benchmark::Counter(static_cast<double>(touched), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameMemoryFloor)->Arg(10'000)->Arg(100'000);
 
 struct Base {
     virtual ~Base() = default;
