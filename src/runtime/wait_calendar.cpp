@@ -52,8 +52,12 @@ void WaitCalendar::release(Bucket*& b) {
 }
 
 void WaitCalendar::add_slow(Ticks due, uint64_t order, void* frame, Ticks reached) {
-    if (due <= reached) incoming_.emplace_back(due, order, frame);
-    else place({due, order, frame});
+    if (due <= reached) {
+        note_incoming(due);
+        incoming_.emplace_back(due, order, frame);
+    } else {
+        place({due, order, frame});
+    }
 }
 
 void WaitCalendar::place(const WaitEntry& w) {
@@ -80,18 +84,26 @@ WaitCalendar::Bucket& WaitCalendar::bucket_at(Ticks key) {
 
 void WaitCalendar::admit() {
     if (incoming_.empty()) return;
-    // Waits asked already due nearly all join the cursor's bucket: room for them at once.
+    // Waits asked already due nearly all join the cursor's bucket.
     Bucket& now = bucket_at(cursor_);
-    const size_t need = now.waits.size() + incoming_.size();
-    if (need > now.waits.capacity()) now.waits.reserve(std::max(need, now.waits.capacity() * 2));
-    for (const WaitEntry& w : incoming_) {
-        if ((w.due >> kBucketShift) <= cursor_) {
-            append(now, w);
-        } else {
-            place(w);
+    if (now.head == now.waits.size() && incoming_ordered_ && (incoming_last_ >> kBucketShift) <= cursor_) {
+        // It has none left and they came in order: they become its waits as they are. The
+        // lists trade arrays, so both keep the room they grew to.
+        now.waits.swap(incoming_);
+        now.head = 0;
+        now.last_due = incoming_last_;
+        now.ordered = true;
+    } else {
+        const size_t need = now.waits.size() + incoming_.size();
+        if (need > now.waits.capacity()) now.waits.reserve(std::max(need, now.waits.capacity() * 2));
+        for (const WaitEntry& w : incoming_) {
+            if ((w.due >> kBucketShift) <= cursor_) append(now, w);
+            else place(w);
         }
     }
     incoming_.clear();
+    incoming_ordered_ = true;
+    incoming_last_ = kLongAgo;
 }
 
 void WaitCalendar::advance(Ticks last) {

@@ -77,6 +77,7 @@ public:
         const Ticks key = due >> kBucketShift;
         if (due <= reached) {
             if (incoming_.has_room()) [[likely]] {
+                note_incoming(due);
                 incoming_.push_unchecked({due, order, frame});
                 return;
             }
@@ -110,6 +111,10 @@ private:
         b.last_due = std::max(b.last_due, w.due);
         b.waits.push_unchecked(w);
     }
+    void note_incoming(Ticks due) {
+        if (due < incoming_last_) incoming_ordered_ = false;
+        else incoming_last_ = due;
+    }
     [[gnu::noinline]] void add_slow(Ticks due, uint64_t order, void* frame, Ticks reached);
     void place(const WaitEntry& w);
     Bucket& bucket_at(Ticks key);
@@ -127,6 +132,9 @@ private:
     std::vector<Bucket*> spare_;
     std::vector<WaitEntry> far_;
     WaitList incoming_;
+    // Whether the waits asked already due came in due order, and the latest due among them.
+    bool incoming_ordered_ = true;
+    Ticks incoming_last_ = kLongAgo;
     struct Run {
         size_t begin, end;
     };

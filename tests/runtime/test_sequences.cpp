@@ -164,6 +164,28 @@ TEST_F(Sequences, WaitsEndingInOneFrameResumeByDueThenByAsking) {
     }
 }
 
+// Zero and negative waits all resume in the next frame, by due then by asking, whether they
+// are asked in due order or not.
+TEST_F(Sequences, AlreadyDueWaitsResumeNextFrameByDueThenByAsking) {
+    struct Ask {
+        const char* label;
+        double seconds;
+    };
+    const std::vector<std::vector<Ask>> cases = {
+        {{"a", -1}, {"b", 0}, {"c", 0}},
+        {{"late", 0}, {"early", -1}, {"mid", -0.5}, {"late2", 0}},
+    };
+    const std::vector<std::vector<std::string>> expected = {{"a", "b", "c"}, {"early", "mid", "late", "late2"}};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        auto& t = timed();
+        std::vector<std::string> resumed;
+        for (const Ask& a : cases[i]) t.start_sequence(t.Labeled(&resumed, a.label, a.seconds));
+        EXPECT_TRUE(resumed.empty());
+        world->step(1.0 / 60);
+        EXPECT_EQ(resumed, expected[i]) << "case " << i;
+    }
+}
+
 TEST_F(Sequences, TimeScaleZeroStopsScaledWaitsButNotRealOnes) {
     auto& t = timed();
     t.start_sequence(t.Scaled(1.0));
