@@ -21,7 +21,8 @@ constexpr size_t kPrefetchFrame = 8;
 // frame prefetch does not wait for them.
 constexpr size_t kPrefetchWait = 32;
 
-// A small frame spans two lines: its header, resume point and promise, then its locals.
+// A small frame spans two lines: its header, resume address and promise, then its locals and
+// ticket.
 // Inlined: out of line, GCC finds a function of prefetches alone pure and drops its calls.
 [[gnu::always_inline]] inline void prefetch_frame(const void* frame) {
     __builtin_prefetch(frame);

@@ -29,9 +29,8 @@ public:
 private:
     struct SizeClass;
     // 16 bytes, so the frame after it keeps the alignment coroutine frames need. The ticket is
-    // at the slot's end, next to where a frame keeps its resume point: a resume writes to the
-    // frame's last line only, and its first line (resume address, promise) is never written
-    // back to memory.
+    // at the slot's end, near where a coroutine keeps its suspend point: a resume of a small
+    // frame writes its last line only, so the first (resume address, promise) stays clean.
     struct Header {
         SizeClass* size_class;
         uint64_t* ticket;

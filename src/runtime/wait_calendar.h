@@ -61,7 +61,7 @@ public:
     struct Bucket {
         WaitList waits;
         size_t head = 0;  // waits before it have been taken
-        // The latest due appended since the bucket was last ordered.
+        // The latest due appended since the bucket came from the pool.
         Ticks last_due = kLongAgo;
         bool ordered = true;
         const WaitEntry& first() const { return waits[head]; }
