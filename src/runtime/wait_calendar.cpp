@@ -44,8 +44,7 @@ WaitCalendar::Bucket* WaitCalendar::take_spare() {
 void WaitCalendar::release(Bucket*& b) {
     b->waits.clear();
     b->head = 0;
-    b->last_due = kLongAgo;
-    b->ordered = true;
+    b->arrivals = {};
     spare_.push_back(b);
     b = nullptr;
     --buckets_;
@@ -53,7 +52,7 @@ void WaitCalendar::release(Bucket*& b) {
 
 void WaitCalendar::add_slow(Ticks due, uint64_t order, void* frame, Ticks reached) {
     if (due <= reached) {
-        note_incoming(due);
+        incoming_arrivals_.note(due);
         incoming_.emplace_back(due, order, frame);
     } else {
         place({due, order, frame});
@@ -86,13 +85,12 @@ void WaitCalendar::admit() {
     if (incoming_.empty()) return;
     // Waits asked already due nearly all join the cursor's bucket.
     Bucket& now = bucket_at(cursor_);
-    if (now.head == now.waits.size() && incoming_ordered_ && (incoming_last_ >> kBucketShift) <= cursor_) {
+    if (now.head == now.waits.size() && incoming_arrivals_.ordered && (incoming_arrivals_.last_due >> kBucketShift) <= cursor_) {
         // It has none left and they came in order: they become its waits as they are. The
         // lists trade arrays, so both keep the room they grew to.
         now.waits.swap(incoming_);
         now.head = 0;
-        now.last_due = incoming_last_;
-        now.ordered = true;
+        now.arrivals = incoming_arrivals_;
     } else {
         const size_t need = now.waits.size() + incoming_.size();
         if (need > now.waits.capacity()) now.waits.reserve(std::max(need, now.waits.capacity() * 2));
@@ -102,8 +100,7 @@ void WaitCalendar::admit() {
         }
     }
     incoming_.clear();
-    incoming_ordered_ = true;
-    incoming_last_ = kLongAgo;
+    incoming_arrivals_ = {};
 }
 
 void WaitCalendar::advance(Ticks last) {
@@ -124,7 +121,7 @@ void WaitCalendar::advance(Ticks last) {
 }
 
 void WaitCalendar::order(Bucket& b) {
-    b.ordered = true;
+    b.arrivals.ordered = true;
     WaitEntry* const first = b.waits.begin() + b.head;
     WaitEntry* const last = b.waits.end();
     auto by_due = earlier<WaitEntry, WaitEntry>;
@@ -155,7 +152,7 @@ WaitCalendar::Bucket* WaitCalendar::due_bucket(Ticks limit) {
         Bucket*& b = ring_[static_cast<size_t>(cursor_) & (kRingBuckets - 1)];
         if (b) {
             if (b->head < b->waits.size()) {
-                if (!b->ordered) order(*b);
+                if (!b->arrivals.ordered) order(*b);
                 return b->first().due <= limit ? b : nullptr;
             }
             release(b);

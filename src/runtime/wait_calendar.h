@@ -52,6 +52,17 @@ template <class A, class B> bool earlier(const A& a, const B& b) {
 
 using WaitList = AppendList<WaitEntry>;
 
+// Whether waits have been added in due order so far, and the latest due among them.
+struct DueOrder {
+    Ticks last_due = kLongAgo;
+    bool ordered = true;
+    // For a wait with the latest order there is: only its due can put it out of order.
+    void note(Ticks due) {
+        if (due < last_due) ordered = false;
+        else last_due = due;
+    }
+};
+
 // Waits by due tick: a ring of buckets 1/64 s wide over the next 4 s, and a heap for later
 // ones that moves them in as the ring comes near. A bucket borrows a contiguous array from a
 // pool while it holds waits, so memory follows the buckets in use, not the ring's length; an
@@ -61,9 +72,8 @@ public:
     struct Bucket {
         WaitList waits;
         size_t head = 0;  // waits before it have been taken
-        // The latest due appended since the bucket came from the pool.
-        Ticks last_due = kLongAgo;
-        bool ordered = true;
+        // Since the bucket came from the pool.
+        DueOrder arrivals;
         const WaitEntry& first() const { return waits[head]; }
     };
 
@@ -77,14 +87,15 @@ public:
         const Ticks key = due >> kBucketShift;
         if (due <= reached) {
             if (incoming_.has_room()) [[likely]] {
-                note_incoming(due);
+                incoming_arrivals_.note(due);
                 incoming_.push_unchecked({due, order, frame});
                 return;
             }
         } else if (static_cast<uint64_t>(key - cursor_) < kRingBuckets) [[likely]] {
             Bucket* b = ring_[static_cast<size_t>(key) & (kRingBuckets - 1)];
             if (b && b->waits.has_room()) [[likely]] {
-                append_newest(*b, {due, order, frame});
+                b->arrivals.note(due);
+                b->waits.push_unchecked({due, order, frame});
                 return;
             }
         }
@@ -99,21 +110,11 @@ public:
     void take(Bucket& b, size_t end) { b.head = end; }
 
 private:
-    // A wait being asked has the latest order there is: only its due can put it out of order.
-    static void append_newest(Bucket& b, const WaitEntry& w) {
-        if (w.due < b.last_due) b.ordered = false;
-        else b.last_due = w.due;
-        b.waits.push_unchecked(w);
-    }
-    // One asked earlier (admitted or moved in from the heap) may tie with a later order.
+    // A wait asked earlier (admitted or moved in from the heap) may tie with a later order.
     static void append(Bucket& b, const WaitEntry& w) {
-        if (b.head < b.waits.size() && earlier(w, b.waits.back())) b.ordered = false;
-        b.last_due = std::max(b.last_due, w.due);
+        if (b.head < b.waits.size() && earlier(w, b.waits.back())) b.arrivals.ordered = false;
+        b.arrivals.last_due = std::max(b.arrivals.last_due, w.due);
         b.waits.push_unchecked(w);
-    }
-    void note_incoming(Ticks due) {
-        if (due < incoming_last_) incoming_ordered_ = false;
-        else incoming_last_ = due;
     }
     [[gnu::noinline]] void add_slow(Ticks due, uint64_t order, void* frame, Ticks reached);
     void place(const WaitEntry& w);
@@ -132,9 +133,7 @@ private:
     std::vector<Bucket*> spare_;
     std::vector<WaitEntry> far_;
     WaitList incoming_;
-    // Whether the waits asked already due came in due order, and the latest due among them.
-    bool incoming_ordered_ = true;
-    Ticks incoming_last_ = kLongAgo;
+    DueOrder incoming_arrivals_;
     struct Run {
         size_t begin, end;
     };
