@@ -27,9 +27,9 @@ namespace {
     [](const volatile void*, std::size_t) { note_allocation(); }, [](const volatile void*) {});
 }  // namespace
 #else
-// The library's array and nothrow forms forward to these. Out of line, so that g++ does not
-// pair an inlined free() with the operator new of a caller and warn of a mismatch.
-void* operator new(std::size_t size) {
+// The library's array and nothrow forms forward to these. All out of line, so that g++ does not
+// pair an inlined malloc() or free() with the other side of a caller and warn of a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t size) {
     note_allocation();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
