@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -17,12 +18,23 @@ namespace {
 
 constexpr const char* kMemory = ":memory:";
 constexpr const char* kMemoryOnly = "; keeping this session's changes in memory only";
+// How long a write waits for another connection's lock before it is given up. The game writes on
+// the main thread, so this is the longest hitch a locked file can cause; others' commits are short.
+constexpr int kBusyTimeoutMs = 250;
 
 // WITHOUT ROWID keeps each row in the key's b-tree, so a write touches one tree. The value
 // column has no declared type, so a string such as "12" is never turned into a number.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
     "WITHOUT ROWID";
+// Counts the objects that are not ours and lists kv's columns with their primary-key position:
+// a file holding anything else belongs to another program.
+constexpr const char* kShape =
+    "SELECT (SELECT count(*) FROM sqlite_schema WHERE (name <> 'kv' OR type <> 'table') "
+    "AND name NOT LIKE 'sqlite!_%' ESCAPE '!'), "
+    "(SELECT group_concat(name || ':' || pk, ' ') FROM pragma_table_info('kv'))";
+constexpr const char* kOurColumns = "key:1 type:0 value:0";
+constexpr const char* kAll = "SELECT key, type, value FROM kv";
 constexpr const char* kGet = "SELECT type, value FROM kv WHERE key = ?1";
 // ON CONFLICT(key) only prepares when key is unique, so it doubles as a schema probe.
 constexpr const char* kPut =
@@ -42,6 +54,21 @@ int first_value(void* out, int, char** values, char**) {
     auto& verdict = *static_cast<std::string*>(out);
     if (verdict.empty() && values[0]) verdict = values[0];
     return 0;
+}
+
+// "file:" URI of a path, for the query that opens it read-only.
+std::string file_uri(const std::string& path, const char* query) {
+    std::string uri = path.starts_with('/') ? "file://" : "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            constexpr const char* kHex = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(c);
+            uri += {'%', kHex[byte >> 4], kHex[byte & 15]};
+        } else {
+            uri += c;
+        }
+    }
+    return uri + '?' + query;
 }
 
 // Resets the lookup statement so no read transaction outlives the call.
@@ -65,10 +92,11 @@ std::string indexed_key(std::string_view prefix, int index) {
 }
 
 SqliteSavedState::SqliteSavedState(const std::string& path, Log& log) : log_(log), path_(path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
     if (path_ != kMemory) {
-        const auto parent = std::filesystem::path(path_).parent_path();
-        std::error_code ec;
-        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+        const auto parent = fs::path(path_).parent_path();
+        if (!parent.empty()) fs::create_directories(parent, ec);
         if (ec) {
             log_.error("saved state: cannot create the folder of " + path_ + " (" + ec.message() + ")" +
                        kMemoryOnly);
@@ -77,18 +105,42 @@ SqliteSavedState::SqliteSavedState(const std::string& path, Log& log) : log_(log
         }
     }
 
+    const bool had_journal = fs::exists(path_ + "-wal", ec);
     std::string why;
     switch (connect(path_, why)) {
-    case Outcome::Ok: return;
+    case Outcome::Ok:
+    case Outcome::Fresh: return;
+    case Outcome::Foreign:
+        // Closing would fold a journal found there into the file; one we made goes with the close.
+        if (had_journal) {
+            disconnect_keeping_journal();
+        } else {
+            disconnect();
+        }
+        report_foreign(why);
+        break;
+    case Outcome::Unwritable: {
+        disconnect();
+        std::string read_why;
+        switch (load_read_only(read_why)) {
+        case Outcome::Ok:
+        case Outcome::Fresh:
+            log_.error("saved state: cannot write " + path_ + " (" + why + "); playing from its values" +
+                       kMemoryOnly);
+            return;
+        case Outcome::Foreign: report_foreign(read_why); break;
+        default:
+            log_.error("saved state: cannot write " + path_ + " (" + why + ") nor read it (" + read_why + ")" +
+                       kMemoryOnly);
+            break;
+        }
+        break;
+    }
     case Outcome::Failed:
         log_.error("saved state: cannot open " + path_ + " (" + why + ")" + kMemoryOnly);
         break;
     case Outcome::Damaged: {
-        // Closing would otherwise checkpoint into the damaged file and delete its side files.
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        int persist_wal = 1;
-        sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist_wal);
-        disconnect();
+        disconnect_keeping_journal();
         std::string dest;
         std::string move_why;
         if (!move_aside(dest, move_why)) {
@@ -97,7 +149,8 @@ SqliteSavedState::SqliteSavedState(const std::string& path, Log& log) : log_(log
             break;
         }
         std::string fresh_why;
-        if (connect(path_, fresh_why) == Outcome::Ok) {
+        const Outcome fresh = connect(path_, fresh_why);
+        if (fresh == Outcome::Ok || fresh == Outcome::Fresh) {
             log_.error("saved state: " + path_ + " is damaged (" + why + "); moved to " + dest +
                        ", starting from defaults");
             return;
@@ -115,15 +168,19 @@ SqliteSavedState::~SqliteSavedState() { disconnect(); }
 
 SqliteSavedState::Outcome SqliteSavedState::connect(const std::string& file, std::string& why) {
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // SQLite opens a write-protected file for reading only, and then every write would fail.
+    if (rc == SQLITE_OK && sqlite3_db_readonly(db_, "main") == 1) {
+        why = "the file is read-only";
+        return Outcome::Unwritable;
+    }
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     // A new file gets small pages: a write commits one page to the journal, and 1 KiB of it
     // costs about half the time of 4 KiB. An existing file keeps the size it was made with.
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA page_size=1024", nullptr, nullptr, nullptr);
-    std::string verdict;
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA quick_check", first_value, &verdict, nullptr);
-    if (rc == SQLITE_OK && verdict != "ok") {
-        why = verdict;
-        return Outcome::Damaged;
+    if (rc == SQLITE_OK) {
+        const Outcome found = examine(db_, why);
+        if (found != Outcome::Ok && found != Outcome::Fresh) return found;
     }
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, kGet, -1, SQLITE_PREPARE_PERSISTENT, &get_, nullptr);
@@ -137,13 +194,106 @@ SqliteSavedState::Outcome SqliteSavedState::connect(const std::string& file, std
     if (rc == SQLITE_OK) return Outcome::Ok;
 
     why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    return failure(rc);
+}
+
+SqliteSavedState::Outcome SqliteSavedState::failure(int rc) {
     switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     // Our statements are fixed, so a plain SQL error means the file's schema does not fit them.
     case SQLITE_ERROR: return Outcome::Damaged;
+    // A folder that cannot take the journal or a file without write permission.
+    case SQLITE_READONLY:
+    case SQLITE_PERM: return Outcome::Unwritable;
     default: return Outcome::Failed;
     }
+}
+
+SqliteSavedState::Outcome SqliteSavedState::examine(sqlite3* db, std::string& why) {
+    std::string verdict;
+    int rc = sqlite3_exec(db, "PRAGMA quick_check", first_value, &verdict, nullptr);
+    if (rc == SQLITE_OK && verdict != "ok") {
+        why = verdict;
+        return Outcome::Damaged;
+    }
+    sqlite3_stmt* shape = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kShape, -1, &shape, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(shape);
+    Outcome found = Outcome::Ok;
+    if (rc == SQLITE_ROW) {
+        const auto* columns = reinterpret_cast<const char*>(sqlite3_column_text(shape, 1));
+        if (sqlite3_column_int(shape, 0) > 0) {
+            why = "it holds other tables";
+            found = Outcome::Foreign;
+        } else if (!columns) {
+            found = Outcome::Fresh;
+        } else if (std::strcmp(columns, kOurColumns) != 0) {
+            why = "its kv table has other columns";
+            found = Outcome::Foreign;
+        }
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(shape);
+    if (rc == SQLITE_OK) return found;
+    why = sqlite3_errmsg(db);
+    return failure(rc);
+}
+
+SqliteSavedState::Outcome SqliteSavedState::load_read_only(std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // Without a journal the file holds every value, and reading it as immutable makes no side
+    // files; a journal's writes need the plain read-only mode, which keeps a -shm beside them.
+    const auto journal_size = fs::file_size(path_ + "-wal", ec);
+    const bool journal = !ec && journal_size > 0;
+    sqlite3* file = nullptr;
+    int rc = sqlite3_open_v2(file_uri(path_, journal ? "mode=ro" : "immutable=1").c_str(), &file,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    Outcome found = rc == SQLITE_OK ? examine(file, why) : Outcome::Failed;
+    if (rc != SQLITE_OK) why = file ? sqlite3_errmsg(file) : sqlite3_errstr(rc);
+    if (found == Outcome::Ok || found == Outcome::Fresh) open_in_memory();
+    if (found == Outcome::Ok && put_ && !copy_from(file, why)) found = Outcome::Failed;
+    sqlite3_close_v2(file);
+    return found;
+}
+
+bool SqliteSavedState::copy_from(sqlite3* file, std::string& why) {
+    sqlite3_stmt* rows = nullptr;
+    if (sqlite3_prepare_v2(file, kAll, -1, &rows, nullptr) != SQLITE_OK) {
+        why = sqlite3_errmsg(file);
+        return false;
+    }
+    bool copied = true;
+    int rc = SQLITE_OK;
+    while (copied && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        int bound = SQLITE_OK;
+        for (int i = 0; i < 3 && bound == SQLITE_OK; ++i) {
+            bound = sqlite3_bind_value(put_, i + 1, sqlite3_column_value(rows, i));
+        }
+        copied = bound == SQLITE_OK && sqlite3_step(put_) == SQLITE_DONE;
+        if (!copied) why = sqlite3_errmsg(db_);
+        sqlite3_reset(put_);
+    }
+    if (copied && rc != SQLITE_DONE) {
+        why = sqlite3_errmsg(file);
+        copied = false;
+    }
+    sqlite3_finalize(rows);
+    return copied;
+}
+
+void SqliteSavedState::report_foreign(const std::string& why) const {
+    log_.error("saved state: " + path_ + " is not a save of this game (" + why +
+               "); leaving it untouched and starting from defaults" + kMemoryOnly);
+}
+
+void SqliteSavedState::disconnect_keeping_journal() {
+    // Closing would otherwise checkpoint into the file and delete its side files.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    int persist_wal = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist_wal);
+    disconnect();
 }
 
 void SqliteSavedState::disconnect() {
@@ -228,19 +378,19 @@ std::optional<StoredType> SqliteSavedState::type_of(std::string_view key) {
 template <class BindValue>
 void SqliteSavedState::write(std::string_view key, StoredType type, std::string_view text,
                              BindValue bind_value) {
-    if (put_) {
-        int rc = bind_text(put_, 1, key);
-        if (rc == SQLITE_OK) rc = sqlite3_bind_int(put_, 2, tag(type));
-        if (rc == SQLITE_OK) rc = bind_value(put_);
-        // Autocommit: the step is the whole transaction, committed when it returns.
-        if (rc == SQLITE_OK) rc = sqlite3_step(put_);
-        if (rc != SQLITE_DONE) {
-            log_.error("saved state: cannot write " + std::string(key) + " to " + path_ + " (" +
-                       sqlite3_errmsg(db_) + ")");
-        }
-        sqlite3_reset(put_);
+    if (!put_) return;
+    int rc = bind_text(put_, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(put_, 2, tag(type));
+    if (rc == SQLITE_OK) rc = bind_value(put_);
+    // Autocommit: the step is the whole transaction, committed when it returns; another
+    // connection's lock is waited for up to the busy timeout.
+    if (rc == SQLITE_OK) rc = sqlite3_step(put_);
+    if (rc != SQLITE_DONE) {
+        log_.error("saved state: cannot write " + std::string(key) + " to " + path_ + " (" +
+                   sqlite3_errmsg(db_) + ")");
     }
-    notify(key, type, text);
+    sqlite3_reset(put_);
+    if (rc == SQLITE_DONE) notify(key, type, text);
 }
 
 void SqliteSavedState::set_int(std::string_view key, int value) {

@@ -12,8 +12,9 @@ namespace cm {
 
 class SqliteSavedState final : public SavedState {
 public:
-    // Never fails: a damaged file is moved aside, and a store that cannot be created at all
-    // falls back to memory; both are reported on the log.
+    // Never fails: a damaged file is moved aside; a file that cannot be written is played from
+    // its values in memory; another program's database is left untouched and a store that cannot
+    // be created at all falls back to memory. Each is one line on the log.
     SqliteSavedState(const std::string& path, Log& log);
     ~SqliteSavedState() override;
     SqliteSavedState(const SqliteSavedState&) = delete;
@@ -32,9 +33,18 @@ public:
     void sync() override;
 
 private:
-    enum class Outcome { Ok, Damaged, Failed };
+    // Fresh: a readable database without our table yet. Foreign: another program's database.
+    enum class Outcome { Ok, Fresh, Damaged, Foreign, Unwritable, Failed };
 
     Outcome connect(const std::string& file, std::string& why);
+    static Outcome failure(int rc);
+    // Checks that an open database is intact and holds nothing but our table.
+    static Outcome examine(sqlite3* db, std::string& why);
+    // Opens the file read-only and copies its values into a store in memory.
+    Outcome load_read_only(std::string& why);
+    bool copy_from(sqlite3* file, std::string& why);
+    void report_foreign(const std::string& why) const;
+    void disconnect_keeping_journal();
     void disconnect();
     void open_in_memory();
     bool move_aside(std::string& dest, std::string& why) const;

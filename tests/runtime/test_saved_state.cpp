@@ -1,4 +1,6 @@
-// test_saved_state.cpp: the SQLite saved-state store: values, durability, damaged files, failures.
+// test_saved_state.cpp: the SQLite saved-state store: values, durability, damaged, foreign and
+// unwritable files, locks and failures.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -6,16 +8,21 @@
 #include <unistd.h>
 
 #include <bit>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -52,6 +59,46 @@ void make_db(const fs::path& path, const char* sql, bool keep_wal = false) {
     if (keep_wal) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
+}
+
+// Every file of a folder with its bytes; SQLite rebuilds a -shm index as it likes, so only the
+// presence of one counts.
+std::map<std::string, std::string> folder_bytes(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        files[name] = name.ends_with("-shm") ? std::string() : read_file(entry.path());
+    }
+    return files;
+}
+
+// Runs body in a forked child without root's power over permissions (root ignores them) and
+// returns what it reports: empty when all went as expected.
+std::string as_unprivileged(const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child < 0) return "no fork";
+    if (child == 0) {
+        close(fds[0]);
+        std::string report;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+            report = "cannot drop root";
+        } else {
+            report = body();
+        }
+        const bool sent = write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        _exit(sent ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (the child ended abnormally)";
+    return report;
 }
 
 // Each test gets its own folder, removed afterwards.
@@ -344,14 +391,6 @@ TEST_F(SavedStateFile, DamagedFileIsMovedAsideAndReplaced) {
     const Case cases[] = {
         {"random bytes", [](const fs::path& p) { write_file(p, garbage(4096)); }},
         {"text file", [](const fs::path& p) { write_file(p, "coins=12\nlevel=3\n"); }},
-        {"table without the columns", [](const fs::path& p) { make_db(p, "CREATE TABLE kv(a, b);"); }},
-        {"table without a unique key",
-         [](const fs::path& p) { make_db(p, "CREATE TABLE kv(key TEXT, type INTEGER, value);"); }},
-        {"wrong table with rows still in the journal",
-         [](const fs::path& p) {
-             make_db(p, "PRAGMA journal_mode=WAL; CREATE TABLE kv(a, b); INSERT INTO kv VALUES(1, 2);",
-                     true);
-         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -401,6 +440,193 @@ TEST_F(SavedStateFile, DamagedFileTakesTheNextFreeNameWithItsSideFiles) {
     EXPECT_TRUE(fs::exists(path_ + ".damaged.1-shm"));
     store->set_string("name", "fresh");
     EXPECT_EQ(store->get_string("name"), "fresh");
+}
+
+constexpr const char* kOurTable =
+    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID; ";
+
+// A database another program made is not ours to change: no table added, no journal folded in.
+TEST_F(SavedStateFile, AnotherProgramsDatabaseIsLeftUntouchedAndPlayedFromDefaults) {
+    const std::string ours_beside_others = std::string(kOurTable) + "CREATE TABLE scores(n);";
+    const struct {
+        const char* name;
+        std::string sql;
+        bool keep_wal;
+        const char* why;
+    } cases[] = {
+        {"other tables", "CREATE TABLE users(name TEXT); INSERT INTO users VALUES('ann');", false, "other tables"},
+        {"other tables in a journaled file", "PRAGMA journal_mode=WAL; CREATE TABLE users(name TEXT);", false,
+         "other tables"},
+        {"our table beside others", ours_beside_others, false, "other tables"},
+        {"a view named kv", "CREATE TABLE t(key, type, value); CREATE VIEW kv AS SELECT * FROM t;", false,
+         "other tables"},
+        {"kv without our columns", "CREATE TABLE kv(a, b);", false, "other columns"},
+        {"kv without a unique key", "CREATE TABLE kv(key TEXT, type INTEGER, value);", false, "other columns"},
+        {"kv of another shape with rows still in the journal",
+         "PRAGMA journal_mode=WAL; CREATE TABLE kv(a, b); INSERT INTO kv VALUES(1, 2);", true, "other columns"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir_ / c.name;
+        fs::create_directory(folder);
+        const std::string path = (folder / "save.db").string();
+        make_db(path, c.sql.c_str(), c.keep_wal);
+        const auto before = folder_bytes(folder);
+
+        LogCapture cap(log_);
+        {
+            auto store = open(path);
+            ASSERT_EQ(cap.lines().size(), 1u);
+            EXPECT_EQ(cap.count(LogLevel::Error), 1);
+            const std::string& line = cap.lines()[0].text;
+            EXPECT_NE(line.find(path + " is not a save of this game"), std::string::npos) << line;
+            EXPECT_NE(line.find(c.why), std::string::npos) << line;
+            EXPECT_FALSE(store->has_key("coins"));
+            store->set_int("coins", 8);
+            EXPECT_EQ(store->get_int("coins"), 8) << "the session goes on in memory";
+            store->sync();
+        }
+        EXPECT_TRUE(folder_bytes(folder) == before) << "the database or its journal changed";
+        EXPECT_EQ(cap.lines().size(), 1u);
+    }
+}
+
+// Root ignores permission bits, so each case opens the store in a child without root's rights.
+TEST_F(SavedStateFile, AnUnwritableSaveIsReportedOnceAndPlayedFromItsValuesInMemory) {
+    const auto our_save = [](const std::string& path) {
+        Log log;
+        auto store = SavedState::open(path, log);
+        store->set_int("TotalCash", 500);
+    };
+    const auto journaled_save = [](const std::string& path) {
+        make_db(path,
+                (std::string("PRAGMA journal_mode=WAL; ") + kOurTable + "INSERT INTO kv VALUES('TotalCash', 0, 500);")
+                    .c_str(),
+                true);
+    };
+    const auto foreign_file = [](const std::string& path) { make_db(path, "CREATE TABLE users(name TEXT);"); };
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        bool file_writable;
+        bool folder_writable;
+        const char* line;
+        int cash;
+    } cases[] = {
+        {"read-only file", our_save, false, true, "cannot write", 500},
+        {"read-only folder", our_save, true, false, "cannot write", 500},
+        {"read-only file and folder", our_save, false, false, "cannot write", 500},
+        {"read-only file and folder, last values in the journal", journaled_save, false, false, "cannot write", 500},
+        {"read-only file of another program", foreign_file, false, true, "is not a save of this game", 0},
+    };
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // URI characters in the folder name must still reach the file.
+        const fs::path folder = dir_ / (std::string(c.name) + " ?#%");
+        fs::create_directory(folder);
+        const std::string path = (folder / "save.db").string();
+        c.make(path);
+        // The child runs as nobody when the tests run as root, and as the owner otherwise.
+        const bool root = geteuid() == 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (root) {
+                ASSERT_EQ(chown(entry.path().c_str(), 65534, 65534), 0);
+            }
+            fs::permissions(entry.path(), c.file_writable ? fs::perms(0644) : fs::perms(0444));
+        }
+        if (root) {
+            ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+        }
+        fs::permissions(folder, c.folder_writable ? fs::perms(0755) : fs::perms(0555));
+        const auto before = folder_bytes(folder);
+
+        const std::string report = as_unprivileged([&] {
+            std::string faults;
+            const auto check = [&faults](bool ok, const std::string& what) {
+                if (!ok) faults += what + "; ";
+            };
+            Log log;
+            LogCapture cap(log);
+            auto store = SavedState::open(path, log);
+            std::vector<std::string> seen;
+            store->set_listener([&seen](std::string_view key, StoredType, std::string_view) { seen.emplace_back(key); });
+            check(cap.lines().size() == 1, "want one log line at open, got " + std::to_string(cap.lines().size()));
+            const std::string line = cap.lines().empty() ? "" : cap.lines()[0].text;
+            check(line.find(path) != std::string::npos && line.find(c.line) != std::string::npos,
+                  "the line says: " + line);
+            check(store->get_int("TotalCash") == c.cash, "TotalCash reads " + std::to_string(store->get_int("TotalCash")));
+            store->set_int("TotalCash", 900);
+            store->set_string("Name", "player");
+            store->sync();
+            check(store->get_int("TotalCash") == 900 && store->get_string("Name") == "player",
+                  "the session's writes do not read back");
+            check(seen == std::vector<std::string>{"TotalCash", "Name"}, "the listener saw " + std::to_string(seen.size()));
+            check(cap.lines().size() == 1, "writes logged more lines: " + std::to_string(cap.lines().size()));
+            return faults;
+        });
+        fs::permissions(folder, fs::perms(0755));
+        EXPECT_EQ(report, "");
+        EXPECT_TRUE(folder_bytes(folder) == before) << "files appeared or changed";
+    }
+}
+
+// Another connection's write transaction: a short one is waited out, one past the timeout costs the write.
+TEST_F(SavedStateFile, AWriteWaitsOutAShortLockAndIsDroppedUnnotifiedPastTheTimeout) {
+    using namespace std::chrono_literals;
+    auto store = open(path_);
+    store->set_int("coins", 1);
+    std::vector<std::string> seen;
+    store->set_listener([&seen](std::string_view, StoredType, std::string_view text) { seen.emplace_back(text); });
+    const struct {
+        const char* name;
+        bool released_soon;
+        int write;
+        int want;
+    } cases[] = {
+        {"released within the wait", true, 2, 2},
+        {"held past the wait", false, 3, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seen.clear();
+        std::promise<bool> locked;
+        std::promise<void> written;
+        std::thread holder([&] {
+            sqlite3* other = nullptr;
+            const bool ok = sqlite3_open(path_.c_str(), &other) == SQLITE_OK &&
+                            sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            locked.set_value(ok);
+            if (c.released_soon) {
+                std::this_thread::sleep_for(50ms);
+            } else {
+                written.get_future().wait();
+            }
+            sqlite3_exec(other, "INSERT OR REPLACE INTO kv VALUES('other', 0, 1); COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        });
+        const bool held = locked.get_future().get();
+        LogCapture cap(log_);
+        const auto begin = std::chrono::steady_clock::now();
+        store->set_int("coins", c.write);
+        const auto waited = std::chrono::steady_clock::now() - begin;
+        written.set_value();
+        holder.join();
+        ASSERT_TRUE(held);
+
+        EXPECT_GE(waited, 40ms) << "the write did not meet the lock";
+        EXPECT_EQ(store->get_int("coins"), c.want);
+        EXPECT_EQ(store->get_int("other"), 1) << "the other connection's write is lost";
+        if (c.released_soon) {
+            EXPECT_EQ(seen, std::vector<std::string>{"2"});
+            EXPECT_EQ(cap.count(LogLevel::Error), 0);
+        } else {
+            EXPECT_TRUE(seen.empty()) << "a write that did not land was announced";
+            ASSERT_EQ(cap.count(LogLevel::Error), 1);
+            EXPECT_NE(cap.lines()[0].text.find("cannot write coins"), std::string::npos) << cap.lines()[0].text;
+            EXPECT_NE(cap.lines()[0].text.find("locked"), std::string::npos) << cap.lines()[0].text;
+        }
+    }
 }
 
 TEST_F(SavedStateFile, UnopenablePathFallsBackToMemoryWithoutMovingAnything) {

@@ -14,11 +14,12 @@ enum class StoredType { Int, Float, String };
 
 class SavedState {
 public:
-    // Called after every write with the key, its type and the value as text.
+    // Called after every write that landed, with the key, its type and the value as text.
     using WriteListener = std::function<void(std::string_view key, StoredType, std::string_view value)>;
 
     // Opens (or creates) the store at path; ":memory:" keeps nothing. A damaged file is moved
-    // aside with one error line on the log and a fresh store takes its place.
+    // aside with one error line on the log and a fresh store takes its place; a file that cannot
+    // be written, or another program's database, is reported once and the session runs in memory.
     static std::unique_ptr<SavedState> open(const std::string& path, Log& log);
     virtual ~SavedState() = default;
 
@@ -30,7 +31,8 @@ public:
     // The type the key holds; empty when it is absent.
     virtual std::optional<StoredType> type_of(std::string_view key) = 0;
 
-    // Each write is committed before it returns.
+    // Each write is committed before it returns, or logged as lost (another connection held the
+    // file past the busy timeout) and not announced.
     virtual void set_int(std::string_view key, int value) = 0;
     virtual void set_float(std::string_view key, float value) = 0;
     virtual void set_string(std::string_view key, std::string_view value) = 0;
