@@ -3,7 +3,9 @@
 #include "test_ads_fixture.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace cm::test {
 namespace {
@@ -43,7 +45,9 @@ TEST_F(Bootstrap, LowMemoryGateDecidesOnceAndThenEveryOperationOnlySaysLowRam) {
         const char* memory;
         bool low;
     };
-    for (Case c : {Case{true, 1, "1024", false}, Case{true, 1, "1023", true}, Case{false, 1, "512", false}, Case{true, 2, "2047", true}}) {
+    // 2097152 GB is 2^31 MB, past an int; the limit is compared in 64 bits and the field held to int.
+    for (Case c : {Case{true, 1, "1024", false}, Case{true, 1, "1023", true}, Case{false, 1, "512", false}, Case{true, 2, "2047", true},
+                   Case{true, 2097152, "4096", true}, Case{true, INT_MAX, "4096", true}, Case{true, INT_MIN, "512", false}}) {
         AdmobManager::_isInitialized.reset();
         knob("memory", c.memory);
         AdmobManager& w = wrapper({});
@@ -54,7 +58,7 @@ TEST_F(Bootstrap, LowMemoryGateDecidesOnceAndThenEveryOperationOnlySaysLowRam) {
         frame();
         EXPECT_EQ(w.lowRam, c.low) << c.memory;
         EXPECT_FLOAT_EQ(w.deviceRam, std::stof(c.memory));
-        EXPECT_EQ(w.minRamSize_GB, c.min_gb * 1024);
+        EXPECT_EQ(w.minRamSize_GB, std::clamp<std::int64_t>(std::int64_t{c.min_gb} * 1024, INT_MIN, INT_MAX));
         EXPECT_EQ(sdk({"initialize", "consent-gather"}).empty(), c.low) << c.memory;
         if (c.low) {
             EXPECT_TRUE(statuses().empty()) << "neither consent nor the SDK is touched";

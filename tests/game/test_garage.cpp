@@ -2,6 +2,8 @@
 // and the interstitial buttons.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/saved_state.h"
 #include "menu_fixture.h"
 
@@ -119,6 +121,43 @@ TEST_F(GarageTest, BuyingSpendsThePriceOnlyWhenAffordableAndOnlyTheCharacterPane
             EXPECT_EQ(g->ChracterPanel->active_self(), cars || c.owned);
             EXPECT_EQ((cars ? g->BuyCarBtn : g->BuycharacterBtn)->active_self(), !(c.owned || c.spent));
             EXPECT_EQ(g->GameCoins->text(), std::to_string(store().get_int("TotalCash")) + "$");
+        }
+    }
+}
+
+// Prices come from the scene and cash from the save: neither may wrap the cash left, and a
+// negative price (which would pay the buyer) is a refused configuration fault.
+TEST_F(GarageTest, CashAndPricesAtTheIntLimitsNeverWrap) {
+    const struct {
+        const char* name;
+        int cash;
+        int price;
+        int cash_after;
+        bool bought;
+    } cases[] = {
+        {"all the cash for the dearest car", INT_MAX, INT_MAX, 0, true},
+        {"a small price from the most cash", INT_MAX, 300, INT_MAX - 300, true},
+        {"the dearest car with little cash", 100, INT_MAX, 100, false},
+        {"cash an older build saved negative", INT_MIN, 300, INT_MIN, false},
+        {"a negative price", INT_MAX, -1, INT_MAX, false},
+        {"the most negative price", 0, INT_MIN, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().set_int("TotalCash", c.cash);
+        store().set_int("car1", 0);
+        g->carPrice[1] = c.price;
+        for (auto& n : g->InstructionPanel) n->set_active(false);
+        ASSERT_TRUE(call(*g, "Selectcar", {number(1)}));
+        LogCapture log(world->log());
+        const bool ran = call(*g, "Buycar");
+        EXPECT_EQ(ran, c.price >= 0) << "only a negative price is a fault";
+        EXPECT_EQ(store().get_int("TotalCash"), c.cash_after);
+        EXPECT_EQ(store().get_int("car1") == 1, c.bought);
+        EXPECT_EQ(notice(0), ran && !c.bought);
+        EXPECT_EQ(notice(1), c.bought);
+        if (!ran) {
+            EXPECT_TRUE(log.contains("negative price " + std::to_string(c.price) + " for car1"));
         }
     }
 }

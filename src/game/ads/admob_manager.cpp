@@ -7,6 +7,7 @@
 #include "analytics.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
+#include "game/common/saturating.h"
 
 namespace cm {
 
@@ -44,9 +45,11 @@ void AdmobManager::start() {
     Start_RewardedInterstitial();
     Start_AppOpen();
     start_sequence(StartSecond());
-    minRamSize_GB *= 1024;
+    // In 64 bits, so a large setting cannot wrap; the field then shows the limit in MB, held to int.
+    const std::int64_t min_ram_mb = std::int64_t{minRamSize_GB} * 1024;
+    minRamSize_GB = saturate_to_int(min_ram_mb);
     deviceRam = static_cast<float>(world().app().system_memory_mb());
-    if (StopShowingAdsOnLowEndDevices && deviceRam < static_cast<float>(minRamSize_GB)) {
+    if (StopShowingAdsOnLowEndDevices && static_cast<double>(deviceRam) < static_cast<double>(min_ram_mb)) {
         lowRam = true;
         return;
     }

@@ -8,6 +8,7 @@
 #include "character_framework.h"
 #include "game/common/ad_requests.h"
 #include "game/common/checked.h"
+#include "game/common/saturating.h"
 #include "game/flow/scenes.h"
 #include "game/frontend/garage.h"
 #include "game/frontend/level_selection.h"
@@ -23,7 +24,7 @@ void Gameplay::start() {
     Instance = this;
     world().set_time_scale(1);
     start_sequence(delayforad());
-    Levelno->set_text("Level " + std::to_string(level + 1));
+    Levelno->set_text("Level " + std::to_string(saturating_add(level, 1)));
     Playercar[car]->set_active(true);
     for (auto& p : Player) p->set_active(false);
     Player[character]->set_active(true);
@@ -96,7 +97,7 @@ void Gameplay::Time1() { world().set_time_scale(1); }
 
 void Gameplay::Complete() {
     SavedState& store = world().store();
-    store.set_int(kTotalCashKey, store.get_int(kTotalCashKey, 0) + 10000);
+    store.set_int(kTotalCashKey, saturating_add(store.get_int(kTotalCashKey, 0), 10000));
     store.set_int(indexed_key(kLevelDonePrefix, LevelSelection::levelno), 1);
     start_sequence(DelayCom());
 }

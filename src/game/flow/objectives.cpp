@@ -5,6 +5,7 @@
 #include "engine/reflect.h"
 #include "engine/world.h"
 #include "game/common/checked.h"
+#include "game/common/saturating.h"
 #include "game/flow/gameplay.h"
 #include "game/frontend/garage.h"
 #include "game/frontend/level_selection.h"
@@ -119,7 +120,8 @@ void RotateObject::on_trigger_enter(Collider& other) {
     if (!is_player(other.game_object())) return;
     Coinsound->play();
     Gameplay& g = mission();
-    if (++g.coin == 20) g.Complete();
+    g.coin = saturating_add(g.coin, 1);
+    if (g.coin == 20) g.Complete();
     game_object().set_active(false);
 }
 

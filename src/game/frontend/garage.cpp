@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/fault.h"
 #include "engine/reflect.h"
 #include "engine/saved_state.h"
 #include "engine/world.h"
@@ -64,6 +65,10 @@ bool Garage::buy(const Shelf& s) {
     SavedState& store = world().store();
     const int cash = store.get_int(kTotalCashKey, 0);
     const int price = s.prices[s.index];
+    // A negative price would pay the buyer; with 0 <= price <= cash the subtraction cannot wrap.
+    if (price < 0) {
+        config_fault(&world(), "negative price " + std::to_string(price) + " for " + indexed_key(s.key, s.index));
+    }
     if (cash < price) {
         InstructionPanel[0]->set_active(true);
     } else {
