@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "game/game_types.h"
+#include "game_types.h"
 #include "packages/ads/ad_network.h"
 #include "packages/analytics/analytics_sink.h"
 #include "packages/package_types.h"

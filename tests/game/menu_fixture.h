@@ -7,10 +7,10 @@
 
 #include "engine/fault.h"
 #include "engine/ui.h"
-#include "game/ads/ads_controller.h"
-#include "game/frontend/garage.h"
-#include "game/frontend/level_selection.h"
-#include "game/game_types.h"
+#include "ads/ads_controller.h"
+#include "frontend/garage.h"
+#include "frontend/level_selection.h"
+#include "game_types.h"
 #include "packages/package_types.h"
 #include "runtime/world_fixture.h"
 

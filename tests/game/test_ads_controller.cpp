@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/ui.h"
-#include "game/ads/ads_strategy.h"
+#include "ads/ads_strategy.h"
 
 namespace cm::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/ads_knobs.h"
-#include "game/ads/admob_manager.h"
-#include "game/ads/ads_controller.h"
-#include "game/game_types.h"
+#include "ads/admob_manager.h"
+#include "ads/ads_controller.h"
+#include "game_types.h"
 #include "packages/test_ads_fixture.h"
 
 namespace cm::test {

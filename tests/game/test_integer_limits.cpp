@@ -7,8 +7,8 @@
 #include "engine/audio.h"
 #include "engine/physics.h"
 #include "engine/saved_state.h"
-#include "game/flow/gameplay.h"
-#include "game/flow/objectives.h"
+#include "flow/gameplay.h"
+#include "flow/objectives.h"
 #include "menu_fixture.h"
 
 namespace cm::test {

@@ -1,8 +1,8 @@
 // Percentage labels round halves to even; slider values map to volumes of at most 0.5.
 #include <gtest/gtest.h>
 
-#include "game/common/labels.h"
-#include "game/frontend/audio_settings.h"
+#include "common/labels.h"
+#include "frontend/audio_settings.h"
 
 namespace cm {
 namespace {

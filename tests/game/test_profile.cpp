@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/saved_state.h"
-#include "game/frontend/profile_creator.h"
+#include "frontend/profile_creator.h"
 #include "menu_fixture.h"
 
 namespace cm::test {

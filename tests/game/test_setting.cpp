@@ -2,8 +2,8 @@
 // the object-argument calls that let controls pass an object to these operations.
 #include <gtest/gtest.h>
 
-#include "game/frontend/profile_creator.h"
-#include "game/frontend/setting.h"
+#include "frontend/profile_creator.h"
+#include "frontend/setting.h"
 #include "menu_fixture.h"
 #include "vehicles.h"
 

@@ -1,6 +1,6 @@
 // admob_app_open.cpp: one app-open ad at a time, kept for TIMEOUT, shown on return to the foreground
 // or at once inside the start-up window; the banners step aside while it is up.
-#include "game/ads/admob_manager.h"
+#include "ads/admob_manager.h"
 
 #include "engine/world.h"
 

@@ -1,6 +1,6 @@
 // admob_banners.cpp: one banner view per unit, created on the first show request and kept; hidden and
 // shown as screens change, and around an app-open ad.
-#include "game/ads/admob_manager.h"
+#include "ads/admob_manager.h"
 
 #include "engine/world.h"
 

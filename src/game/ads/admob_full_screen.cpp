@@ -1,6 +1,6 @@
 // admob_full_screen.cpp: interstitial, rewarded and rewarded-interstitial units: load, show, reload
 // after a close or a failed show, destroy.
-#include "game/ads/admob_manager.h"
+#include "ads/admob_manager.h"
 
 #include <utility>
 

@@ -1,13 +1,13 @@
 // admob_manager.cpp: the wrapper's start-up: unit lists, low-memory gate, consent, initialisation,
 // staged loading, the status log and analytics events.
-#include "game/ads/admob_manager.h"
+#include "ads/admob_manager.h"
 
 #include <cstdint>
 
 #include "analytics.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
-#include "game/common/saturating.h"
+#include "common/saturating.h"
 
 namespace cm {
 

@@ -11,8 +11,8 @@
 #include "ads_sdk.h"
 #include "engine/component.h"
 #include "engine/ref.h"
-#include "game/ads/ad_fields.h"
-#include "game/common/ad_requests.h"
+#include "ads/ad_fields.h"
+#include "common/ad_requests.h"
 
 namespace cm {
 

@@ -1,6 +1,6 @@
 // ads_controller.cpp: the facade: one per process, banners by slot, interstitial and rewarded
 // requests with the rewarded-interstitial stand-in, and the loading countdowns in real time.
-#include "game/ads/ads_controller.h"
+#include "ads/ads_controller.h"
 
 #include <cmath>
 #include <string>

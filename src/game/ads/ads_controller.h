@@ -6,8 +6,8 @@
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/ui.h"
-#include "game/ads/admob_manager.h"
-#include "game/common/ad_requests.h"
+#include "ads/admob_manager.h"
+#include "common/ad_requests.h"
 
 namespace cm {
 

@@ -1,9 +1,9 @@
 // ads_strategy.cpp: the ad-break timer and the interstitial button.
-#include "game/ads/ads_strategy.h"
+#include "ads/ads_strategy.h"
 
 #include "engine/reflect.h"
 #include "engine/world.h"
-#include "game/common/ad_requests.h"
+#include "common/ad_requests.h"
 
 namespace cm {
 

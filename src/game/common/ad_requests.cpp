@@ -1,7 +1,7 @@
 // ad_requests.cpp: each request goes to the facade when there is one.
-#include "game/common/ad_requests.h"
+#include "common/ad_requests.h"
 
-#include "game/ads/ads_controller.h"
+#include "ads/ads_controller.h"
 
 namespace cm::ads {
 

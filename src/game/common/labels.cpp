@@ -1,5 +1,5 @@
 // labels.cpp: number labels.
-#include "game/common/labels.h"
+#include "common/labels.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // bike.cpp: the bicycle's trigger volume.
-#include "game/flow/bike.h"
+#include "flow/bike.h"
 
 #include "engine/physics.h"
 #include "engine/reflect.h"
-#include "game/common/shared_names.h"
+#include "common/shared_names.h"
 
 namespace cm {
 

@@ -1,5 +1,5 @@
 // game_controller.cpp: the on-foot and driving object groups.
-#include "game/flow/game_controller.h"
+#include "flow/game_controller.h"
 
 #include "engine/reflect.h"
 

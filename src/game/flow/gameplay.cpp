@@ -1,18 +1,18 @@
 // gameplay.cpp: level set-up, the HUD, the ad-break loop, complete, fail and the ways out.
-#include "game/flow/gameplay.h"
+#include "flow/gameplay.h"
 
 #include <algorithm>
 
 #include "engine/reflect.h"
 #include "engine/world.h"
 #include "character_framework.h"
-#include "game/common/ad_requests.h"
-#include "game/common/checked.h"
-#include "game/common/saturating.h"
-#include "game/flow/scenes.h"
-#include "game/frontend/garage.h"
-#include "game/frontend/level_selection.h"
-#include "game/common/shared_names.h"
+#include "common/ad_requests.h"
+#include "common/checked.h"
+#include "common/saturating.h"
+#include "flow/scenes.h"
+#include "frontend/garage.h"
+#include "frontend/level_selection.h"
+#include "common/shared_names.h"
 
 namespace cm {
 

@@ -4,7 +4,7 @@
 
 #include "engine/assets.h"
 #include "engine/scene_components.h"
-#include "game/frontend/audio_settings.h"
+#include "frontend/audio_settings.h"
 
 namespace cm {
 

@@ -1,11 +1,11 @@
 // gameplay_vehicle.cpp: showing, bringing and leaving the selected car; the cameras; the push control.
 #include "engine/physics.h"
 #include "engine/world.h"
-#include "game/common/ad_requests.h"
-#include "game/common/checked.h"
-#include "game/flow/gameplay.h"
-#include "game/frontend/garage.h"
-#include "game/frontend/level_selection.h"
+#include "common/ad_requests.h"
+#include "common/checked.h"
+#include "flow/gameplay.h"
+#include "frontend/garage.h"
+#include "frontend/level_selection.h"
 #include "vehicles.h"
 
 namespace cm {

@@ -1,15 +1,15 @@
 // objectives.cpp: start, finish, delivery, pick-up, coins, movers and pedestrian hits.
-#include "game/flow/objectives.h"
+#include "flow/objectives.h"
 
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
-#include "game/common/checked.h"
-#include "game/common/saturating.h"
-#include "game/flow/gameplay.h"
-#include "game/frontend/garage.h"
-#include "game/frontend/level_selection.h"
-#include "game/common/shared_names.h"
+#include "common/checked.h"
+#include "common/saturating.h"
+#include "flow/gameplay.h"
+#include "frontend/garage.h"
+#include "frontend/level_selection.h"
+#include "common/shared_names.h"
 
 namespace cm {
 namespace {

@@ -1,10 +1,10 @@
 // splash.cpp: consent, splash and the way to the menu.
-#include "game/flow/splash.h"
+#include "flow/splash.h"
 
 #include "engine/reflect.h"
 #include "engine/world.h"
-#include "game/common/ad_requests.h"
-#include "game/flow/scenes.h"
+#include "common/ad_requests.h"
+#include "flow/scenes.h"
 
 namespace cm {
 

@@ -1,13 +1,13 @@
 // vehicle_data.cpp: walking to the driver's door and taking the seat.
-#include "game/flow/vehicle_data.h"
+#include "flow/vehicle_data.h"
 
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/scene_components.h"
 #include "engine/world.h"
-#include "game/common/checked.h"
+#include "common/checked.h"
 #include "navigation.h"
-#include "game/common/shared_names.h"
+#include "common/shared_names.h"
 
 namespace cm {
 namespace {

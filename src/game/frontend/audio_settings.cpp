@@ -1,10 +1,10 @@
 // audio_settings.cpp: the slider operations, the volume mapping and the restore at scene start.
-#include "game/frontend/audio_settings.h"
+#include "frontend/audio_settings.h"
 
 #include <algorithm>
 
 #include "engine/world.h"
-#include "game/common/labels.h"
+#include "common/labels.h"
 
 namespace cm {
 namespace {

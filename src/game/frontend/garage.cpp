@@ -1,5 +1,5 @@
 // garage.cpp: browsing, buying with cash or a rewarded video, and the car and character choice.
-#include "game/frontend/garage.h"
+#include "frontend/garage.h"
 
 #include <string>
 
@@ -7,9 +7,9 @@
 #include "engine/reflect.h"
 #include "engine/saved_state.h"
 #include "engine/world.h"
-#include "game/common/ad_requests.h"
-#include "game/common/labels.h"
-#include "game/common/shared_names.h"
+#include "common/ad_requests.h"
+#include "common/labels.h"
+#include "common/shared_names.h"
 
 namespace cm {
 namespace {

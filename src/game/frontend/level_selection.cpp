@@ -1,5 +1,5 @@
 // level_selection.cpp: unlocking from the completion flags, the level choice and the load after it.
-#include "game/frontend/level_selection.h"
+#include "frontend/level_selection.h"
 
 #include <string>
 
@@ -7,10 +7,10 @@
 #include "engine/saved_state.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "game/common/ad_requests.h"
-#include "game/common/checked.h"
-#include "game/flow/scenes.h"
-#include "game/common/shared_names.h"
+#include "common/ad_requests.h"
+#include "common/checked.h"
+#include "flow/scenes.h"
+#include "common/shared_names.h"
 
 namespace cm {
 

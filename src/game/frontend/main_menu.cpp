@@ -1,11 +1,11 @@
 // main_menu.cpp: the menu's start-up and its buttons.
-#include "game/frontend/main_menu.h"
+#include "frontend/main_menu.h"
 
 #include "engine/reflect.h"
 #include "engine/world.h"
-#include "game/common/ad_requests.h"
-#include "game/frontend/level_selection.h"
-#include "game/common/shared_names.h"
+#include "common/ad_requests.h"
+#include "frontend/level_selection.h"
+#include "common/shared_names.h"
 
 namespace cm {
 

@@ -2,7 +2,7 @@
 // main_menu.h: the menu scene's controller: banner, cash, settings, level display, links, exit.
 #include <string>
 
-#include "game/frontend/audio_settings.h"
+#include "frontend/audio_settings.h"
 
 namespace cm {
 

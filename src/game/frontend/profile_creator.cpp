@@ -1,5 +1,5 @@
 // profile_creator.cpp: first-start panel, avatar by sibling index, name saving and the marker.
-#include "game/frontend/profile_creator.h"
+#include "frontend/profile_creator.h"
 
 #include <algorithm>
 #include <cctype>

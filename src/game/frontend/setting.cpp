@@ -1,5 +1,5 @@
 // setting.cpp: one highlight shown per list, and the control type handed to the vehicle package.
-#include "game/frontend/setting.h"
+#include "frontend/setting.h"
 
 #include <string>
 
