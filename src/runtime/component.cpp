@@ -9,15 +9,15 @@ namespace cm {
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!object_ || !object_->active_in_hierarchy() || !awoken_) return;
-    WorldState& s = world().state();
+    if (!object_ || !object_->active_in_hierarchy() || !engine_.awoken) return;
+    WorldState& s = EngineAccess::state(world());
     if (enabled) s.enable(*this);
     else s.disable(*this);
 }
 
-SequenceId Component::start_sequence(Sequence seq) { return world().state().scheduler.start(*this, std::move(seq)); }
+SequenceId Component::start_sequence(Sequence seq) { return EngineAccess::state(world()).scheduler.start(*this, std::move(seq)); }
 
-void Component::stop_all_sequences() { world().state().scheduler.stop_all(*this); }
+void Component::stop_all_sequences() { EngineAccess::state(world()).scheduler.stop_all(*this); }
 
 void Component::invoke(std::string_view operation, double seconds) {
     const OpInfo* op = type_->op(operation);
@@ -26,9 +26,9 @@ void Component::invoke(std::string_view operation, double seconds) {
                             "' has no operation '" + std::string(operation) + "' without arguments");
         return;
     }
-    world().state().scheduler.invoke(*this, *op, seconds);
+    EngineAccess::state(world()).scheduler.invoke(*this, *op, seconds);
 }
 
-void Component::cancel_invoke() { world().state().scheduler.cancel_invokes(*this); }
+void Component::cancel_invoke() { EngineAccess::state(world()).scheduler.cancel_invokes(*this); }
 
 }  // namespace cm

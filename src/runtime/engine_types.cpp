@@ -18,7 +18,7 @@ namespace cm {
 void Text::set_text(std::string_view t) {
     if (t == text_) return;
     text_ = std::string(t);
-    if (auto* o = world().observer(); o && !world().state().building) o->on_text(game_object(), text_);
+    if (auto* o = world().observer(); o && !EngineAccess::state(world()).building) o->on_text(game_object(), text_);
 }
 
 bool Button::click() {

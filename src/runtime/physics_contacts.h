@@ -5,12 +5,12 @@
 
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "runtime/engine_access.h"
 
 namespace cm {
 
 class Collider;
 class Rigidbody;
-struct WorldState;
 
 // One collider of a contact, with the ids that tell whether its objects are still alive.
 struct ContactSide {

@@ -23,7 +23,7 @@ template <class T> void PhysicsScene::compact(std::vector<T*>& list, size_t& hol
     size_t out = 0;
     for (T* item : list) {
         if (!item) continue;
-        item->physics_slot_ = static_cast<int32_t>(out);
+        EngineAccess::physics_slot(*item) = static_cast<int32_t>(out);
         list[out++] = item;
     }
     list.resize(out);
@@ -31,28 +31,30 @@ template <class T> void PhysicsScene::compact(std::vector<T*>& list, size_t& hol
 }
 
 void PhysicsScene::add(Rigidbody& body) {
-    body.physics_slot_ = static_cast<int32_t>(bodies_.size());
+    EngineAccess::physics_slot(body) = static_cast<int32_t>(bodies_.size());
     bodies_.push_back(&body);
 }
 
 void PhysicsScene::remove(Rigidbody& body) {
-    if (body.physics_slot_ < 0) return;
-    bodies_[static_cast<size_t>(body.physics_slot_)] = nullptr;
-    body.physics_slot_ = -1;
+    int32_t& slot = EngineAccess::physics_slot(body);
+    if (slot < 0) return;
+    bodies_[static_cast<size_t>(slot)] = nullptr;
+    slot = -1;
     ++body_holes_;
 }
 
 void PhysicsScene::add(Collider& collider) {
     // Kept across disable and enable, so a collider switched off and on between steps stays in its contacts.
-    if (collider.serial_ == 0) collider.serial_ = next_serial_++;
-    collider.physics_slot_ = static_cast<int32_t>(colliders_.size());
+    if (uint32_t& serial = EngineAccess::serial(collider); serial == 0) serial = next_serial_++;
+    EngineAccess::physics_slot(collider) = static_cast<int32_t>(colliders_.size());
     colliders_.push_back(&collider);
 }
 
 void PhysicsScene::remove(Collider& collider) {
-    if (collider.physics_slot_ < 0) return;
-    colliders_[static_cast<size_t>(collider.physics_slot_)] = nullptr;
-    collider.physics_slot_ = -1;
+    int32_t& slot = EngineAccess::physics_slot(collider);
+    if (slot < 0) return;
+    colliders_[static_cast<size_t>(slot)] = nullptr;
+    slot = -1;
     ++collider_holes_;
 }
 
@@ -89,7 +91,7 @@ void PhysicsScene::gather() {
 void PhysicsScene::find_contacts() {
     auto side = [](const Entry& e) {
         return ContactSide{e.collider, e.body, e.collider->game_object().id(),
-                           e.body ? e.body->game_object().id() : ObjectId{}, e.collider->serial_};
+                           e.body ? e.body->game_object().id() : ObjectId{}, EngineAccess::serial(*e.collider)};
     };
     // The first pass records the contacts; the later ones only push apart what earlier pushes
     // drove back in, so a stack settles instead of sinking through what it stands on.

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "engine/physics.h"
+#include "runtime/engine_access.h"
 #include "runtime/physics_contacts.h"
 #include "runtime/physics_shapes.h"
 
 namespace cm {
 
-struct WorldState;
 
 class PhysicsScene {
 public:

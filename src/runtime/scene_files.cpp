@@ -183,7 +183,7 @@ bool SceneFiles::build_scene(World& world, int index) {
 bool SceneFiles::validate(std::string& error) {
     World scratch(*registry_, SavedState::open(":memory:", scratch_log_));
     scratch.set_content(this);
-    scratch.state().building = true;
+    EngineAccess::state(scratch).building = true;
     for (int i = 0; i < scene_count(); ++i) {
         if (!build_scene(scratch, i)) {
             error = last_error_;

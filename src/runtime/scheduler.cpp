@@ -81,7 +81,7 @@ SequenceId Scheduler::start(Component& owner, Sequence seq, SequenceId parent) {
     h.promise().host = this;
     h.promise().id = id;
     s.parent = parent;
-    owner.sequences_.push_back(id);
+    EngineAccess::record(owner).sequences.push_back(id);
     resume(id);
     return id;
 }
@@ -138,7 +138,7 @@ void Scheduler::stop(SequenceId id) {
 void Scheduler::finish(SequenceId id) {
     Slot* s = slot(id);
     if (!s) return;
-    auto& owned = s->owner->sequences_;
+    auto& owned = EngineAccess::record(*s->owner).sequences;
     owned.erase(std::remove(owned.begin(), owned.end(), id), owned.end());
     Sequence::Handle h = s->handle;
     s->handle = {};
@@ -150,7 +150,7 @@ void Scheduler::finish(SequenceId id) {
 
 void Scheduler::stop_all(Component& owner) {
     // Copy: finish() edits the owner's list.
-    auto ids = owner.sequences_;
+    auto ids = EngineAccess::record(owner).sequences;
     for (SequenceId id : ids) stop(id);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/handle.h"
 #include "engine/sequence.h"
+#include "runtime/engine_access.h"
 #include "runtime/wait_calendar.h"
 
 namespace cm {
@@ -13,7 +14,6 @@ namespace cm {
 class Component;
 class GameObject;
 struct OpInfo;
-struct WorldState;
 
 class Scheduler final : public SequenceHost {
 public:

@@ -21,12 +21,12 @@ std::vector<ObjectId> live_ids(const std::vector<GameObject*>& objects) {
 }  // namespace
 
 void PhaseList::add(Component* c) {
-    c->*slot_ = static_cast<int32_t>(items_.size());
+    EngineAccess::record(*c).*slot_ = static_cast<int32_t>(items_.size());
     items_.push_back(c);
 }
 
 void PhaseList::remove(Component* c) {
-    int32_t& slot = c->*slot_;
+    int32_t& slot = EngineAccess::record(*c).*slot_;
     if (slot < 0) return;
     items_[static_cast<size_t>(slot)] = nullptr;
     slot = -1;
@@ -38,7 +38,7 @@ void PhaseList::compact() {
     size_t out = 0;
     for (Component* c : items_) {
         if (!c) continue;
-        c->*slot_ = static_cast<int32_t>(out);
+        EngineAccess::record(*c).*slot_ = static_cast<int32_t>(out);
         items_[out++] = c;
     }
     items_.resize(out);
@@ -80,13 +80,13 @@ GameObject& WorldState::new_object(std::string name) {
 }
 
 void WorldState::enable(Component& c) {
-    if (c.live_) return;
-    c.live_ = true;
+    if (c.engine_.live) return;
+    c.engine_.live = true;
     if (c.type_->hooks & kOnEnable) guarded(&c, [&] { c.on_enable(); });
-    if (!c.live_) return;
-    if (c.started_) go_live(c);
-    else if (!c.start_queued_) {
-        c.start_queued_ = true;
+    if (!c.engine_.live) return;
+    if (c.engine_.started) go_live(c);
+    else if (!c.engine_.start_queued) {
+        c.engine_.start_queued = true;
         start_queue.push_back(&c);
     }
 }
@@ -100,8 +100,8 @@ void WorldState::go_live(Component& c) {
 }
 
 void WorldState::disable(Component& c) {
-    if (!c.live_) return;
-    c.live_ = false;
+    if (!c.engine_.live) return;
+    c.engine_.live = false;
     fixed_list.remove(&c);
     update_list.remove(&c);
     ik_list.remove(&c);
@@ -117,8 +117,8 @@ void WorldState::activate(GameObject& o) {
     // Index loops: a hook may add components or children.
     for (size_t i = 0; i < o.components_.size() && o.active_in_hierarchy_; ++i) {
         Component& c = *o.components_[i];
-        if (!c.awoken_) {
-            c.awoken_ = true;
+        if (!c.engine_.awoken) {
+            c.engine_.awoken = true;
             if (c.type_->hooks & kAwake) guarded(&c, [&] { c.awake(); });
         }
         if (c.enabled_ && o.active_in_hierarchy_) enable(c);
@@ -139,11 +139,11 @@ void WorldState::run_starts() {
     for (size_t i = 0; i < start_queue.size(); ++i) {
         Component* c = start_queue[i];
         if (!c) continue;
-        c->start_queued_ = false;
-        if (!c->live_ || c->started_) continue;
-        c->started_ = true;
+        c->engine_.start_queued = false;
+        if (!c->engine_.live || c->engine_.started) continue;
+        c->engine_.started = true;
         if (c->type_->hooks & kStart) guarded(c, [&] { c->start(); });
-        if (c->live_) go_live(*c);
+        if (c->engine_.live) go_live(*c);
     }
     start_queue.clear();
 }
@@ -155,10 +155,10 @@ void WorldState::destroy_now(GameObject& o) {
     // Children first go with their parent.
     while (o.transform_.child_count() > 0) destroy_now(o.transform_.child(o.transform_.child_count() - 1)->game_object());
     for (auto& c : o.components_) {
-        if (c->awoken_ && (c->type_->hooks & kOnDestroy)) guarded(c.get(), [&] { c->on_destroy(); });
+        if (c->engine_.awoken && (c->type_->hooks & kOnDestroy)) guarded(c.get(), [&] { c->on_destroy(); });
         // Delayed calls need no cancel: they check their object is still alive.
         scheduler.stop_all(*c);
-        if (c->start_queued_) std::replace(start_queue.begin(), start_queue.end(), c.get(), static_cast<Component*>(nullptr));
+        if (c->engine_.start_queued) std::replace(start_queue.begin(), start_queue.end(), c.get(), static_cast<Component*>(nullptr));
     }
     free_object(o);
 }
@@ -340,7 +340,7 @@ template <class F> void WorldState::notify_live(uint32_t hook, F&& call) {
         GameObject* o = world.resolve(id);
         for (size_t i = 0; o && i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
-            if (c.live_ && (c.type_->hooks & hook)) guarded(&c, [&] { call(c); });
+            if (c.engine_.live && (c.type_->hooks & hook)) guarded(&c, [&] { call(c); });
             o = world.resolve(id);
         }
     }

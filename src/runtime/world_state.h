@@ -19,7 +19,7 @@ namespace cm {
 // so a removal during the phase cannot disturb the loop; holes are compacted after it.
 class PhaseList {
 public:
-    explicit PhaseList(int32_t Component::*slot) : slot_(slot) {}
+    explicit PhaseList(int32_t EngineRecord::*slot) : slot_(slot) {}
     void add(Component* c);
     void remove(Component* c);
     void compact();
@@ -28,11 +28,11 @@ public:
 
 private:
     std::vector<Component*> items_;
-    int32_t Component::*slot_;
+    int32_t EngineRecord::*slot_;
     size_t holes_ = 0;
 };
 
-struct WorldState {
+struct World::WorldState {
     WorldState(World& w, const Registry& r, std::unique_ptr<SavedState> s);
 
     World& world;
@@ -75,10 +75,10 @@ struct WorldState {
     int pending_scene = -1;
 
     // Lifecycle.
-    PhaseList fixed_list{&Component::fixed_slot_};
-    PhaseList update_list{&Component::update_slot_};
-    PhaseList ik_list{&Component::ik_slot_};
-    PhaseList late_list{&Component::late_slot_};
+    PhaseList fixed_list{&EngineRecord::fixed_slot};
+    PhaseList update_list{&EngineRecord::update_slot};
+    PhaseList ik_list{&EngineRecord::ik_slot};
+    PhaseList late_list{&EngineRecord::late_slot};
     std::vector<Component*> start_queue;
     std::vector<ObjectId> destroy_queue;
     Scheduler scheduler;

@@ -126,11 +126,11 @@ TEST_F(FrameContract, DisabledComponentBeforeStartStartsWhenEnabled) {
 TEST_F(FrameContract, HooksGoOnlyToClassesThatDefineThem) {
     GameObject& a = spawn("A");
     a.add_component<Inert>();
-    EXPECT_EQ(world->state().update_list.size(), 0u);
+    EXPECT_EQ(EngineAccess::state(*world).update_list.size(), 0u);
     a.add_component<Recording>();
     frame();
-    EXPECT_EQ(world->state().update_list.size(), 1u);
-    EXPECT_EQ(world->state().late_list.size(), 1u);
+    EXPECT_EQ(EngineAccess::state(*world).update_list.size(), 1u);
+    EXPECT_EQ(EngineAccess::state(*world).late_list.size(), 1u);
 }
 
 TEST_F(FrameContract, PauseAndQuitReachLiveComponents) {

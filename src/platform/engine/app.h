@@ -25,7 +25,6 @@ public:
 
 private:
     friend class World;
-    friend struct WorldState;
     explicit AppServices(World& world) : world_(world) {}
     World& world_;
     std::string identifier_ = "com.citymission.game";

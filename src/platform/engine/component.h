@@ -12,6 +12,7 @@ namespace cm {
 
 class Collider;
 struct Collision;
+struct EngineAccess;
 struct TypeInfo;
 
 // One bit per lifecycle hook; the engine calls a hook only on classes that define it.
@@ -32,6 +33,20 @@ enum Hook : uint32_t {
     kOnDestroy = 1u << 13,
     kApplicationPause = 1u << 14,
     kApplicationQuit = 1u << 15,
+};
+
+// The engine's record of one component: lifecycle flags, places on the phase lists, sequences.
+// Only the runtime reads or writes it.
+struct EngineRecord {
+    bool awoken = false;
+    bool started = false;
+    bool live = false;  // enabled and in an active hierarchy: on the phase lists
+    bool start_queued = false;
+    int32_t update_slot = -1;
+    int32_t late_slot = -1;
+    int32_t fixed_slot = -1;
+    int32_t ik_slot = -1;
+    std::vector<SequenceId> sequences;
 };
 
 class Component {
@@ -79,21 +94,12 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    friend struct WorldState;
-    friend class Scheduler;
+    friend struct EngineAccess;
 
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool live_ = false;      // enabled and in an active hierarchy: on the phase lists
-    bool start_queued_ = false;
-    int32_t update_slot_ = -1;
-    int32_t late_slot_ = -1;
-    int32_t fixed_slot_ = -1;
-    int32_t ik_slot_ = -1;
-    std::vector<SequenceId> sequences_;
+    EngineRecord engine_;
 };
 
 }  // namespace cm

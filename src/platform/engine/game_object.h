@@ -68,7 +68,6 @@ public:
 
 private:
     friend class World;
-    friend struct WorldState;
 
     World* world_;
     ObjectId id_;

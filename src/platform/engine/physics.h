@@ -10,6 +10,7 @@ namespace cm {
 
 template <class T> class TypeBuilder;
 class PhysicsScene;
+struct EngineAccess;
 
 // Moves its object (and the colliders on it and below it) each fixed step, unless kinematic.
 class Rigidbody : public Component {
@@ -26,7 +27,7 @@ public:
     bool useGravity = true;
 
 private:
-    friend class PhysicsScene;
+    friend struct EngineAccess;
     int32_t physics_slot_ = -1;  // its place in the physics scene's list while it takes part
 };
 
@@ -47,7 +48,7 @@ protected:
     explicit Collider(ColliderShape shape) : shape_(shape) {}
 
 private:
-    friend class PhysicsScene;
+    friend struct EngineAccess;
     ColliderShape shape_;
     uint32_t serial_ = 0;  // the scene's number for it, for pairing contacts; 0 until it first joins
     int32_t physics_slot_ = -1;

@@ -58,7 +58,7 @@ public:
 
 private:
     friend class GameObject;
-    friend struct WorldState;
+    friend class World;
     void detach();
 
     GameObject* owner_;

@@ -50,10 +50,14 @@ public:
     virtual TemplateRef find_template(std::string_view name) const = 0;
 };
 
-struct WorldState;
+struct EngineAccess;
 
 class World {
 public:
+    // The world's internals, defined by the runtime (runtime/world_state.h). As a member of World
+    // it shares World's access to the engine classes.
+    struct WorldState;
+
     // Without a store the world keeps its saved state in memory.
     explicit World(const Registry& registry, std::unique_ptr<SavedState> store = nullptr);
     ~World();
@@ -126,9 +130,8 @@ public:
     // Sends a package event to the observer.
     void emit(std::string_view ev, std::span<const std::pair<std::string_view, Value>> fields) const;
 
-    WorldState& state() { return *state_; }
-
 private:
+    friend struct EngineAccess;
     std::unique_ptr<WorldState> state_;
 };
 

@@ -1,0 +1,20 @@
+#pragma once
+// engine_access.h: the runtime's one way into the engine classes' private members.
+#include <cstdint>
+
+#include "engine/physics.h"
+#include "engine/world.h"
+
+namespace cm {
+
+using WorldState = World::WorldState;
+
+struct EngineAccess {
+    static WorldState& state(World& w) { return *w.state_; }
+    static EngineRecord& record(Component& c) { return c.engine_; }
+    static int32_t& physics_slot(Rigidbody& b) { return b.physics_slot_; }
+    static int32_t& physics_slot(Collider& c) { return c.physics_slot_; }
+    static uint32_t& serial(Collider& c) { return c.serial_; }
+};
+
+}  // namespace cm
