@@ -1,16 +1,16 @@
 // game_types.cpp: the one list of the game's component types.
 #include "game_types.h"
 
-#include "engine/reflect.h"
 #include "ads/admob_manager.h"
 #include "ads/ads_controller.h"
 #include "ads/ads_strategy.h"
+#include "engine/reflect.h"
 #include "flow/bike.h"
 #include "flow/game_controller.h"
 #include "flow/gameplay.h"
 #include "flow/objectives.h"
-#include "flow/vehicle_data.h"
 #include "flow/splash.h"
+#include "flow/vehicle_data.h"
 #include "frontend/garage.h"
 #include "frontend/level_selection.h"
 #include "frontend/main_menu.h"

@@ -15,7 +15,9 @@ void Component::set_enabled(bool enabled) {
     else s.disable(*this);
 }
 
-SequenceId Component::start_sequence(Sequence seq) { return EngineAccess::state(world()).scheduler.start(*this, std::move(seq)); }
+SequenceId Component::start_sequence(Sequence seq) {
+    return EngineAccess::state(world()).scheduler.start(*this, std::move(seq));
+}
 
 void Component::stop_all_sequences() { EngineAccess::state(world()).scheduler.stop_all(*this); }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "ads/ads_controller.h"
 #include "engine/fault.h"
 #include "engine/ui.h"
-#include "ads/ads_controller.h"
 #include "frontend/garage.h"
 #include "frontend/level_selection.h"
 #include "game_types.h"

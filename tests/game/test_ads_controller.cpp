@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/ui.h"
 #include "ads/ads_strategy.h"
+#include "engine/ui.h"
 
 namespace cm::test {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ads_knobs.h"
 #include "ads/admob_manager.h"
 #include "ads/ads_controller.h"
+#include "app/ads_knobs.h"
 #include "game_types.h"
 #include "packages/test_ads_fixture.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "analytics.h"
+#include "common/saturating.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
-#include "common/saturating.h"
 
 namespace cm {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "ads/ad_fields.h"
 #include "ads_sdk.h"
+#include "common/ad_requests.h"
 #include "engine/component.h"
 #include "engine/ref.h"
-#include "ads/ad_fields.h"
-#include "common/ad_requests.h"
 
 namespace cm {
 

@@ -3,11 +3,11 @@
 // choice between rewarded formats and the loading countdowns.
 #include <functional>
 
+#include "ads/admob_manager.h"
+#include "common/ad_requests.h"
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/ui.h"
-#include "ads/admob_manager.h"
-#include "common/ad_requests.h"
 
 namespace cm {
 

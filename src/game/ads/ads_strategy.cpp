@@ -1,9 +1,9 @@
 // ads_strategy.cpp: the ad-break timer and the interstitial button.
 #include "ads/ads_strategy.h"
 
+#include "common/ad_requests.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
-#include "common/ad_requests.h"
 
 namespace cm {
 

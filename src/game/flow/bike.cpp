@@ -1,9 +1,9 @@
 // bike.cpp: the bicycle's trigger volume.
 #include "flow/bike.h"
 
+#include "common/shared_names.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
-#include "common/shared_names.h"
 
 namespace cm {
 

@@ -3,16 +3,16 @@
 
 #include <algorithm>
 
-#include "engine/reflect.h"
-#include "engine/world.h"
 #include "character_framework.h"
 #include "common/ad_requests.h"
 #include "common/checked.h"
 #include "common/saturating.h"
+#include "common/shared_names.h"
+#include "engine/reflect.h"
+#include "engine/world.h"
 #include "flow/scenes.h"
 #include "frontend/garage.h"
 #include "frontend/level_selection.h"
-#include "common/shared_names.h"
 
 namespace cm {
 

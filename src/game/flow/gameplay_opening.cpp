@@ -1,9 +1,9 @@
 // gameplay_opening.cpp: the level start, the scripted opening of every level and the skip.
+#include "common/ad_requests.h"
+#include "common/checked.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
-#include "common/ad_requests.h"
-#include "common/checked.h"
 #include "flow/gameplay.h"
 #include "frontend/garage.h"
 #include "frontend/level_selection.h"

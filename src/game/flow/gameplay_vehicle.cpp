@@ -1,8 +1,8 @@
 // gameplay_vehicle.cpp: showing, bringing and leaving the selected car; the cameras; the push control.
-#include "engine/physics.h"
-#include "engine/world.h"
 #include "common/ad_requests.h"
 #include "common/checked.h"
+#include "engine/physics.h"
+#include "engine/world.h"
 #include "flow/gameplay.h"
 #include "frontend/garage.h"
 #include "frontend/level_selection.h"

@@ -1,15 +1,15 @@
 // objectives.cpp: start, finish, delivery, pick-up, coins, movers and pedestrian hits.
 #include "flow/objectives.h"
 
+#include "common/checked.h"
+#include "common/saturating.h"
+#include "common/shared_names.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
-#include "common/checked.h"
-#include "common/saturating.h"
 #include "flow/gameplay.h"
 #include "frontend/garage.h"
 #include "frontend/level_selection.h"
-#include "common/shared_names.h"
 
 namespace cm {
 namespace {

@@ -1,9 +1,9 @@
 // splash.cpp: consent, splash and the way to the menu.
 #include "flow/splash.h"
 
+#include "common/ad_requests.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
-#include "common/ad_requests.h"
 #include "flow/scenes.h"
 
 namespace cm {

@@ -1,13 +1,13 @@
 // vehicle_data.cpp: walking to the driver's door and taking the seat.
 #include "flow/vehicle_data.h"
 
+#include "common/checked.h"
+#include "common/shared_names.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/scene_components.h"
 #include "engine/world.h"
-#include "common/checked.h"
 #include "navigation.h"
-#include "common/shared_names.h"
 
 namespace cm {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/world.h"
 #include "common/labels.h"
+#include "engine/world.h"
 
 namespace cm {
 namespace {

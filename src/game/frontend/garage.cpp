@@ -3,13 +3,13 @@
 
 #include <string>
 
+#include "common/ad_requests.h"
+#include "common/labels.h"
+#include "common/shared_names.h"
 #include "engine/fault.h"
 #include "engine/reflect.h"
 #include "engine/saved_state.h"
 #include "engine/world.h"
-#include "common/ad_requests.h"
-#include "common/labels.h"
-#include "common/shared_names.h"
 
 namespace cm {
 namespace {

@@ -3,14 +3,14 @@
 
 #include <string>
 
+#include "common/ad_requests.h"
+#include "common/checked.h"
+#include "common/shared_names.h"
 #include "engine/reflect.h"
 #include "engine/saved_state.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "common/ad_requests.h"
-#include "common/checked.h"
 #include "flow/scenes.h"
-#include "common/shared_names.h"
 
 namespace cm {
 

@@ -1,11 +1,11 @@
 // main_menu.cpp: the menu's start-up and its buttons.
 #include "frontend/main_menu.h"
 
+#include "common/ad_requests.h"
+#include "common/shared_names.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
-#include "common/ad_requests.h"
 #include "frontend/level_selection.h"
-#include "common/shared_names.h"
 
 namespace cm {
 
