@@ -6,16 +6,20 @@
 namespace cm {
 namespace {
 
+std::string param_list(const std::vector<const TypeDesc*>& params) {
+    std::string s;
+    for (const TypeDesc* p : params) s += (s.empty() ? "" : ", ") + p->name();
+    return s;
+}
+
 void describe_one(const TypeInfo& t, std::FILE* out) {
     std::fprintf(out, "%s\n", t.name.c_str());
     for (const FieldInfo& f : t.fields)
         std::fprintf(out, "  field %s: %s%s\n", f.name.c_str(), f.type->name().c_str(), f.address ? "" : " (property)");
     for (const StaticInfo& s : t.statics) std::fprintf(out, "  static %s: %s\n", s.name.c_str(), s.type->name().c_str());
-    for (const OpInfo& o : t.ops) {
-        std::string params;
-        for (const TypeDesc* p : o.params) params += (params.empty() ? "" : ", ") + p->name();
-        std::fprintf(out, "  op %s(%s)\n", o.name.c_str(), params.c_str());
-    }
+    for (const OpInfo& o : t.ops) std::fprintf(out, "  op %s(%s)\n", o.name.c_str(), param_list(o.params).c_str());
+    for (const StaticOpInfo& o : t.static_ops)
+        std::fprintf(out, "  static op %s(%s)\n", o.name.c_str(), param_list(o.params).c_str());
 }
 
 }  // namespace

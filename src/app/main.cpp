@@ -11,30 +11,17 @@
 
 namespace {
 
-constexpr const char* kScriptHelp = R"(Scenario scripts: one command per line, '#' starts a comment, double quotes
+constexpr const char* kRefHelp = R"(Scenario scripts: one command per line, '#' starts a comment, double quotes
 around texts with blanks. A REF is an object path from a scene root (Canvas/PausePanel),
 a Type (its first live component), Type.field, Type.field[i], a static (LevelSelection.levelno),
 then .field of what it points to; an object has .active .name .tag .layer .position .rotation
 and .Type for its component of that type. Vectors and colours: numbers joined by commas.
+A REF given as a value becomes what the field or parameter takes: the object, or its component.
 
-  store-int KEY V | store-float KEY V | store-string KEY TEXT   write the saved state
-  static Type.field V          set a process-wide static
-  load-scene I                 request build index I (before the first frame: the first scene)
-  advance S                    run frames for S seconds of real time
-  frames N                     run N frames
-  call Type.Op [ARGS]          call an operation on the first live component of Type
-  click REF | slide REF V | type REF TEXT | pointer enter|exit|down|up REF
-  move REF X Y Z | move REF TO_REF                               set an object's world position
-  set-active REF true|false | set-field REF V                    as an inspector would
-  axis NAME V | button NAME 0|1                                  input
-  app foreground|background    application state change
-  ads KNOB V                   simulated ad network:
-%s  expect-log TEXT              TEXT was logged (whole line) since the previous match
-  expect-active REF true|false | expect-text REF TEXT
-  expect-int|expect-float|expect-string KEY V | expect-missing KEY
-  expect-field REF V | expect-scene I | expect-timescale V
+)";
 
-Exit status: 0 every expectation held, 1 one failed, 2 unusable script or scene file.
+constexpr const char* kExitHelp = R"(
+Exit status: 0 every expectation held, 1 one failed, 2 unusable script, scene file or trace.
 Trace (--trace): one JSON object per line with frame, rt, gt and ev: log, scene, active,
 text, store, timescale, ads, analytics, url, quit, expect.)";
 
@@ -43,9 +30,7 @@ text, store, timescale, ads, analytics, url, quit, expect.)";
 int main(int argc, char** argv) {
     CLI::App app{"City Mission"};
     app.require_subcommand(1);
-    std::string help = kScriptHelp;
-    help.replace(help.find("%s"), 2, cm::AdsKnobs::help());
-    app.footer(help);
+    app.footer(kRefHelp + cm::commands_help() + "\nads knobs:\n" + cm::AdsKnobs::help() + kExitHelp);
 
     cm::RunOptions run;
     run.content_dir = CM_CONTENT_DIR;

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 
@@ -52,7 +53,7 @@ void Recorder::write(std::string_view ev, std::span<const Field> fields, std::st
         j["ev"] = ev;
         for (const auto& [k, v] : fields) j[std::string(k)] = to_json(v);
         std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        std::fprintf(trace_, "%s\n", line.c_str());
+        if (std::fprintf(trace_, "%s\n", line.c_str()) < 0 && !trace_errno_) trace_errno_ = errno;
     } else if (out_) {
         // A line said every frame (a check in an update) folds into one count.
         if (console == last_console_) {
@@ -63,6 +64,11 @@ void Recorder::write(std::string_view ev, std::span<const Field> fields, std::st
         last_console_.assign(console);
         std::fprintf(out_, "[%9.3f] %.*s\n", world_.time(), static_cast<int>(console.size()), console.data());
     }
+}
+
+bool Recorder::flush() {
+    if (trace_ && std::fflush(trace_) != 0 && !trace_errno_) trace_errno_ = errno;
+    return trace_errno_ == 0;
 }
 
 void Recorder::flush_repeats() {

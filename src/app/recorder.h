@@ -28,6 +28,9 @@ public:
     void on_event(std::string_view ev, std::span<const std::pair<std::string_view, Value>> fields) override;
     void on_log(LogLevel level, std::string_view text);
     void on_expect(int line, bool ok, std::string_view message);
+    // Hands what was written to the trace file to the system; false (errno kept) once a write failed.
+    bool flush();
+    int trace_errno() const { return trace_errno_; }
 
 private:
     using Field = std::pair<std::string_view, Value>;
@@ -40,6 +43,7 @@ private:
     int log_token_ = 0;
     std::string last_console_;
     int repeats_ = 0;
+    int trace_errno_ = 0;
 };
 
 }  // namespace cm

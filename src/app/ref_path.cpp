@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "engine/component.h"
@@ -185,7 +186,33 @@ Target Target::of(Component* c) {
 bool parse_number(std::string_view s, double& d) {
     if (!s.empty() && s[0] == '+') s.remove_prefix(1);
     auto r = std::from_chars(s.data(), s.data() + s.size(), d);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(d);
+}
+
+std::string number_text(double d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", d);
+    return buf;
+}
+
+ValueSlot ValueSlot::of(TypeDesc::Kind kind) {
+    using K = TypeDesc::Kind;
+    ValueSlot s;
+    s.kind = kind;
+    if (kind == K::Int || kind == K::Enum) {
+        s.min = std::numeric_limits<int>::min();
+        s.max = std::numeric_limits<int>::max();
+    } else if (kind == K::Float || kind == K::Vector || kind == K::Rotation || kind == K::Color) {
+        s.min = -std::numeric_limits<float>::max();
+        s.max = std::numeric_limits<float>::max();
+    }
+    return s;
+}
+
+ValueSlot ValueSlot::of(const TypeDesc& type) {
+    ValueSlot s = of(type.kind());
+    s.target = type.target();
+    return s;
 }
 
 Value Target::get() const {
@@ -217,7 +244,8 @@ bool Target::set(const Value& v) const {
         if (attribute == "active" && v.kind == Value::Kind::Bool) object->set_active(v.boolean);
         else if (attribute == "name" && v.kind == Value::Kind::Text) object->set_name(v.text);
         else if (attribute == "tag" && v.kind == Value::Kind::Text) object->set_tag(v.text);
-        else if (attribute == "layer" && v.kind == Value::Kind::Number) object->set_layer(static_cast<int>(v.number));
+        else if (attribute == "layer" && v.kind == Value::Kind::Number && v.number >= 0 && v.number <= 31)
+            object->set_layer(static_cast<int>(v.number));
         else if (attribute == "position" && v.kind == Value::Kind::Vector) object->transform().set_position(v.vector);
         else if (attribute == "rotation" && v.kind == Value::Kind::Vector) object->transform().set_euler_angles(v.vector);
         else return false;
@@ -226,25 +254,32 @@ bool Target::set(const Value& v) const {
     return false;
 }
 
-TypeDesc::Kind Target::value_kind() const {
+ValueSlot Target::slot() const {
     using K = TypeDesc::Kind;
     if (kind == Kind::Attribute) {
-        if (attribute == "active") return K::Bool;
-        if (attribute == "layer") return K::Int;
-        if (attribute == "position" || attribute == "rotation") return K::Vector;
-        return K::String;
+        if (attribute == "active") return ValueSlot::of(K::Bool);
+        if (attribute == "layer") {
+            ValueSlot s = ValueSlot::of(K::Int);
+            s.min = 0;
+            s.max = 31;
+            return s;
+        }
+        if (attribute == "position" || attribute == "rotation") return ValueSlot::of(K::Vector);
+        return ValueSlot::of(K::String);
     }
-    return type ? type->kind() : K::Object;
+    return type ? ValueSlot::of(*type) : ValueSlot::of(K::Object);
 }
 
 namespace {
 
+// Numbers beyond a float's range have no float value to become.
 bool parse_floats(std::string_view s, float* out, int n) {
+    constexpr double kMax = std::numeric_limits<float>::max();
     int i = 0;
     while (i < n) {
         size_t comma = s.find(',');
         double d;
-        if (!parse_number(s.substr(0, comma), d)) return false;
+        if (!parse_number(s.substr(0, comma), d) || std::fabs(d) > kMax) return false;
         out[i++] = static_cast<float>(d);
         if (comma == std::string_view::npos) break;
         s.remove_prefix(comma + 1);
@@ -252,11 +287,41 @@ bool parse_floats(std::string_view s, float* out, int n) {
     return i == n && (s.find(',') == std::string_view::npos);
 }
 
+
+// The object text names, or its component of the wanted type.
+bool ref_value(World& world, const ValueSlot& slot, std::string_view text, Value& out, std::string& error) {
+    using K = TypeDesc::Kind;
+    if (text == "none" || text == "null") {
+        out = Value::none();
+        return true;
+    }
+    Target t;
+    if (!resolve_ref(world, text, t, error)) return false;
+    Value v = t.kind == Target::Kind::Object ? Value::of(t.object) : t.get();
+    if ((v.kind != Value::Kind::Object && v.kind != Value::Kind::Component) || !v.object)
+        return error = "'" + std::string(text) + "' is not an object", false;
+    if (slot.kind == K::ObjectRef || slot.kind == K::Object) {
+        out = Value::of(v.object);
+        return true;
+    }
+    const TypeInfo* wanted = world.registry().find(slot.target);
+    if (!wanted) {
+        out = v;
+        return true;
+    }
+    Component* c = v.kind == Value::Kind::Component && v.component->type().cpp_type == slot.target
+                       ? v.component
+                       : v.object->get_component(*wanted);
+    if (!c) return error = "object '" + v.object->path() + "' has no " + wanted->name, false;
+    out = Value::of_component(c);
+    return true;
+}
+
 }  // namespace
 
-bool parse_value(World& world, TypeDesc::Kind kind, std::string_view text, Value& out, std::string& error) {
+bool parse_value(World& world, const ValueSlot& slot, std::string_view text, Value& out, std::string& error) {
     using K = TypeDesc::Kind;
-    switch (kind) {
+    switch (slot.kind) {
     case K::Bool:
         if (text != "true" && text != "false") return error = "expected true or false, got '" + std::string(text) + "'", false;
         out = Value::of(text == "true");
@@ -264,8 +329,12 @@ bool parse_value(World& world, TypeDesc::Kind kind, std::string_view text, Value
     case K::Int:
     case K::Float:
     case K::Enum: {
+        bool whole = slot.kind != K::Float;
         double d;
-        if (!parse_number(text, d)) return error = "expected a number, got '" + std::string(text) + "'", false;
+        if (!parse_number(text, d) || d < slot.min || d > slot.max || (whole && d != std::floor(d)))
+            return error = std::string(whole ? "expected a whole number" : "expected a number") + " from " +
+                           number_text(slot.min) + " to " + number_text(slot.max) + ", got '" + std::string(text) + "'",
+                   false;
         out = Value::of(d);
         return true;
     }
@@ -275,36 +344,23 @@ bool parse_value(World& world, TypeDesc::Kind kind, std::string_view text, Value
     case K::Vector:
     case K::Rotation: {
         Vector3 v;
-        if (!parse_floats(text, &v.x, 3)) return error = "expected x,y,z, got '" + std::string(text) + "'", false;
+        if (!parse_floats(text, &v.x, 3))
+            return error = "expected x,y,z (each within a float's range), got '" + std::string(text) + "'", false;
         out = Value::of(v);
         return true;
     }
     case K::Color: {
         Color c;
-        if (!parse_floats(text, &c.r, 4)) return error = "expected r,g,b,a, got '" + std::string(text) + "'", false;
+        if (!parse_floats(text, &c.r, 4))
+            return error = "expected r,g,b,a (each within a float's range), got '" + std::string(text) + "'", false;
         out = Value::of(c);
         return true;
     }
     case K::ObjectRef:
     case K::ComponentRef:
     case K::Object:
-    case K::Component: {
-        if (text == "none" || text == "null") {
-            out = Value::none();
-            return true;
-        }
-        Target t;
-        if (!resolve_ref(world, text, t, error)) return false;
-        if (t.kind == Target::Kind::Object) out = Value::of(t.object);
-        else if (t.kind == Target::Kind::Component) out = Value::of_component(t.component);
-        else {
-            out = t.get();
-            if (out.kind != Value::Kind::Object && out.kind != Value::Kind::Component)
-                return error = "'" + std::string(text) + "' is not an object", false;
-        }
-        return true;
-    }
-    default: return error = "a " + std::string("value of this kind cannot be written"), false;
+    case K::Component: return ref_value(world, slot, text, out, error);
+    default: return error = "a value of this kind cannot be written", false;
     }
 }
 

@@ -1,12 +1,16 @@
 // runner.cpp: executing scenario commands between frames and checking expectations.
 #include "app/runner.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
-#include <sstream>
 
 #include "app/ads_knobs.h"
+#include "app/log_window.h"
 #include "app/ref_path.h"
 #include "engine/fault.h"
 #include "engine/ui.h"
@@ -14,57 +18,153 @@
 namespace cm {
 namespace {
 
+// A run's simulated clock stops here: beyond it a double no longer counts short frames apart.
+constexpr double kMaxRunSeconds = 1e9;
+constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;
+
+std::vector<std::string> expected_logs(const std::vector<ScriptLine>& lines) {
+    std::vector<std::string> texts;
+    for (const ScriptLine& l : lines)
+        if (l.command == "expect-log") texts.push_back(l.args[0]);
+    return texts;
+}
+
+// A float argument: a finite number a float can hold.
+bool float_arg(const std::string& s, float& out) {
+    double d;
+    if (!parse_number(s, d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool whole_arg(const std::string& s, double min, double max, double& out) {
+    return parse_number(s, out) && out == std::floor(out) && out >= min && out <= max;
+}
+
 class Runner {
 public:
-    Runner(Game& game, Recorder& recorder, int fps, std::FILE* err)
-        : game_(game), world_(game.world()), recorder_(recorder), fps_(fps), err_(err),
-          log_token_(world_.log().add_sink([this](LogLevel, std::string_view t) { log_.emplace_back(t); })) {}
+    Runner(Game& game, Recorder& recorder, const RunOptions& options, const std::vector<ScriptLine>& lines, std::FILE* err)
+        : game_(game), world_(game.world()), recorder_(recorder), options_(options), err_(err), log_(expected_logs(lines)),
+          log_token_(world_.log().add_sink([this](LogLevel, std::string_view t) { log_.add(t); })) {}
     ~Runner() { world_.log().remove_sink(log_token_); }
 
     // 0, 1 or 2 as run_scenario returns.
     int run(const std::vector<ScriptLine>& lines);
 
-private:
     // A command's outcome: fine, an expectation or action that failed, or an unusable line.
     enum class Outcome { Ok, Failed, Unusable };
-    Outcome execute(const ScriptLine& l);
+    using Handler = Outcome (Runner::*)(const ScriptLine&);
+
+    Outcome store(const ScriptLine& l);
+    Outcome load_scene(const ScriptLine& l);
+    Outcome advance(const ScriptLine& l);
+    Outcome frames(const ScriptLine& l);
+    Outcome call(const ScriptLine& l);
+    Outcome click(const ScriptLine& l);
+    Outcome slide(const ScriptLine& l);
+    Outcome type(const ScriptLine& l);
+    Outcome pointer(const ScriptLine& l);
+    Outcome move(const ScriptLine& l);
+    Outcome set_active(const ScriptLine& l);
+    Outcome set_field(const ScriptLine& l);
+    Outcome axis(const ScriptLine& l);
+    Outcome button(const ScriptLine& l);
+    Outcome app(const ScriptLine& l);
+    Outcome ads(const ScriptLine& l);
+    Outcome expect_log(const ScriptLine& l);
+    Outcome expect_active(const ScriptLine& l);
+    Outcome expect_text(const ScriptLine& l);
+    Outcome expect_number(const ScriptLine& l);
+    Outcome expect_string(const ScriptLine& l);
+    Outcome expect_missing(const ScriptLine& l);
+    Outcome expect_field(const ScriptLine& l);
+    Outcome expect_scene(const ScriptLine& l);
+    Outcome expect_timescale(const ScriptLine& l);
+
+private:
     Outcome expect(const ScriptLine& l, bool ok, const std::string& seen);
     Outcome unusable(const ScriptLine& l, const std::string& why);
     Outcome failed(const ScriptLine& l, const std::string& why);
+    Outcome parse_args(const ScriptLine& l, const std::vector<const TypeDesc*>& params, std::vector<Value>& out);
+    // The control component T at REF, or null with error set.
+    template <class T> T* control_at(const std::string& ref, std::string& error);
+    // False, with a warning naming the control, when a player could not use it.
+    bool usable(const ScriptLine& l, const std::string& ref, const Component& c, bool interactable);
     void run_frames(int64_t n);
-    void advance(double seconds);
-    bool number(const std::string& s, double& out);
-    Outcome act(const ScriptLine& l);
+    int64_t frames_left() const { return static_cast<int64_t>(kMaxRunSeconds * options_.fps) - frames_; }
+    bool trace_ok();
 
     Game& game_;
     World& world_;
     Recorder& recorder_;
-    int fps_;
+    const RunOptions& options_;
     std::FILE* err_;
+    LogWindow log_;
     int log_token_;
-    std::vector<std::string> log_;
-    size_t log_cursor_ = 0;
     int64_t frames_ = 0;
     double target_time_ = 0;
     bool any_failed_ = false;
 };
 
-bool Runner::number(const std::string& s, double& out) { return parse_number(s, out) && std::isfinite(out); }
+struct Command {
+    CommandShape shape;
+    Runner::Handler run;
+};
+
+using R = Runner;
+constexpr Command kCommands[] = {
+    {{"store-int", 2, 2, "KEY V", "write an int to the saved state"}, &R::store},
+    {{"store-float", 2, 2, "KEY V", "write a float to the saved state"}, &R::store},
+    {{"store-string", 2, 2, "KEY TEXT", "write a string to the saved state"}, &R::store},
+    {{"static", 2, 2, "Type.field V", "set a process-wide static"}, &R::set_field},
+    {{"load-scene", 1, 1, "I", "request build index I (before the first frame: the first scene)"}, &R::load_scene},
+    {{"advance", 1, 1, "S", "run frames for S seconds of real time"}, &R::advance},
+    {{"frames", 1, 1, "N", "run N frames"}, &R::frames},
+    {{"call", 1, -1, "Type.Op [ARGS]", "call an operation on the first live component of Type, or a class-level one"},
+     &R::call},
+    {{"click", 1, 1, "REF", "press a button as a player would"}, &R::click},
+    {{"slide", 2, 2, "REF V", "move a slider to V"}, &R::slide},
+    {{"type", 2, 2, "REF TEXT", "type TEXT into an input field and confirm"}, &R::type},
+    {{"pointer", 2, 2, "enter|exit|down|up REF", "a pointer event on an object's event trigger"}, &R::pointer},
+    {{"move", 2, 4, "REF X Y Z | REF TO_REF", "set an object's world position (to another object's)"}, &R::move},
+    {{"set-active", 2, 2, "REF true|false", "show or hide an object"}, &R::set_active},
+    {{"set-field", 2, 2, "REF V", "set a field, property or static, as an inspector would"}, &R::set_field},
+    {{"axis", 2, 2, "NAME V", "set an input axis"}, &R::axis},
+    {{"button", 2, 2, "NAME 0|1", "press or release a virtual button"}, &R::button},
+    {{"app", 1, 1, "foreground|background", "application state change"}, &R::app},
+    {{"ads", 2, 2, "KNOB V", "simulated ad network (knobs below)"}, &R::ads},
+    {{"expect-log", 1, 1, "TEXT", "TEXT was logged (whole line) since the previous match"}, &R::expect_log},
+    {{"expect-active", 2, 2, "REF true|false", "active in hierarchy"}, &R::expect_active},
+    {{"expect-text", 2, 2, "REF TEXT", "a text widget's or input field's text"}, &R::expect_text},
+    {{"expect-int", 2, 2, "KEY V", "saved int"}, &R::expect_number},
+    {{"expect-float", 2, 2, "KEY V", "saved float"}, &R::expect_number},
+    {{"expect-string", 2, 2, "KEY TEXT", "saved string"}, &R::expect_string},
+    {{"expect-missing", 1, 1, "KEY", "no saved value"}, &R::expect_missing},
+    {{"expect-field", 2, 2, "REF V", "a field, property or static value"}, &R::expect_field},
+    {{"expect-scene", 1, 1, "I", "the active scene's build index"}, &R::expect_scene},
+    {{"expect-timescale", 1, 1, "V", "the time scale"}, &R::expect_timescale},
+};
+
+const Command* find(std::string_view name) {
+    for (const Command& c : kCommands)
+        if (c.shape.name == name) return &c;
+    return nullptr;
+}
 
 void Runner::run_frames(int64_t n) {
     for (int64_t i = 0; i < n && !world_.app().quit_requested(); ++i) {
-        world_.step(1.0 / fps_);
+        world_.step(1.0 / options_.fps);
         ++frames_;
+        // A killed run's trace still holds every frame it finished.
+        if (!recorder_.flush()) break;
     }
-    target_time_ = static_cast<double>(frames_) / fps_;
+    target_time_ = static_cast<double>(frames_) / options_.fps;
 }
 
-void Runner::advance(double seconds) {
-    // Frames are counted from the start so repeated advances never drift.
-    double target = target_time_ + seconds;
-    int64_t last = static_cast<int64_t>(std::floor(target * fps_ + 1e-6));
-    run_frames(last - frames_);
-    target_time_ = target;
+bool Runner::trace_ok() {
+    if (recorder_.flush()) return true;
+    std::fprintf(err_, "cannot write trace %s: %s\n", options_.trace_path.c_str(), std::strerror(recorder_.trace_errno()));
+    return false;
 }
 
 Runner::Outcome Runner::unusable(const ScriptLine& l, const std::string& why) {
@@ -89,223 +189,367 @@ Runner::Outcome Runner::expect(const ScriptLine& l, bool ok, const std::string& 
     return Outcome::Failed;
 }
 
-Runner::Outcome Runner::act(const ScriptLine& l) {
-    const std::string& c = l.command;
-    const auto& a = l.args;
-    std::string error;
+// Game code that trips over a misconfigured scene has already logged it; the run goes on.
+template <class F> void guarded(F&& f) {
+    try {
+        f();
+    } catch (const ConfigFault&) {
+    }
+}
+
+template <class T> T* Runner::control_at(const std::string& ref, std::string& error) {
     Target t;
-    auto component_at = [&](auto* tag) -> decltype(tag) {
-        using T = std::remove_pointer_t<decltype(tag)>;
-        if (!resolve_ref(world_, a[0], t, error)) return nullptr;
-        if (t.kind == Target::Kind::Component) return dynamic_cast<T*>(t.component);
-        if (t.kind == Target::Kind::Object) return t.object->get_component<T>();
-        Value v = t.get();
-        return v.object ? v.object->get_component<T>() : nullptr;
-    };
-    auto guarded = [&](auto&& f) {
-        try {
-            f();
-        } catch (const ConfigFault&) {
-        }
-    };
-    if (c == "click") {
-        auto* b = component_at(static_cast<Button*>(nullptr));
-        if (!b) return failed(l, error.empty() ? "no Button at " + a[0] : error);
-        guarded([&] { b->click(); });
-    } else if (c == "slide") {
-        auto* s = component_at(static_cast<Slider*>(nullptr));
-        double v;
-        if (!number(a[1], v)) return unusable(l, "slide needs a number");
-        if (!s) return failed(l, error.empty() ? "no Slider at " + a[0] : error);
-        if (s->interactable && s->is_active_and_enabled()) guarded([&] { s->set_value(static_cast<float>(v)); });
-    } else if (c == "type") {
-        auto* f = component_at(static_cast<InputField*>(nullptr));
-        if (!f) return failed(l, error.empty() ? "no InputField at " + a[0] : error);
-        if (f->is_active_and_enabled()) guarded([&] { f->type(a[1]); });
-    } else if (c == "pointer") {
-        static constexpr std::pair<std::string_view, PointerEvent> kinds[] = {
-            {"enter", PointerEvent::Enter}, {"exit", PointerEvent::Exit}, {"down", PointerEvent::Down}, {"up", PointerEvent::Up}};
-        const PointerEvent* e = nullptr;
-        for (auto& k : kinds)
-            if (k.first == a[0]) e = &k.second;
-        if (!e) return unusable(l, "pointer takes enter, exit, down or up");
-        if (!resolve_ref(world_, a[1], t, error)) return failed(l, error);
-        GameObject* o = t.as_object();
-        EventTrigger* trig = o ? o->get_component<EventTrigger>() : nullptr;
-        if (!trig) return failed(l, "no EventTrigger at " + a[1]);
-        guarded([&] { trig->raise(*e); });
-    } else if (c == "move") {
-        if (!resolve_ref(world_, a[0], t, error)) return failed(l, error);
-        GameObject* o = t.as_object();
-        if (!o) return failed(l, a[0] + " is not an object");
-        Vector3 p;
-        if (a.size() == 4) {
-            double x, y, z;
-            if (!number(a[1], x) || !number(a[2], y) || !number(a[3], z)) return unusable(l, "move REF X Y Z");
-            p = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-        } else if (a.size() == 2) {
-            Target to;
-            if (!resolve_ref(world_, a[1], to, error)) return failed(l, error);
-            GameObject* d = to.as_object();
-            if (!d) return failed(l, a[1] + " is not an object");
-            p = d->transform().position();
-        } else {
-            return unusable(l, "move REF X Y Z, or move REF TO_REF");
-        }
-        o->transform().set_position(p);
-    } else if (c == "set-active") {
-        if (a[1] != "true" && a[1] != "false") return unusable(l, "set-active takes true or false");
-        if (!resolve_ref(world_, a[0], t, error)) return failed(l, error);
-        GameObject* o = t.as_object();
-        if (!o) return failed(l, a[0] + " is not an object");
-        guarded([&] { o->set_active(a[1] == "true"); });
-    } else if (c == "set-field" || c == "static") {
-        if (!resolve_ref(world_, a[0], t, error)) return failed(l, error);
-        if (c == "static" && t.kind != Target::Kind::Static) return unusable(l, a[0] + " is not a static");
-        Value v;
-        if (!parse_value(world_, t.value_kind(), a[1], v, error)) return unusable(l, error);
-        bool ok = false;
-        guarded([&] { ok = t.set(v); });
-        if (!ok) return failed(l, "cannot set " + a[0] + " to " + a[1]);
-    } else if (c == "call") {
-        std::string_view ref = a[0];
-        size_t dot = ref.rfind('.');
-        if (dot == std::string_view::npos) return unusable(l, "call Type.Op [ARGS]");
-        const TypeInfo* type = world_.registry().find(ref.substr(0, dot));
-        if (!type) return unusable(l, "unknown type '" + std::string(ref.substr(0, dot)) + "'");
-        const OpInfo* op = type->op(ref.substr(dot + 1));
-        if (!op) return unusable(l, type->name + " has no operation '" + std::string(ref.substr(dot + 1)) + "'");
-        if (a.size() - 1 != op->params.size())
-            return unusable(l, op->name + " takes " + std::to_string(op->params.size()) + " arguments");
-        std::vector<Value> args(op->params.size());
-        for (size_t i = 0; i < args.size(); ++i)
-            if (!parse_value(world_, op->params[i]->kind(), a[i + 1], args[i], error)) return unusable(l, error);
-        Component* comp = first_component(world_, *type);
-        if (!comp) return failed(l, "no live " + type->name);
-        guarded([&] { op->call(*comp, args); });
-    } else if (c == "axis") {
-        double v;
-        if (!number(a[1], v)) return unusable(l, "axis NAME V");
-        world_.input().set_axis(a[0], static_cast<float>(v));
-    } else if (c == "button") {
-        if (a[1] != "0" && a[1] != "1") return unusable(l, "button NAME 0|1");
-        world_.input().set_button(a[0], a[1] == "1");
-    } else if (c == "app") {
-        if (a[0] != "foreground" && a[0] != "background") return unusable(l, "app foreground|background");
-        world_.application_pause(a[0] == "background");
-    } else if (c == "ads") {
-        if (!AdsKnobs::set(world_, a[0], a[1], error)) return unusable(l, error);
+    if (!resolve_ref(world_, ref, t, error)) return nullptr;
+    T* c = nullptr;
+    if (t.kind == Target::Kind::Component) c = dynamic_cast<T*>(t.component);
+    else if (GameObject* o = t.as_object()) c = o->get_component<T>();
+    if (!c) error = "no " + world_.registry().find<T>()->name + " at " + ref;
+    return c;
+}
+
+bool Runner::usable(const ScriptLine& l, const std::string& ref, const Component& c, bool interactable) {
+    const char* why = !c.game_object().active_in_hierarchy() ? "hidden"
+                      : !c.enabled()                         ? "disabled"
+                      : !interactable                        ? "not interactable"
+                                                             : nullptr;
+    if (!why) return true;
+    world_.log().warning(l.command + " " + ref + ": " + why);
+    return false;
+}
+
+Runner::Outcome Runner::store(const ScriptLine& l) {
+    SavedState& store = world_.store();
+    const auto& a = l.args;
+    if (l.command == "store-string") {
+        store.set_string(a[0], a[1]);
+    } else if (l.command == "store-int") {
+        double d;
+        if (!whole_arg(a[1], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), d))
+            return unusable(l, "store-int takes a whole number from -2147483648 to 2147483647");
+        store.set_int(a[0], static_cast<int>(d));
+    } else {
+        float f;
+        if (!float_arg(a[1], f)) return unusable(l, "store-float takes a number a float holds (at most 3.4e38 either way)");
+        store.set_float(a[0], f);
     }
     return Outcome::Ok;
 }
 
-Runner::Outcome Runner::execute(const ScriptLine& l) {
-    const std::string& c = l.command;
-    const auto& a = l.args;
+Runner::Outcome Runner::load_scene(const ScriptLine& l) {
+    double d;
+    int n = world_.content()->scene_count();
+    if (!whole_arg(l.args[0], 0, n - 1, d))
+        return unusable(l, "load-scene takes a build index from 0 to " + std::to_string(n - 1));
+    world_.load_scene(static_cast<int>(d));
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::advance(const ScriptLine& l) {
+    double seconds;
+    double left = kMaxRunSeconds - target_time_;
+    if (!parse_number(l.args[0], seconds) || seconds < 0 || seconds > left)
+        return unusable(l, "advance takes seconds from 0 to " + number_text(left) + " (a run lasts at most " +
+                               number_text(kMaxRunSeconds) + " s)");
+    // Frames are counted from the start so repeated advances never drift.
+    double target = target_time_ + seconds;
+    run_frames(static_cast<int64_t>(std::floor(target * options_.fps + 1e-6)) - frames_);
+    target_time_ = target;
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::frames(const ScriptLine& l) {
+    double n;
+    double left = static_cast<double>(frames_left());
+    if (!whole_arg(l.args[0], 0, left, n))
+        return unusable(l, "frames takes a whole number from 0 to " + number_text(left) + " (a run lasts at most " +
+                               number_text(kMaxRunSeconds) + " s)");
+    run_frames(static_cast<int64_t>(n));
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::parse_args(const ScriptLine& l, const std::vector<const TypeDesc*>& params, std::vector<Value>& out) {
+    const std::string& name = l.args[0];
+    if (l.args.size() - 1 != params.size())
+        return unusable(l, name + " takes " + std::to_string(params.size()) + " arguments");
+    out.resize(params.size());
     std::string error;
-    double d = 0;
-    SavedState& store = world_.store();
-    if (c == "store-int" || c == "store-float") {
-        if (!number(a[1], d)) return unusable(l, c + " KEY NUMBER");
-        if (c == "store-int") {
-            if (d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0) return unusable(l, "store-int takes a 32-bit integer");
-            store.set_int(a[0], static_cast<int>(d));
-        } else {
-            store.set_float(a[0], static_cast<float>(d));
-        }
-    } else if (c == "store-string") {
-        store.set_string(a[0], a[1]);
-    } else if (c == "load-scene") {
-        if (!number(a[0], d) || d != std::floor(d) || d < 0 || d >= world_.content()->scene_count())
-            return unusable(l, "load-scene takes a build index from 0 to " + std::to_string(world_.content()->scene_count() - 1));
-        world_.load_scene(static_cast<int>(d));
-    } else if (c == "advance") {
-        if (!number(a[0], d) || d < 0) return unusable(l, "advance takes seconds >= 0");
-        advance(d);
-    } else if (c == "frames") {
-        if (!number(a[0], d) || d < 0 || d != std::floor(d)) return unusable(l, "frames takes a whole number");
-        run_frames(static_cast<int64_t>(d));
-    } else if (c == "expect-log") {
-        for (size_t i = log_cursor_; i < log_.size(); ++i)
-            if (log_[i] == a[0]) {
-                log_cursor_ = i + 1;
-                return expect(l, true, {});
-            }
-        return expect(l, false, "not logged since the last match");
-    } else if (c == "expect-active") {
-        if (a[1] != "true" && a[1] != "false") return unusable(l, "expect-active REF true|false");
-        Target t;
-        if (!resolve_ref(world_, a[0], t, error)) return expect(l, false, error);
-        GameObject* o = t.as_object();
-        if (!o) return expect(l, false, a[0] + " is not an object");
-        bool active = o->active_in_hierarchy();
-        return expect(l, active == (a[1] == "true"), std::string("active in hierarchy is ") + (active ? "true" : "false"));
-    } else if (c == "expect-text") {
-        Target t;
-        if (!resolve_ref(world_, a[0], t, error)) return expect(l, false, error);
-        GameObject* o = t.as_object();
-        const std::string* text = nullptr;
-        if (Text* label = o ? o->get_component<Text>() : nullptr) text = &label->text();
-        else if (InputField* field = o ? o->get_component<InputField>() : nullptr) text = &field->text();
-        if (!text) return expect(l, false, a[0] + " has no Text");
-        return expect(l, *text == a[1], "text is \"" + *text + "\"");
-    } else if (c == "expect-int" || c == "expect-float") {
-        if (!number(a[1], d)) return unusable(l, c + " KEY NUMBER");
-        std::optional<StoredType> type = store.type_of(a[0]);
-        if (!type) return expect(l, false, a[0] + " is missing");
-        if (*type != (c == "expect-int" ? StoredType::Int : StoredType::Float))
-            return expect(l, false, a[0] + " holds another type");
-        double seen = c == "expect-int" ? store.get_int(a[0], 0) : store.get_float(a[0], 0);
-        return expect(l, value_matches(Value::of(seen), a[1]), a[0] + " is " + Value::of(seen).to_string());
-    } else if (c == "expect-string") {
-        if (!store.has_key(a[0])) return expect(l, false, a[0] + " is missing");
-        std::string seen = store.get_string(a[0], "\x01");
-        return expect(l, seen == a[1], a[0] + " is \"" + seen + "\"");
-    } else if (c == "expect-missing") {
-        return expect(l, !store.has_key(a[0]), a[0] + " exists");
-    } else if (c == "expect-field") {
-        Target t;
-        if (!resolve_ref(world_, a[0], t, error)) return expect(l, false, error);
-        Value v = t.get();
-        return expect(l, value_matches(v, a[1]), "value is " + v.to_string());
-    } else if (c == "expect-scene") {
-        if (!number(a[0], d)) return unusable(l, "expect-scene INDEX");
-        return expect(l, world_.active_scene() == static_cast<int>(d), "active scene is " + std::to_string(world_.active_scene()));
-    } else if (c == "expect-timescale") {
-        if (!number(a[0], d)) return unusable(l, "expect-timescale V");
-        Value v = Value::of(static_cast<double>(world_.time_scale()));
-        return expect(l, value_matches(v, a[0]), "time scale is " + v.to_string());
+    for (size_t i = 0; i < params.size(); ++i)
+        if (!parse_value(world_, ValueSlot::of(*params[i]), l.args[i + 1], out[i], error))
+            return unusable(l, "argument " + std::to_string(i + 1) + ": " + error);
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::call(const ScriptLine& l) {
+    std::string_view ref = l.args[0];
+    size_t dot = ref.rfind('.');
+    if (dot == std::string_view::npos) return unusable(l, "call Type.Op [ARGS]");
+    const TypeInfo* type = world_.registry().find(ref.substr(0, dot));
+    if (!type) return unusable(l, "unknown type '" + std::string(ref.substr(0, dot)) + "'");
+    std::string_view name = ref.substr(dot + 1);
+    std::vector<Value> args;
+    if (const OpInfo* op = type->op(name)) {
+        if (Outcome o = parse_args(l, op->params, args); o != Outcome::Ok) return o;
+        Component* comp = first_component(world_, *type);
+        if (!comp) return failed(l, "no live " + type->name);
+        guarded([&] { op->call(*comp, args); });
+    } else if (const StaticOpInfo* sop = type->static_op(name)) {
+        if (Outcome o = parse_args(l, sop->params, args); o != Outcome::Ok) return o;
+        guarded([&] { sop->call(world_, args); });
     } else {
-        return act(l);
+        return unusable(l, type->name + " has no operation '" + std::string(name) + "'");
     }
     return Outcome::Ok;
+}
+
+Runner::Outcome Runner::click(const ScriptLine& l) {
+    std::string error;
+    auto* b = control_at<Button>(l.args[0], error);
+    if (!b) return failed(l, error);
+    if (usable(l, l.args[0], *b, b->interactable)) guarded([&] { b->click(); });
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::slide(const ScriptLine& l) {
+    std::string error;
+    float v;
+    if (!float_arg(l.args[1], v)) return unusable(l, "slide takes a number a float holds");
+    auto* s = control_at<Slider>(l.args[0], error);
+    if (!s) return failed(l, error);
+    if (usable(l, l.args[0], *s, s->interactable)) guarded([&] { s->set_value(v); });
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::type(const ScriptLine& l) {
+    std::string error;
+    auto* f = control_at<InputField>(l.args[0], error);
+    if (!f) return failed(l, error);
+    if (usable(l, l.args[0], *f, true)) guarded([&] { f->type(l.args[1]); });
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::pointer(const ScriptLine& l) {
+    static constexpr std::pair<std::string_view, PointerEvent> kinds[] = {
+        {"enter", PointerEvent::Enter}, {"exit", PointerEvent::Exit}, {"down", PointerEvent::Down}, {"up", PointerEvent::Up}};
+    const PointerEvent* e = nullptr;
+    for (auto& k : kinds)
+        if (k.first == l.args[0]) e = &k.second;
+    if (!e) return unusable(l, "pointer takes enter, exit, down or up");
+    std::string error;
+    auto* trig = control_at<EventTrigger>(l.args[1], error);
+    if (!trig) return failed(l, error);
+    if (usable(l, l.args[1], *trig, true)) guarded([&] { trig->raise(*e); });
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::move(const ScriptLine& l) {
+    const auto& a = l.args;
+    std::string error;
+    Vector3 p;
+    if (a.size() == 4) {
+        if (!float_arg(a[1], p.x) || !float_arg(a[2], p.y) || !float_arg(a[3], p.z))
+            return unusable(l, "move REF X Y Z takes numbers a float holds");
+    } else if (a.size() != 2) {
+        return unusable(l, "move REF X Y Z, or move REF TO_REF");
+    }
+    Target t;
+    if (!resolve_ref(world_, a[0], t, error)) return failed(l, error);
+    GameObject* o = t.as_object();
+    if (!o) return failed(l, a[0] + " is not an object");
+    if (a.size() == 2) {
+        Target to;
+        if (!resolve_ref(world_, a[1], to, error)) return failed(l, error);
+        GameObject* d = to.as_object();
+        if (!d) return failed(l, a[1] + " is not an object");
+        p = d->transform().position();
+    }
+    o->transform().set_position(p);
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::set_active(const ScriptLine& l) {
+    const auto& a = l.args;
+    if (a[1] != "true" && a[1] != "false") return unusable(l, "set-active takes true or false");
+    std::string error;
+    Target t;
+    if (!resolve_ref(world_, a[0], t, error)) return failed(l, error);
+    GameObject* o = t.as_object();
+    if (!o) return failed(l, a[0] + " is not an object");
+    guarded([&] { o->set_active(a[1] == "true"); });
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::set_field(const ScriptLine& l) {
+    const auto& a = l.args;
+    std::string error;
+    Target t;
+    if (!resolve_ref(world_, a[0], t, error)) return failed(l, error);
+    if (l.command == "static" && t.kind != Target::Kind::Static) return unusable(l, a[0] + " is not a static");
+    Value v;
+    if (!parse_value(world_, t.slot(), a[1], v, error)) return unusable(l, error);
+    bool ok = false;
+    guarded([&] { ok = t.set(v); });
+    if (!ok) return failed(l, "cannot set " + a[0] + " to " + a[1]);
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::axis(const ScriptLine& l) {
+    float v;
+    if (!float_arg(l.args[1], v)) return unusable(l, "axis NAME V takes a number a float holds");
+    world_.input().set_axis(l.args[0], v);
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::button(const ScriptLine& l) {
+    if (l.args[1] != "0" && l.args[1] != "1") return unusable(l, "button NAME 0|1");
+    world_.input().set_button(l.args[0], l.args[1] == "1");
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::app(const ScriptLine& l) {
+    if (l.args[0] != "foreground" && l.args[0] != "background") return unusable(l, "app foreground|background");
+    world_.application_pause(l.args[0] == "background");
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::ads(const ScriptLine& l) {
+    std::string error;
+    if (!AdsKnobs::set(world_, l.args[0], l.args[1], error)) return unusable(l, error);
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::expect_log(const ScriptLine& l) {
+    return expect(l, log_.expect(l.args[0]), "not logged since the last match");
+}
+
+Runner::Outcome Runner::expect_active(const ScriptLine& l) {
+    const auto& a = l.args;
+    if (a[1] != "true" && a[1] != "false") return unusable(l, "expect-active REF true|false");
+    std::string error;
+    Target t;
+    if (!resolve_ref(world_, a[0], t, error)) return expect(l, false, error);
+    GameObject* o = t.as_object();
+    if (!o) return expect(l, false, a[0] + " is not an object");
+    bool active = o->active_in_hierarchy();
+    return expect(l, active == (a[1] == "true"), std::string("active in hierarchy is ") + (active ? "true" : "false"));
+}
+
+Runner::Outcome Runner::expect_text(const ScriptLine& l) {
+    const auto& a = l.args;
+    std::string error;
+    Target t;
+    if (!resolve_ref(world_, a[0], t, error)) return expect(l, false, error);
+    GameObject* o = t.as_object();
+    const std::string* text = nullptr;
+    if (Text* label = o ? o->get_component<Text>() : nullptr) text = &label->text();
+    else if (InputField* field = o ? o->get_component<InputField>() : nullptr) text = &field->text();
+    if (!text) return expect(l, false, a[0] + " has no Text");
+    return expect(l, *text == a[1], "text is \"" + *text + "\"");
+}
+
+Runner::Outcome Runner::expect_number(const ScriptLine& l) {
+    const auto& a = l.args;
+    SavedState& store = world_.store();
+    bool is_int = l.command == "expect-int";
+    double d;
+    if (!parse_number(a[1], d)) return unusable(l, l.command + " KEY NUMBER");
+    std::optional<StoredType> type = store.type_of(a[0]);
+    if (!type) return expect(l, false, a[0] + " is missing");
+    if (*type != (is_int ? StoredType::Int : StoredType::Float)) return expect(l, false, a[0] + " holds another type");
+    double seen = is_int ? store.get_int(a[0], 0) : store.get_float(a[0], 0);
+    return expect(l, value_matches(Value::of(seen), a[1]), a[0] + " is " + Value::of(seen).to_string());
+}
+
+Runner::Outcome Runner::expect_string(const ScriptLine& l) {
+    SavedState& store = world_.store();
+    if (!store.has_key(l.args[0])) return expect(l, false, l.args[0] + " is missing");
+    std::string seen = store.get_string(l.args[0], "\x01");
+    return expect(l, seen == l.args[1], l.args[0] + " is \"" + seen + "\"");
+}
+
+Runner::Outcome Runner::expect_missing(const ScriptLine& l) {
+    return expect(l, !world_.store().has_key(l.args[0]), l.args[0] + " exists");
+}
+
+Runner::Outcome Runner::expect_field(const ScriptLine& l) {
+    std::string error;
+    Target t;
+    if (!resolve_ref(world_, l.args[0], t, error)) return expect(l, false, error);
+    Value v = t.get();
+    return expect(l, value_matches(v, l.args[1]), "value is " + v.to_string());
+}
+
+Runner::Outcome Runner::expect_scene(const ScriptLine& l) {
+    double d;
+    if (!whole_arg(l.args[0], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), d))
+        return unusable(l, "expect-scene takes a whole number from -2147483648 to 2147483647");
+    return expect(l, world_.active_scene() == static_cast<int>(d), "active scene is " + std::to_string(world_.active_scene()));
+}
+
+Runner::Outcome Runner::expect_timescale(const ScriptLine& l) {
+    double d;
+    if (!parse_number(l.args[0], d)) return unusable(l, "expect-timescale V");
+    Value v = Value::of(static_cast<double>(world_.time_scale()));
+    return expect(l, value_matches(v, l.args[0]), "time scale is " + v.to_string());
 }
 
 int Runner::run(const std::vector<ScriptLine>& lines) {
     for (const ScriptLine& l : lines) {
         if (world_.app().quit_requested()) break;
-        if (execute(l) == Outcome::Unusable) return 2;
+        if ((this->*find(l.command)->run)(l) == Outcome::Unusable) return 2;
+        if (!trace_ok()) return 2;
         if (!game_.content().last_error().empty() && !world_.scene_loaded()) {
             std::fprintf(err_, "%s\n", game_.content().last_error().c_str());
             return 2;
         }
     }
+    if (!trace_ok()) return 2;
     return any_failed_ ? 1 : 0;
+}
+
+// The whole script, refusing what is not a plain file (a FIFO or a device never ends) or is too long.
+bool read_script(const std::string& path, std::string& text, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) return error = "cannot read script " + path, false;
+    if (!fs::is_regular_file(st)) return error = "script " + path + " is not a regular file", false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return error = "cannot read script " + path, false;
+    text.resize(kMaxScriptBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) return error = "cannot read script " + path, false;
+    if (text.size() > kMaxScriptBytes)
+        return error = "script " + path + " is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB", false;
+    return true;
 }
 
 }  // namespace
 
+const CommandShape* find_command(std::string_view name) {
+    const Command* c = find(name);
+    return c ? &c->shape : nullptr;
+}
+
+std::string commands_help() {
+    std::string s;
+    for (const Command& c : kCommands) {
+        std::string usage = std::string(c.shape.name) + " " + std::string(c.shape.args);
+        usage.resize(std::max<size_t>(usage.size() + 1, 34), ' ');
+        s += "  " + usage + std::string(c.shape.help) + "\n";
+    }
+    return s;
+}
+
 int run_scenario(const RunOptions& options, std::FILE* out, std::FILE* err) {
-    std::ifstream in(options.script_path);
-    if (!in) {
-        std::fprintf(err, "cannot read script %s\n", options.script_path.c_str());
+    std::string text;
+    std::string error;
+    if (!read_script(options.script_path, text, error)) {
+        std::fprintf(err, "%s\n", error.c_str());
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::vector<ScriptLine> lines;
-    std::string error;
-    if (!parse_script(text.str(), lines, error)) {
+    if (!parse_script(text, find_command, lines, error)) {
         std::fprintf(err, "%s: %s\n", options.script_path.c_str(), error.c_str());
         return 2;
     }
@@ -317,7 +561,7 @@ int run_scenario(const RunOptions& options, std::FILE* out, std::FILE* err) {
     if (!options.trace_path.empty()) {
         trace = std::fopen(options.trace_path.c_str(), "w");
         if (!trace) {
-            std::fprintf(err, "cannot write trace %s\n", options.trace_path.c_str());
+            std::fprintf(err, "cannot write trace %s: %s\n", options.trace_path.c_str(), std::strerror(errno));
             return 2;
         }
     }
@@ -327,14 +571,17 @@ int run_scenario(const RunOptions& options, std::FILE* out, std::FILE* err) {
     // Both attach before the saved state opens, so expect-log can match a damaged-file report.
     bool ok = game.open({options.content_dir, options.save_path}, error, [&](World& w) {
         recorder = std::make_unique<Recorder>(w, trace, out);
-        runner = std::make_unique<Runner>(game, *recorder, options.fps, err);
+        runner = std::make_unique<Runner>(game, *recorder, options, lines, err);
     });
     int status = 2;
     if (!ok) std::fprintf(err, "%s\n", error.c_str());
     else status = runner->run(lines);
     runner.reset();
     recorder.reset();
-    if (trace) std::fclose(trace);
+    if (trace && std::fclose(trace) != 0 && status != 2) {
+        std::fprintf(err, "cannot write trace %s: %s\n", options.trace_path.c_str(), std::strerror(errno));
+        status = 2;
+    }
     return status;
 }
 

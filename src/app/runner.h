@@ -2,6 +2,7 @@
 // runner.h: plays a scenario script against the game headless, frame by frame.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/game.h"
@@ -17,6 +18,12 @@ struct RunOptions {
     std::string content_dir;
     int fps = 60;
 };
+
+// The script command of that name; null for none.
+const CommandShape* find_command(std::string_view name);
+
+// One line per command, for --help.
+std::string commands_help();
 
 // 0: every expectation held; 1: one failed; 2: unusable script or scene file.
 int run_scenario(const RunOptions& options, std::FILE* out, std::FILE* err);

@@ -1,28 +1,8 @@
 // script.cpp: tokenising scenario scripts and checking each command's shape.
 #include "app/script.h"
 
-#include <sstream>
-#include <string_view>
-
 namespace cm {
 namespace {
-
-struct Shape {
-    std::string_view name;
-    int min_args;
-    int max_args;  // -1: any
-};
-
-constexpr Shape kShapes[] = {
-    {"store-int", 2, 2},     {"store-float", 2, 2},    {"store-string", 2, 2},   {"static", 2, 2},
-    {"load-scene", 1, 1},    {"advance", 1, 1},        {"frames", 1, 1},         {"call", 1, -1},
-    {"click", 1, 1},         {"slide", 2, 2},          {"type", 2, 2},           {"pointer", 2, 2},
-    {"move", 2, 4},          {"set-active", 2, 2},     {"set-field", 2, 2},      {"axis", 2, 2},
-    {"button", 2, 2},        {"app", 1, 1},            {"ads", 2, 2},            {"expect-log", 1, 1},
-    {"expect-active", 2, 2}, {"expect-text", 2, 2},    {"expect-int", 2, 2},     {"expect-float", 2, 2},
-    {"expect-string", 2, 2}, {"expect-missing", 1, 1}, {"expect-field", 2, 2},   {"expect-scene", 1, 1},
-    {"expect-timescale", 1, 1},
-};
 
 bool tokenize(std::string_view line, std::vector<std::string>& out, std::string& error) {
     size_t i = 0;
@@ -59,11 +39,12 @@ bool tokenize(std::string_view line, std::vector<std::string>& out, std::string&
 
 }  // namespace
 
-bool parse_script(const std::string& text, std::vector<ScriptLine>& out, std::string& error) {
-    std::istringstream in(text);
-    std::string line;
+bool parse_script(std::string_view text, FindCommand find, std::vector<ScriptLine>& out, std::string& error) {
     int number = 0;
-    while (std::getline(in, line)) {
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++number;
         std::vector<std::string> tokens;
         std::string why;
@@ -72,9 +53,7 @@ bool parse_script(const std::string& text, std::vector<ScriptLine>& out, std::st
             return false;
         }
         if (tokens.empty()) continue;
-        const Shape* shape = nullptr;
-        for (const Shape& s : kShapes)
-            if (s.name == tokens[0]) shape = &s;
+        const CommandShape* shape = find(tokens[0]);
         if (!shape) {
             error = "line " + std::to_string(number) + ": unknown command '" + tokens[0] + "'";
             return false;

@@ -17,6 +17,7 @@ template <class V> auto* find_named(V& items, std::string_view n) {
 const FieldInfo* RecordInfo::field(std::string_view n) const { return find_named(fields, n); }
 const FieldInfo* TypeInfo::field(std::string_view n) const { return find_named(fields, n); }
 const OpInfo* TypeInfo::op(std::string_view n) const { return find_named(ops, n); }
+const StaticOpInfo* TypeInfo::static_op(std::string_view n) const { return find_named(static_ops, n); }
 const StaticInfo* TypeInfo::static_field(std::string_view n) const { return find_named(statics, n); }
 
 Registry::Registry() = default;

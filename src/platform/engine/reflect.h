@@ -432,6 +432,13 @@ void call_op(T& obj, R (T::*fn)(A...), std::span<const Value> args, std::index_s
     }
 }
 
+template <class... A, class F, size_t... I>
+void call_static(F&& fn, std::span<const Value> args, std::index_sequence<I...>) {
+    static const Value none;
+    auto arg = [&](size_t i) -> const Value& { return i < args.size() ? args[i] : none; };
+    fn(Param<std::decay_t<A>>::from(arg(I))...);
+}
+
 template <class T> uint32_t hooks_of() {
     uint32_t m = 0;
 #define CM_HOOK(bit, fn) \
@@ -510,7 +517,26 @@ public:
         return *this;
     }
 
+    // A class-level operation; fn may take the World& first when it needs the world.
+    template <class R, class... A> TypeBuilder& static_op(std::string name, R (*fn)(World&, A...)) {
+        return add_static<R, A...>(std::move(name), [fn](World& w, std::span<const Value> args) {
+            detail::call_static<A...>([&](auto&&... v) { fn(w, std::forward<decltype(v)>(v)...); }, args,
+                                      std::index_sequence_for<A...>{});
+        });
+    }
+    template <class R, class... A> TypeBuilder& static_op(std::string name, R (*fn)(A...)) {
+        return add_static<R, A...>(std::move(name), [fn](World&, std::span<const Value> args) {
+            detail::call_static<A...>(fn, args, std::index_sequence_for<A...>{});
+        });
+    }
+
 private:
+    template <class R, class... A, class F> TypeBuilder& add_static(std::string name, F call) {
+        static_assert(!std::is_same_v<R, Sequence>, "a sequence needs a component to run on");
+        info_.static_ops.push_back({std::move(name), {Param<std::decay_t<A>>::desc()...}, std::move(call)});
+        return *this;
+    }
+
     TypeInfo& info_;
 };
 

@@ -18,6 +18,7 @@ class GameObject;
 class JsonView;
 class LoadContext;
 class TypeDesc;
+class World;
 struct TypeInfo;
 
 // A named member of a component or record: stored in place, or reached through get/set.
@@ -33,6 +34,13 @@ struct OpInfo {
     std::string name;
     std::vector<const TypeDesc*> params;
     std::function<void(Component&, std::span<const Value>)> call;
+};
+
+// A class-level operation: runs without an instance, given the world.
+struct StaticOpInfo {
+    std::string name;
+    std::vector<const TypeDesc*> params;
+    std::function<void(World&, std::span<const Value>)> call;
 };
 
 struct StaticInfo {
@@ -59,9 +67,11 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<StaticInfo> statics;
+    std::vector<StaticOpInfo> static_ops;
 
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
+    const StaticOpInfo* static_op(std::string_view n) const;
     const StaticInfo* static_field(std::string_view n) const;
 };
 
