@@ -191,7 +191,9 @@ bool parse_number(std::string_view s, double& d) {
 
 std::string number_text(double d) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", d);
+    // Whole bounds such as an int's limits read exactly; others in float precision.
+    if (d == std::floor(d) && std::fabs(d) < 1e15) std::snprintf(buf, sizeof buf, "%.0f", d);
+    else std::snprintf(buf, sizeof buf, "%.9g", d);
     return buf;
 }
 

@@ -54,7 +54,7 @@ Component* first_component(World& world, const TypeInfo& type);
 // A whole script token as a finite number ("+" allowed); false when anything is left over.
 bool parse_number(std::string_view text, double& out);
 
-// A bound or number as a message shows it (%.9g).
+// A bound or number as a message shows it: whole numbers exactly, others to 9 digits.
 std::string number_text(double d);
 
 // Script text to a value that fits slot: numbers in its range, REFs converted to its kind

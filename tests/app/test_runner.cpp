@@ -11,7 +11,16 @@
 #include <utility>
 #include <vector>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <set>
+
 #include "app/runner.h"
+#include "engine/saved_state.h"
 
 namespace cm::test {
 namespace {
@@ -66,8 +75,8 @@ protected:
     Played play(const std::string& script, RunOptions options = {}) {
         std::ofstream(dir / "script.scn") << script;
         fs::remove(dir / "trace.jsonl");
-        options.script_path = (dir / "script.scn").string();
-        options.trace_path = (dir / "trace.jsonl").string();
+        if (options.script_path.empty()) options.script_path = (dir / "script.scn").string();
+        if (options.trace_path.empty()) options.trace_path = (dir / "trace.jsonl").string();
         if (options.save_path.empty()) options.save_path = ":memory:";
         if (options.content_dir.empty()) options.content_dir = CM_TEST_CONTENT_DIR;
         std::FILE* out = std::tmpfile();
@@ -311,6 +320,248 @@ const BrokenContent kBrokenContent[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerContent, ::testing::ValuesIn(kBrokenContent),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A number its target cannot hold, or NaN and infinity anywhere, makes the line unusable: the
+// run stops there naming the line and the range it takes.
+struct RangeCase {
+    const char* name;
+    const char* script;
+    const char* err_mentions;
+};
+
+std::ostream& operator<<(std::ostream& os, const RangeCase& c) { return os << c.name; }
+
+class RunnerRange : public RunnerTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(RunnerRange, OutOfRangeNumberIsAnUnusableLine) {
+    const RangeCase& c = GetParam();
+    Played p = play(std::string(c.script) + "\nexpect-missing Absent\n");
+    EXPECT_EQ(p.status, 2) << p.err;
+    EXPECT_NE(p.err.find(c.err_mentions), std::string::npos) << p.err;
+    EXPECT_TRUE(p.expects().empty());
+}
+
+const RangeCase kRangeCases[] = {
+    {"FramesHuge", "frames 1e300", "line 1: frames takes a whole number from 0 to 60000000000"},
+    {"FramesFraction", "frames 2.5", "line 1: frames takes a whole number"},
+    {"AdvanceHuge", "advance 1e18", "line 1: advance takes seconds from 0 to 1000000000"},
+    {"AdvanceNan", "advance nan", "line 1: advance takes seconds"},
+    {"AdvanceInfinite", "advance inf", "line 1: advance takes seconds"},
+    {"StoreIntHuge", "store-int Key 1e300", "line 1: store-int takes a whole number from -2147483648 to 2147483647"},
+    {"StoreFloatHuge", "store-float Key 1e300", "line 1: store-float takes a number a float holds"},
+    {"StoreFloatNan", "store-float Key nan", "line 1: store-float takes"},
+    {"IntFieldHuge", "frames 1\nset-field AdmobManager.minRamSize_GB 1e300",
+     "line 2: expected a whole number from -2147483648 to 2147483647, got '1e300'"},
+    {"IntFieldFraction", "frames 1\nset-field AdmobManager.minRamSize_GB 2.5", "line 2: expected a whole number"},
+    {"FloatFieldHuge", "frames 1\nset-field AdmobManager.deviceRam -1e39",
+     "line 2: expected a number from -3.40282347e+38 to 3.40282347e+38, got '-1e39'"},
+    {"FloatFieldNan", "frames 1\nset-field AdmobManager.deviceRam nan", "line 2: expected a number"},
+    {"LayerAboveItsRange", "frames 1\nset-field Canvas/ConsentPanel.layer 32", "line 2: expected a whole number from 0 to 31, got '32'"},
+    {"LayerHuge", "frames 1\nset-field Canvas/ConsentPanel.layer 1e300", "line 2: expected a whole number from 0 to 31"},
+    {"VectorComponentHuge", "frames 1\nset-field Canvas/ConsentPanel.position 0,1e300,0", "line 2: expected x,y,z (each within a float's range)"},
+    {"IntArgumentHuge", "load-scene 1\nframes 1\ncall LevelSelection.Selectlevel 1e300",
+     "line 3: argument 1: expected a whole number from -2147483648 to 2147483647"},
+    {"SlideHuge", "frames 1\nslide Canvas/ConsentPanel 1e300", "line 2: slide takes a number a float holds"},
+    {"AxisHuge", "axis Horizontal 1e300", "line 1: axis NAME V takes a number a float holds"},
+    {"MoveHuge", "frames 1\nmove Canvas/ConsentPanel 0 0 -1e300", "line 2: move REF X Y Z takes numbers a float holds"},
+    {"ExpectSceneHuge", "expect-scene 1e300", "line 1: expect-scene takes a whole number"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerRange, ::testing::ValuesIn(kRangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What --script names must be a plain file of sensible size: a FIFO or a device never ends.
+struct ScriptFileCase {
+    const char* name;
+    const char* mentions;
+    // Makes the script in dir and returns its path.
+    std::string (*make)(const fs::path& dir);
+};
+
+std::ostream& operator<<(std::ostream& os, const ScriptFileCase& c) { return os << c.name; }
+
+class RunnerScriptFile : public RunnerTest, public ::testing::WithParamInterface<ScriptFileCase> {};
+
+TEST_P(RunnerScriptFile, OnlyAPlainFileOfBoundedSizeIsAScript) {
+    const ScriptFileCase& c = GetParam();
+    RunOptions o;
+    o.script_path = c.make(dir);
+    Played p = play("", o);
+    EXPECT_EQ(p.status, 2) << p.err;
+    EXPECT_NE(p.err.find(o.script_path + c.mentions), std::string::npos) << p.err;
+}
+
+const ScriptFileCase kScriptFiles[] = {
+    {"Directory", " is not a regular file", [](const fs::path& d) { return d.string(); }},
+    {"EndlessDevice", " is not a regular file", [](const fs::path&) { return std::string("/dev/zero"); }},
+    {"Fifo", " is not a regular file",
+     [](const fs::path& d) {
+         std::string p = (d / "pipe").string();
+         EXPECT_EQ(mkfifo(p.c_str(), 0600), 0);
+         return p;
+     }},
+    {"TooLong", " is longer than 4 MiB",
+     [](const fs::path& d) {
+         std::string p = (d / "long.scn").string();
+         std::ofstream(p) << std::string((4u << 20) + 1, '#');
+         return p;
+     }},
+    {"Missing", "", [](const fs::path& d) { return (d / "absent.scn").string(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerScriptFile, ::testing::ValuesIn(kScriptFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TraceCase {
+    const char* name;
+    std::string (*path)(const fs::path& dir);
+    const char* mentions;
+};
+
+std::ostream& operator<<(std::ostream& os, const TraceCase& c) { return os << c.name; }
+
+class RunnerTraceFile : public RunnerTest, public ::testing::WithParamInterface<TraceCase> {};
+
+TEST_P(RunnerTraceFile, TraceThatCannotBeWrittenFailsTheRun) {
+    const TraceCase& c = GetParam();
+    RunOptions o;
+    o.trace_path = c.path(dir);
+    Played p = play("store-int Key 1\nframes 2\nexpect-int Key 1\n", o);
+    EXPECT_EQ(p.status, 2) << p.err;
+    EXPECT_NE(p.err.find("cannot write trace " + o.trace_path + ": " + c.mentions), std::string::npos) << p.err;
+}
+
+const TraceCase kTraceFiles[] = {
+    {"MissingFolder", [](const fs::path& d) { return (d / "absent" / "trace.jsonl").string(); }, "No such file"},
+    {"Directory", [](const fs::path& d) { return d.string(); }, "Is a directory"},
+    {"FullDisk", [](const fs::path&) { return std::string("/dev/full"); }, "No space left"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerTraceFile, ::testing::ValuesIn(kTraceFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunnerTest, KilledRunsTraceHoldsEveryStoreWriteOfItsFinishedFrames) {
+    constexpr int kWrites = 20000;
+    std::string script;
+    for (int i = 0; i < kWrites; ++i) script += "store-int K" + std::to_string(i) + " " + std::to_string(i) + "\nframes 20\n";
+    std::ofstream(dir / "script.scn") << script;
+    RunOptions o;
+    o.script_path = (dir / "script.scn").string();
+    o.trace_path = (dir / "trace.jsonl").string();
+    o.save_path = (dir / "save.db").string();
+    o.content_dir = CM_TEST_CONTENT_DIR;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::FILE* null = std::fopen("/dev/null", "w");
+        _exit(run_scenario(o, null, null));
+    }
+    // Kill it mid-run, once its trace has grown past a few buffers' worth.
+    auto traced_bytes = [&] {
+        std::error_code ec;
+        auto n = fs::file_size(o.trace_path, ec);
+        return ec ? 0 : n;
+    };
+    for (int i = 0; i < 2000 && traced_bytes() < 40000; ++i) usleep(2000);
+    kill(child, SIGKILL);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(wstatus)) << "the run ended before it was killed";
+
+    Log log;
+    std::unique_ptr<SavedState> store = SavedState::open(o.save_path, log);
+    ASSERT_TRUE(store);
+    int n = 0;
+    while (n < kWrites && store->has_key("K" + std::to_string(n))) ++n;
+    ASSERT_GE(n, 20);
+    ASSERT_LT(n, kWrites);
+    std::set<std::string> traced;
+    std::istringstream lines(slurp(dir / "trace.jsonl"));
+    for (std::string line; std::getline(lines, line);) {
+        json j = json::parse(line, nullptr, false);
+        if (j.is_object() && j.value("ev", "") == "store") traced.insert(j.value("key", ""));
+    }
+    // The last committed write may sit in the frame that was cut short; every earlier one is traced.
+    for (int i = 0; i + 1 < n; ++i) EXPECT_TRUE(traced.count("K" + std::to_string(i))) << "K" << i << " of " << n;
+}
+
+// A REF given as a value becomes what the field or parameter takes: a Type names the object of
+// its first live component, and a component slot takes that object's component of its type.
+struct RefValueCase {
+    const char* name;
+    const char* script;
+    int status;
+    const char* err_mentions;
+};
+
+std::ostream& operator<<(std::ostream& os, const RefValueCase& c) { return os << c.name; }
+
+class RunnerRefValue : public RunnerTest, public ::testing::WithParamInterface<RefValueCase> {};
+
+TEST_P(RunnerRefValue, RefValueConvertsToTheSlotsKind) {
+    const RefValueCase& c = GetParam();
+    Played p = play(c.script);
+    EXPECT_EQ(p.status, c.status) << p.err;
+    EXPECT_NE(p.err.find(c.err_mentions), std::string::npos) << p.err;
+}
+
+const RefValueCase kRefValues[] = {
+    {"TypeIntoObjectField",
+     "load-scene 2\nframes 1\nset-field VehicleData.vehicleEnterPosition Gameplay\n"
+     "expect-field VehicleData.vehicleEnterPosition GameManager\n",
+     0, ""},
+    {"TypeIntoComponentFieldOfAnotherType",
+     "frames 1\nset-field AdmobManager._consentController none\nexpect-field AdmobManager._consentController none\n"
+     "set-field AdmobManager._consentController AdsController\nexpect-field AdmobManager._consentController AdsManager\n",
+     0, ""},
+    {"TypeIntoComponentParameter",
+     "load-scene 2\nframes 1\nexpect-field Canvas/DriveControls/Accelerate.Image.color 1,1,1,1\n"
+     "call Gameplay.FadeImage EventTrigger 0\nadvance 3\nexpect-field Canvas/DriveControls/Accelerate.Image.color 1,1,1,0\n",
+     0, ""},
+    {"ObjectWithoutTheComponent", "frames 1\nset-field AdmobManager._consentController SplashController\n", 2,
+     "line 2: object 'SplashController' has no ConsentController"},
+    {"ParameterObjectWithoutTheComponent", "load-scene 2\nframes 1\ncall Gameplay.FadeImage Gameplay 0\n", 2,
+     "line 3: argument 1: object 'GameManager' has no Image"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerRefValue, ::testing::ValuesIn(kRefValues),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A control a player could not use ignores the action, and the run says so at warning level.
+struct UnusableControlCase {
+    const char* name;
+    const char* setup;
+    const char* action;
+    const char* warning;
+};
+
+std::ostream& operator<<(std::ostream& os, const UnusableControlCase& c) { return os << c.name; }
+
+class RunnerUnusableControl : public RunnerTest, public ::testing::WithParamInterface<UnusableControlCase> {};
+
+TEST_P(RunnerUnusableControl, ActionIsIgnoredWithAWarning) {
+    const UnusableControlCase& c = GetParam();
+    // Accepting consent would leave scene 0 within 3 s; an ignored click keeps it there.
+    Played p = play(std::string("advance 1\n") + c.setup + "\n" + c.action + "\nexpect-log \"" + c.warning +
+                    "\"\nadvance 4\nexpect-scene 0\n");
+    EXPECT_EQ(p.status, 0) << p.err;
+    bool warned = false;
+    for (const json& j : p.trace)
+        warned = warned || (j.value("ev", "") == "log" && j.value("level", "") == "warning" && j.value("text", "") == c.warning);
+    EXPECT_TRUE(warned) << c.warning;
+}
+
+const UnusableControlCase kUnusableControls[] = {
+    {"NotInteractable", "set-field Canvas/ConsentPanel/AcceptButton.Button.interactable false",
+     "click Canvas/ConsentPanel/AcceptButton", "click Canvas/ConsentPanel/AcceptButton: not interactable"},
+    {"Disabled", "set-field Canvas/ConsentPanel/AcceptButton.Button.enabled false", "click Canvas/ConsentPanel/AcceptButton",
+     "click Canvas/ConsentPanel/AcceptButton: disabled"},
+    {"Hidden", "set-active Canvas/ConsentPanel false", "click Canvas/ConsentPanel/AcceptButton",
+     "click Canvas/ConsentPanel/AcceptButton: hidden"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerUnusableControl, ::testing::ValuesIn(kUnusableControls),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
