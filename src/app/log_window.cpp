@@ -42,8 +42,11 @@ void LogWindow::prune() {
         from = at + 1;
     }
     size_t n = 0;
-    for (size_t i = 0; i < lines_.size(); ++i)
-        if (keep[i]) lines_[n++] = std::move(lines_[i]);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (!keep[i]) continue;
+        if (n != i) lines_[n] = std::move(lines_[i]);
+        ++n;
+    }
     lines_.resize(n);
     prune_at_ = std::max(kMinPrune, 2 * n);
 }
