@@ -435,7 +435,7 @@ void call_op(T& obj, R (T::*fn)(A...), std::span<const Value> args, std::index_s
 template <class... A, class F, size_t... I>
 void call_static(F&& fn, std::span<const Value> args, std::index_sequence<I...>) {
     static const Value none;
-    auto arg = [&](size_t i) -> const Value& { return i < args.size() ? args[i] : none; };
+    [[maybe_unused]] auto arg = [&](size_t i) -> const Value& { return i < args.size() ? args[i] : none; };
     fn(Param<std::decay_t<A>>::from(arg(I))...);
 }
 
