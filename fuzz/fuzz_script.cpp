@@ -30,7 +30,8 @@ cm::World& scene_world() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using K = cm::TypeDesc::Kind;
-    static constexpr K kinds[] = {K::Bool, K::Int, K::Float, K::String, K::Vector, K::Color, K::ObjectRef, K::Component};
+    static constexpr K kinds[] = {K::Bool,   K::Int,   K::Float,     K::String,
+                                  K::Vector, K::Color, K::ObjectRef, K::Component};
     cm::World& world = scene_world();
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::vector<cm::ScriptLine> lines;

@@ -192,8 +192,10 @@ bool parse_number(std::string_view s, double& d) {
 std::string number_text(double d) {
     char buf[32];
     // Whole bounds such as an int's limits read exactly; others in float precision.
-    if (d == std::floor(d) && std::fabs(d) < 1e15) std::snprintf(buf, sizeof buf, "%.0f", d);
-    else std::snprintf(buf, sizeof buf, "%.9g", d);
+    if (d == std::floor(d) && std::fabs(d) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", d);
+    else
+        std::snprintf(buf, sizeof buf, "%.9g", d);
     return buf;
 }
 
@@ -288,7 +290,6 @@ bool parse_floats(std::string_view s, float* out, int n) {
     }
     return i == n && (s.find(',') == std::string_view::npos);
 }
-
 
 // The object text names, or its component of the wanted type.
 bool ref_value(World& world, const ValueSlot& slot, std::string_view text, Value& out, std::string& error) {

@@ -43,8 +43,14 @@ bool whole_arg(const std::string& s, double min, double max, double& out) {
 
 class Runner {
 public:
-    Runner(Game& game, Recorder& recorder, const RunOptions& options, const std::vector<ScriptLine>& lines, std::FILE* err)
-        : game_(game), world_(game.world()), recorder_(recorder), options_(options), err_(err), log_(expected_logs(lines)),
+    Runner(Game& game, Recorder& recorder, const RunOptions& options, const std::vector<ScriptLine>& lines,
+           std::FILE* err)
+        : game_(game),
+          world_(game.world()),
+          recorder_(recorder),
+          options_(options),
+          err_(err),
+          log_(expected_logs(lines)),
           log_token_(world_.log().add_sink([this](LogLevel, std::string_view t) { log_.add(t); })) {}
     ~Runner() { world_.log().remove_sink(log_token_); }
 
@@ -163,7 +169,8 @@ void Runner::run_frames(int64_t n) {
 
 bool Runner::trace_ok() {
     if (recorder_.flush()) return true;
-    std::fprintf(err_, "cannot write trace %s: %s\n", options_.trace_path.c_str(), std::strerror(recorder_.trace_errno()));
+    std::fprintf(err_, "cannot write trace %s: %s\n", options_.trace_path.c_str(),
+                 std::strerror(recorder_.trace_errno()));
     return false;
 }
 
@@ -193,16 +200,17 @@ Runner::Outcome Runner::expect(const ScriptLine& l, bool ok, const std::string& 
 template <class F> void guarded(F&& f) {
     try {
         f();
-    } catch (const ConfigFault&) {
-    }
+    } catch (const ConfigFault&) {}
 }
 
 template <class T> T* Runner::control_at(const std::string& ref, std::string& error) {
     Target t;
     if (!resolve_ref(world_, ref, t, error)) return nullptr;
     T* c = nullptr;
-    if (t.kind == Target::Kind::Component) c = dynamic_cast<T*>(t.component);
-    else if (GameObject* o = t.as_object()) c = o->get_component<T>();
+    if (t.kind == Target::Kind::Component)
+        c = dynamic_cast<T*>(t.component);
+    else if (GameObject* o = t.as_object())
+        c = o->get_component<T>();
     if (!c) error = "no " + world_.registry().find<T>()->name + " at " + ref;
     return c;
 }
@@ -229,7 +237,8 @@ Runner::Outcome Runner::store(const ScriptLine& l) {
         store.set_int(a[0], static_cast<int>(d));
     } else {
         float f;
-        if (!float_arg(a[1], f)) return unusable(l, "store-float takes a number a float holds (at most 3.4e38 either way)");
+        if (!float_arg(a[1], f))
+            return unusable(l, "store-float takes a number a float holds (at most 3.4e38 either way)");
         store.set_float(a[0], f);
     }
     return Outcome::Ok;
@@ -267,7 +276,8 @@ Runner::Outcome Runner::frames(const ScriptLine& l) {
     return Outcome::Ok;
 }
 
-Runner::Outcome Runner::parse_args(const ScriptLine& l, const std::vector<const TypeDesc*>& params, std::vector<Value>& out) {
+Runner::Outcome Runner::parse_args(const ScriptLine& l, const std::vector<const TypeDesc*>& params,
+                                   std::vector<Value>& out) {
     const std::string& name = l.args[0];
     if (l.args.size() - 1 != params.size())
         return unusable(l, name + " takes " + std::to_string(params.size()) + " arguments");
@@ -328,8 +338,10 @@ Runner::Outcome Runner::type(const ScriptLine& l) {
 }
 
 Runner::Outcome Runner::pointer(const ScriptLine& l) {
-    static constexpr std::pair<std::string_view, PointerEvent> kinds[] = {
-        {"enter", PointerEvent::Enter}, {"exit", PointerEvent::Exit}, {"down", PointerEvent::Down}, {"up", PointerEvent::Up}};
+    static constexpr std::pair<std::string_view, PointerEvent> kinds[] = {{"enter", PointerEvent::Enter},
+                                                                          {"exit", PointerEvent::Exit},
+                                                                          {"down", PointerEvent::Down},
+                                                                          {"up", PointerEvent::Up}};
     const PointerEvent* e = nullptr;
     for (auto& k : kinds)
         if (k.first == l.args[0]) e = &k.second;
@@ -440,8 +452,10 @@ Runner::Outcome Runner::expect_text(const ScriptLine& l) {
     if (!resolve_ref(world_, a[0], t, error)) return expect(l, false, error);
     GameObject* o = t.as_object();
     const std::string* text = nullptr;
-    if (Text* label = o ? o->get_component<Text>() : nullptr) text = &label->text();
-    else if (InputField* field = o ? o->get_component<InputField>() : nullptr) text = &field->text();
+    if (Text* label = o ? o->get_component<Text>() : nullptr)
+        text = &label->text();
+    else if (InputField* field = o ? o->get_component<InputField>() : nullptr)
+        text = &field->text();
     if (!text) return expect(l, false, a[0] + " has no Text");
     return expect(l, *text == a[1], "text is \"" + *text + "\"");
 }
@@ -482,7 +496,8 @@ Runner::Outcome Runner::expect_scene(const ScriptLine& l) {
     double d;
     if (!whole_arg(l.args[0], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), d))
         return unusable(l, "expect-scene takes a whole number from -2147483648 to 2147483647");
-    return expect(l, world_.active_scene() == static_cast<int>(d), "active scene is " + std::to_string(world_.active_scene()));
+    return expect(l, world_.active_scene() == static_cast<int>(d),
+                  "active scene is " + std::to_string(world_.active_scene()));
 }
 
 Runner::Outcome Runner::expect_timescale(const ScriptLine& l) {

@@ -45,7 +45,8 @@ TEST(LogWindow, AnswersAsAFullLogWouldForRandomRuns) {
                 window.add(t);
                 full.add(t);
             }
-            ASSERT_EQ(window.expect(expected[next]), full.expect(expected[next])) << "seed " << seed << ", expect-log " << next;
+            ASSERT_EQ(window.expect(expected[next]), full.expect(expected[next]))
+                << "seed " << seed << ", expect-log " << next;
             ++next;
         }
     }

@@ -111,6 +111,11 @@ protected:
     fs::path dir;
 };
 
+// Names each instance of a table after its case's name.
+struct CaseName {
+    template <class P> std::string operator()(const ::testing::TestParamInfo<P>& info) const { return info.param.name; }
+};
+
 struct StatusCase {
     const char* name;
     const char* script;
@@ -142,8 +147,7 @@ const StatusCase kStatusCases[] = {
     {"AllHold", "store-int Key 1\nexpect-int Key 1\nexpect-missing Other\n", 0, "", 2},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunnerStatus, ::testing::ValuesIn(kStatusCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerStatus, ::testing::ValuesIn(kStatusCases), CaseName{});
 
 TEST_F(RunnerTest, TraceIsJsonLinesWithOneExpectLinePerExpectation) {
     Played p = play(R"(expect-timescale 1
@@ -267,8 +271,7 @@ const PaceCase kPaceCases[] = {
     {"ShortStepsDoNotDrift", 60, repeated("advance 0.01\n", 100), 60},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunnerPace, ::testing::ValuesIn(kPaceCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerPace, ::testing::ValuesIn(kPaceCases), CaseName{});
 
 struct BrokenContent {
     const char* name;
@@ -319,8 +322,7 @@ const BrokenContent kBrokenContent[] = {
      {"object 'Broken'", "Button.onClick", "'NoSuchObject'"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunnerContent, ::testing::ValuesIn(kBrokenContent),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerContent, ::testing::ValuesIn(kBrokenContent), CaseName{});
 
 // A number its target cannot hold, or NaN and infinity anywhere, makes the line unusable: the
 // run stops there naming the line and the range it takes.
@@ -357,9 +359,12 @@ const RangeCase kRangeCases[] = {
     {"FloatFieldHuge", "frames 1\nset-field AdmobManager.deviceRam -1e39",
      "line 2: expected a number from -3.40282347e+38 to 3.40282347e+38, got '-1e39'"},
     {"FloatFieldNan", "frames 1\nset-field AdmobManager.deviceRam nan", "line 2: expected a number"},
-    {"LayerAboveItsRange", "frames 1\nset-field Canvas/ConsentPanel.layer 32", "line 2: expected a whole number from 0 to 31, got '32'"},
-    {"LayerHuge", "frames 1\nset-field Canvas/ConsentPanel.layer 1e300", "line 2: expected a whole number from 0 to 31"},
-    {"VectorComponentHuge", "frames 1\nset-field Canvas/ConsentPanel.position 0,1e300,0", "line 2: expected x,y,z (each within a float's range)"},
+    {"LayerAboveItsRange", "frames 1\nset-field Canvas/ConsentPanel.layer 32",
+     "line 2: expected a whole number from 0 to 31, got '32'"},
+    {"LayerHuge", "frames 1\nset-field Canvas/ConsentPanel.layer 1e300",
+     "line 2: expected a whole number from 0 to 31"},
+    {"VectorComponentHuge", "frames 1\nset-field Canvas/ConsentPanel.position 0,1e300,0",
+     "line 2: expected x,y,z (each within a float's range)"},
     {"IntArgumentHuge", "load-scene 1\nframes 1\ncall LevelSelection.Selectlevel 1e300",
      "line 3: argument 1: expected a whole number from -2147483648 to 2147483647"},
     {"SlideHuge", "frames 1\nslide Canvas/ConsentPanel 1e300", "line 2: slide takes a number a float holds"},
@@ -368,8 +373,7 @@ const RangeCase kRangeCases[] = {
     {"ExpectSceneHuge", "expect-scene 1e300", "line 1: expect-scene takes a whole number"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunnerRange, ::testing::ValuesIn(kRangeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerRange, ::testing::ValuesIn(kRangeCases), CaseName{});
 
 // What --script names must be a plain file of sensible size: a FIFO or a device never ends.
 struct ScriptFileCase {
@@ -410,8 +414,7 @@ const ScriptFileCase kScriptFiles[] = {
     {"Missing", "", [](const fs::path& d) { return (d / "absent.scn").string(); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunnerScriptFile, ::testing::ValuesIn(kScriptFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerScriptFile, ::testing::ValuesIn(kScriptFiles), CaseName{});
 
 struct TraceCase {
     const char* name;
@@ -438,13 +441,13 @@ const TraceCase kTraceFiles[] = {
     {"FullDisk", [](const fs::path&) { return std::string("/dev/full"); }, "No space left"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunnerTraceFile, ::testing::ValuesIn(kTraceFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerTraceFile, ::testing::ValuesIn(kTraceFiles), CaseName{});
 
 TEST_F(RunnerTest, KilledRunsTraceHoldsEveryStoreWriteOfItsFinishedFrames) {
     constexpr int kWrites = 20000;
     std::string script;
-    for (int i = 0; i < kWrites; ++i) script += "store-int K" + std::to_string(i) + " " + std::to_string(i) + "\nframes 20\n";
+    for (int i = 0; i < kWrites; ++i)
+        script += "store-int K" + std::to_string(i) + " " + std::to_string(i) + "\nframes 20\n";
     std::ofstream(dir / "script.scn") << script;
     RunOptions o;
     o.script_path = (dir / "script.scn").string();
@@ -513,11 +516,13 @@ const RefValueCase kRefValues[] = {
      0, ""},
     {"TypeIntoComponentFieldOfAnotherType",
      "frames 1\nset-field AdmobManager._consentController none\nexpect-field AdmobManager._consentController none\n"
-     "set-field AdmobManager._consentController AdsController\nexpect-field AdmobManager._consentController AdsManager\n",
+     "set-field AdmobManager._consentController AdsController\nexpect-field AdmobManager._consentController "
+     "AdsManager\n",
      0, ""},
     {"TypeIntoComponentParameter",
      "load-scene 2\nframes 1\nexpect-field Canvas/DriveControls/Accelerate.Image.color 1,1,1,1\n"
-     "call Gameplay.FadeImage EventTrigger 0\nadvance 3\nexpect-field Canvas/DriveControls/Accelerate.Image.color 1,1,1,0\n",
+     "call Gameplay.FadeImage EventTrigger 0\nadvance 3\nexpect-field Canvas/DriveControls/Accelerate.Image.color "
+     "1,1,1,0\n",
      0, ""},
     {"ObjectWithoutTheComponent", "frames 1\nset-field AdmobManager._consentController SplashController\n", 2,
      "line 2: object 'SplashController' has no ConsentController"},
@@ -525,8 +530,7 @@ const RefValueCase kRefValues[] = {
      "line 3: argument 1: object 'GameManager' has no Image"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunnerRefValue, ::testing::ValuesIn(kRefValues),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerRefValue, ::testing::ValuesIn(kRefValues), CaseName{});
 
 // A control a player could not use ignores the action, and the run says so at warning level.
 struct UnusableControlCase {
@@ -548,21 +552,21 @@ TEST_P(RunnerUnusableControl, ActionIsIgnoredWithAWarning) {
     EXPECT_EQ(p.status, 0) << p.err;
     bool warned = false;
     for (const json& j : p.trace)
-        warned = warned || (j.value("ev", "") == "log" && j.value("level", "") == "warning" && j.value("text", "") == c.warning);
+        warned = warned ||
+                 (j.value("ev", "") == "log" && j.value("level", "") == "warning" && j.value("text", "") == c.warning);
     EXPECT_TRUE(warned) << c.warning;
 }
 
 const UnusableControlCase kUnusableControls[] = {
     {"NotInteractable", "set-field Canvas/ConsentPanel/AcceptButton.Button.interactable false",
      "click Canvas/ConsentPanel/AcceptButton", "click Canvas/ConsentPanel/AcceptButton: not interactable"},
-    {"Disabled", "set-field Canvas/ConsentPanel/AcceptButton.Button.enabled false", "click Canvas/ConsentPanel/AcceptButton",
-     "click Canvas/ConsentPanel/AcceptButton: disabled"},
+    {"Disabled", "set-field Canvas/ConsentPanel/AcceptButton.Button.enabled false",
+     "click Canvas/ConsentPanel/AcceptButton", "click Canvas/ConsentPanel/AcceptButton: disabled"},
     {"Hidden", "set-active Canvas/ConsentPanel false", "click Canvas/ConsentPanel/AcceptButton",
      "click Canvas/ConsentPanel/AcceptButton: hidden"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunnerUnusableControl, ::testing::ValuesIn(kUnusableControls),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerUnusableControl, ::testing::ValuesIn(kUnusableControls), CaseName{});
 
 }  // namespace
 }  // namespace cm::test

@@ -20,7 +20,9 @@ public:
     static inline int total = 0;
     static void Reset() { total = 0; }
     static void Add(int n, float times) { total += static_cast<int>(static_cast<float>(n) * times); }
-    static void Announce(World& world, const std::string& text) { world.log().warning(text + " " + std::to_string(total)); }
+    static void Announce(World& world, const std::string& text) {
+        world.log().warning(text + " " + std::to_string(total));
+    }
 };
 
 class StaticOps : public ::testing::Test {
