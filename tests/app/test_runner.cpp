@@ -1,4 +1,5 @@
-// The scenario runner against the shipped content: exit status, trace lines, logs, saves and frame pacing.
+// The scenario runner against the shipped content: exit status, trace lines, logs, saves, frame pacing,
+// and the script, trace and numbers a hostile user may hand it.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -6,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -15,9 +18,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <memory>
-#include <set>
 
 #include "app/runner.h"
 #include "engine/saved_state.h"
