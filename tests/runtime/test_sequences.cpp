@@ -1,4 +1,5 @@
 // Timed sequences and delayed calls: when they resume, and when they end.
+#include <cmath>
 #include <limits>
 
 #include "world_fixture.h"
@@ -183,6 +184,35 @@ TEST_F(Sequences, AlreadyDueWaitsResumeNextFrameByDueThenByAsking) {
         EXPECT_TRUE(resumed.empty());
         world->step(1.0 / 60);
         EXPECT_EQ(resumed, expected[i]) << "case " << i;
+    }
+}
+
+// Frames of 1/256 s stop partway through a bucket of 1/64 s: a zero wait asked then joins the
+// cursor's bucket, which still holds a wait due later in it (and, second case, one already taken).
+TEST_F(Sequences, AZeroWaitKeepsTheWaitsLeftInTheCursorsBucket) {
+    struct Ask {
+        const char* label;
+        double seconds;
+    };
+    constexpr double kStep = 1.0 / 256, kBucket = 1.0 / 64;
+    const std::vector<std::vector<Ask>> cases = {
+        {{"mid", 0.75 * kBucket}},
+        {{"early", 0.1 * kBucket}, {"mid", 0.75 * kBucket}},
+    };
+    for (const auto& asks : cases) {
+        auto& t = timed();
+        std::vector<std::string> resumed;
+        // Start on a bucket's edge, so every wait falls in the same bucket.
+        while (std::fmod(world->time(), kBucket) != 0) world->step(kStep);
+        for (const Ask& a : asks) t.start_sequence(t.Labeled(&resumed, a.label, a.seconds));
+        world->step(kStep);
+        t.start_sequence(t.Labeled(&resumed, "zero", 0));
+        for (int i = 0; i < 4; ++i) world->step(kStep);
+        std::vector<std::string> expected;
+        for (const Ask& a : asks)
+            if (a.seconds < kStep) expected.emplace_back(a.label);
+        expected.insert(expected.end(), {"zero", "mid"});
+        EXPECT_EQ(resumed, expected) << asks.size() << " waits before the zero one";
     }
 }
 
