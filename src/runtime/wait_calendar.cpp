@@ -52,7 +52,7 @@ void WaitCalendar::release(Bucket*& b) {
 
 void WaitCalendar::add_slow(Ticks due, uint64_t order, void* frame, Ticks reached) {
     if (due <= reached) {
-        incoming_arrivals_.note(due);
+        incoming_arrivals_.note(due, order);
         incoming_.emplace_back(due, order, frame);
     } else {
         place({due, order, frame});

@@ -1,6 +1,22 @@
 #pragma once
 // wait_calendar.h: sequences waiting on one clock, in order of due time, then of asking.
-#include <algorithm>
+//
+// What holds between calls, with keys in buckets of 1/64 s (due >> kBucketShift):
+// - Orders are unique and grow: a wait asked later has a larger one. Waits resume by
+//   earlier(): due tick, then order.
+// - The cursor is the key of the bucket being taken; no wait of an earlier key is left
+//   anywhere but in the cursor's bucket.
+// - ring_[key % 256] is null or the bucket of one key in [cursor, cursor + 256). It holds the
+//   waits of that key; the cursor's also takes waits of earlier keys (asked already due).
+// - A bucket's waits before `head` are taken (resumed or skipped); the rest are untaken. While
+//   its DueOrder says ordered, the untaken ones are in earlier() order; order() sorts them
+//   before the first is read.
+// - far_ is a heap (earliest on top) of the waits whose key is cursor + 256 or later; each
+//   moves into the ring as the cursor comes within 256 buckets of it.
+// - incoming_ holds the waits asked already due (due <= the clock's reached tick then), in
+//   asking order, with their own DueOrder; admit() moves them in at the start of the next
+//   frame, so none resumes in the frame it was asked in.
+// - buckets_ counts the non-null ring slots; only the cursor's may have no untaken waits.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -52,14 +68,19 @@ template <class A, class B> bool earlier(const A& a, const B& b) {
 
 using WaitList = AppendList<WaitEntry>;
 
-// Whether waits have been added in due order so far, and the latest due among them.
+// Whether waits came in earlier() order so far, and the latest of them: the one rule for a
+// bucket and for the due list, whether a wait is newly asked or moved in from elsewhere.
 struct DueOrder {
     Ticks last_due = kLongAgo;
+    uint64_t last_order = 0;
     bool ordered = true;
-    // For a wait with the latest order there is: only its due can put it out of order.
-    void note(Ticks due) {
-        if (due < last_due) ordered = false;
-        else last_due = due;
+    void note(Ticks due, uint64_t order) {
+        if (due < last_due || (due == last_due && order < last_order)) {
+            ordered = false;
+        } else {
+            last_due = due;
+            last_order = order;
+        }
     }
 };
 
@@ -87,14 +108,14 @@ public:
         const Ticks key = due >> kBucketShift;
         if (due <= reached) {
             if (incoming_.has_room()) [[likely]] {
-                incoming_arrivals_.note(due);
+                incoming_arrivals_.note(due, order);
                 incoming_.push_unchecked({due, order, frame});
                 return;
             }
         } else if (static_cast<uint64_t>(key - cursor_) < kRingBuckets) [[likely]] {
             Bucket* b = ring_[static_cast<size_t>(key) & (kRingBuckets - 1)];
             if (b && b->waits.has_room()) [[likely]] {
-                b->arrivals.note(due);
+                b->arrivals.note(due, order);
                 b->waits.push_unchecked({due, order, frame});
                 return;
             }
@@ -110,10 +131,9 @@ public:
     void take(Bucket& b, size_t end) { b.head = end; }
 
 private:
-    // A wait asked earlier (admitted or moved in from the heap) may tie with a later order.
+    // A wait admitted or moved in from the heap, into a bucket with room.
     static void append(Bucket& b, const WaitEntry& w) {
-        if (b.head < b.waits.size() && earlier(w, b.waits.back())) b.arrivals.ordered = false;
-        b.arrivals.last_due = std::max(b.arrivals.last_due, w.due);
+        b.arrivals.note(w.due, w.order);
         b.waits.push_unchecked(w);
     }
     [[gnu::noinline]] void add_slow(Ticks due, uint64_t order, void* frame, Ticks reached);
