@@ -67,7 +67,8 @@ std::ostream& operator<<(std::ostream& os, const Event& e) {
 }
 
 std::string describe(const Program& p) {
-    static const char* const ops[] = {"wait", "real", "next_frame", "end_of_frame", "child", "start", "stop_all", "invoke"};
+    static const char* const ops[] = {"wait",  "real",  "next_frame", "end_of_frame",
+                                      "child", "start", "stop_all",   "invoke"};
     static const char* const wheres[] = {"outside", "update", "late_update"};
     std::ostringstream os;
     os.precision(17);
@@ -96,9 +97,9 @@ std::string describe(const Program& p) {
 // Waits drawn from values that meet often: whole frames, buckets and ticks apart, already due,
 // under a tick, past the ring, never.
 double pick_seconds(std::mt19937_64& rng) {
-    static const double common[] = {0,     -0.5,      -1e-3,  1e-7,  1.0 / 60, 1.0 / 64, 1.0 / 128, 0.005,     0.0123,
-                                    0.25,  0.5,       1,      1 + 3e-7, 2.0 / 60, 4.0,   4.0 + 1.0 / 128, 4.5, 6,
-                                    9.3,   1.0 / 256, 0.75 / 64, 3.0 / 64};
+    static const double common[] = {0,      -0.5, -1e-3, 1e-7,      1.0 / 60,  1.0 / 64, 1.0 / 128, 0.005,
+                                    0.0123, 0.25, 0.5,   1,         1 + 3e-7,  2.0 / 60, 4.0,       4.0 + 1.0 / 128,
+                                    4.5,    6,    9.3,   1.0 / 256, 0.75 / 64, 3.0 / 64};
     switch (rng() % 8) {
     case 0: return static_cast<double>(rng() % 1000) / 10000;
     case 1: return static_cast<double>(rng() % 512) / 64;
@@ -119,14 +120,22 @@ Program generate(uint64_t seed) {
             // Children and started sequences run later scripts only, so every program ends.
             const bool can_nest = i + 1 < scripts;
             const int later = can_nest ? i + 1 + static_cast<int>(rng() % static_cast<uint64_t>(scripts - i - 1)) : 0;
-            if (r < 38) st = {Op::Scaled, pick_seconds(rng)};
-            else if (r < 48) st = {Op::Real, pick_seconds(rng)};
-            else if (r < 58) st = {Op::NextFrame};
-            else if (r < 66) st = {Op::EndOfFrame};
-            else if (r < 78 && can_nest) st = {Op::Child, 0, later};
-            else if (r < 83 && can_nest) st = {Op::Start, 0, later};
-            else if (r < 89) st = {Op::StopAll, 0, static_cast<int>(rng() % static_cast<uint64_t>(p.comps))};
-            else st = {Op::Invoke, pick_seconds(rng)};
+            if (r < 38)
+                st = {Op::Scaled, pick_seconds(rng)};
+            else if (r < 48)
+                st = {Op::Real, pick_seconds(rng)};
+            else if (r < 58)
+                st = {Op::NextFrame};
+            else if (r < 66)
+                st = {Op::EndOfFrame};
+            else if (r < 78 && can_nest)
+                st = {Op::Child, 0, later};
+            else if (r < 83 && can_nest)
+                st = {Op::Start, 0, later};
+            else if (r < 89)
+                st = {Op::StopAll, 0, static_cast<int>(rng() % static_cast<uint64_t>(p.comps))};
+            else
+                st = {Op::Invoke, pick_seconds(rng)};
         }
         p.scripts.push_back(s);
     }
@@ -137,9 +146,12 @@ Program generate(uint64_t seed) {
     const int frames = 20 + static_cast<int>(rng() % 60);
     for (int f = 0; f < frames; ++f) {
         const uint64_t r = rng() % 10;
-        if (long_run && r < 4) p.steps.push_back(long_frames[rng() % std::size(long_frames)]);
-        else if (r < 2) p.steps.push_back(static_cast<double>(rng() % 5000) / 100000);
-        else p.steps.push_back(common[rng() % std::size(common)]);
+        if (long_run && r < 4)
+            p.steps.push_back(long_frames[rng() % std::size(long_frames)]);
+        else if (r < 2)
+            p.steps.push_back(static_cast<double>(rng() % 5000) / 100000);
+        else
+            p.steps.push_back(common[rng() % std::size(common)]);
     }
     static const float scales[] = {0, 0.5f, 1, 2, 3.7f, 0.25f};
     for (int f = 0; f < frames; ++f) {
@@ -147,9 +159,13 @@ Program generate(uint64_t seed) {
             const auto where = static_cast<Where>(f == 0 ? 0 : rng() % 3);
             const int comp = static_cast<int>(rng() % static_cast<uint64_t>(p.comps));
             const uint64_t r = rng() % 10;
-            if (r < 7) p.actions.push_back({f, where, Act::Start, comp, static_cast<int>(rng() % static_cast<uint64_t>(scripts)), 0});
-            else if (r < 9) p.actions.push_back({f, where, Act::Stop, comp, 0, 0});
-            else p.actions.push_back({f, Where::Outside, Act::Scale, 0, 0, scales[rng() % std::size(scales)]});
+            if (r < 7)
+                p.actions.push_back(
+                    {f, where, Act::Start, comp, static_cast<int>(rng() % static_cast<uint64_t>(scripts)), 0});
+            else if (r < 9)
+                p.actions.push_back({f, where, Act::Stop, comp, 0, 0});
+            else
+                p.actions.push_back({f, Where::Outside, Act::Scale, 0, 0, scales[rng() % std::size(scales)]});
         }
     }
     return p;
@@ -215,10 +231,7 @@ void Rig::act(Where where, int comp) {
 // order, with delayed calls in the scaled one; lists for next-frame and end-of-frame waits.
 class Model {
 public:
-    explicit Model(const Program& p)
-        : p_(p) {
-        reach();
-    }
+    explicit Model(const Program& p) : p_(p) { reach(); }
 
     std::vector<Event> run() {
         for (size_t f = 0; f <= p_.steps.size(); ++f) {
@@ -257,8 +270,10 @@ private:
         std::vector<Due> incoming;
         void ask(Due d) {
             if (d.due == kNever) return;
-            if (d.due <= reached) incoming.push_back(d);
-            else waits.push(d);
+            if (d.due <= reached)
+                incoming.push_back(d);
+            else
+                waits.push(d);
         }
     };
     struct Seq {
@@ -289,8 +304,10 @@ private:
             while (!c->waits.empty() && c->waits.top().due <= c->reached) {
                 const Due d = c->waits.top();
                 c->waits.pop();
-                if (d.who < 0) journal_.push_back({frame_, d.who, 0});
-                else wake(d.who, d.order);
+                if (d.who < 0)
+                    journal_.push_back({frame_, d.who, 0});
+                else
+                    wake(d.who, d.order);
             }
         }
         for (const Due& d : next) wake(d.who, d.order);
@@ -389,8 +406,10 @@ private:
     void stop_all(int comp) {
         for (Seq& s : seqs_) {
             if (!s.alive || s.comp != comp) continue;
-            if (s.running) s.stop = true;
-            else s.alive = false;
+            if (s.running)
+                s.stop = true;
+            else
+                s.alive = false;
         }
     }
 
