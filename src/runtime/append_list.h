@@ -34,6 +34,12 @@ public:
     T* begin() { return data_.get(); }
     T* end() { return data_.get() + size_; }
     void clear() { size_ = 0; }
+    // Drops the first `n` entries, keeping the rest in order.
+    void drop_front(size_t n) {
+        if (n == 0) return;
+        std::memmove(data_.get(), data_.get() + n, (size_ - n) * sizeof(T));
+        size_ -= n;
+    }
     void swap(AppendList& o) noexcept {
         std::swap(data_, o.data_);
         std::swap(size_, o.size_);

@@ -83,13 +83,15 @@ WaitCalendar::Bucket& WaitCalendar::bucket_at(Ticks key) {
 
 void WaitCalendar::admit() {
     if (incoming_.empty()) return;
-    // Waits asked already due nearly all join the cursor's bucket.
+    // Waits asked already due nearly all join the cursor's bucket. Its taken waits go first: a
+    // cursor that stays on one bucket (a paused clock) would grow it every frame.
     Bucket& now = bucket_at(cursor_);
-    if (now.head == now.waits.size() && incoming_arrivals_.ordered && (incoming_arrivals_.last_due >> kBucketShift) <= cursor_) {
+    now.waits.drop_front(now.head);
+    now.head = 0;
+    if (now.waits.empty() && incoming_arrivals_.ordered && (incoming_arrivals_.last_due >> kBucketShift) <= cursor_) {
         // It has none left and they came in order: they become its waits as they are. The
         // lists trade arrays, so both keep the room they grew to.
         now.waits.swap(incoming_);
-        now.head = 0;
         now.arrivals = incoming_arrivals_;
     } else {
         const size_t need = now.waits.size() + incoming_.size();

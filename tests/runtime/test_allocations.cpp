@@ -96,7 +96,14 @@ public:
         }
     }
     Sequence Once() { co_await next_frame(); }
-    int64_t ticks = 0, scaled = 0, real = 0, frames = 0, ends = 0;
+    Sequence After(double s) { co_await wait_seconds(s); }
+    Sequence Zeros() {
+        for (;;) {
+            co_await wait_seconds(0);
+            ++zeros;
+        }
+    }
+    int64_t ticks = 0, scaled = 0, real = 0, frames = 0, ends = 0, zeros = 0;
 };
 
 class Allocations : public WorldTest {
@@ -128,6 +135,27 @@ TEST_F(Allocations, CountingSeesTheEngineAllocate) {
     p.start_sequence(p.Once());
     spawn("Late");
     EXPECT_GE(count.value(), 2);
+}
+
+// Paused, the cursor stays on one bucket: zero waits pass through it every frame beside a wait
+// that cannot come due there, and the bucket must not grow with them.
+TEST_F(Allocations, PausedZeroWaitsBesideAPendingOneAllocateNothing) {
+    constexpr int kSequences = 20, kWarmUp = 100, kFrames = 200;
+    Pulse& p = spawn("P").add_component<Pulse>();
+    // To a bucket's edge, so the pending wait falls in the cursor's bucket.
+    for (int i = 0; i < 4; ++i) world->step(1.0 / 64);
+    p.start_sequence(p.After(0.5 / 64));
+    for (int i = 0; i < kSequences; ++i) p.start_sequence(p.Zeros());
+    world->set_time_scale(0);
+    for (int i = 0; i < kWarmUp; ++i) world->step(1.0 / 60);
+    long allocated = 0;
+    {
+        AllocationCount count;
+        for (int i = 0; i < kFrames; ++i) world->step(1.0 / 60);
+        allocated = count.value();
+    }
+    EXPECT_EQ(allocated, 0);
+    EXPECT_EQ(p.zeros, kSequences * (kWarmUp + kFrames));
 }
 
 struct SteadyCase {
