@@ -32,17 +32,19 @@ struct Step {
 using Script = std::vector<Step>;
 
 enum class Where : uint8_t { Outside, Update, Late };
-enum class Act : uint8_t { Start, Stop, Scale };
+enum class Act : uint8_t { Start, Stop, Invoke, Scale };
 
 // In frame `frame` (0: before the first), from `where`: Start runs `script` on component
-// `comp`, Stop stops all of `comp`'s sequences, Scale sets the time scale (between frames).
+// `comp`, Stop stops all of `comp`'s sequences, Invoke asks `comp` for a delayed call in
+// `seconds`, Scale sets the time scale (between frames).
 struct Action {
     int frame;
     Where where;
     Act act;
     int comp;
-    int script;
-    float scale;
+    int script = 0;
+    double seconds = 0;
+    float scale = 1;
 };
 
 struct Program {
@@ -89,6 +91,7 @@ std::string describe(const Program& p) {
         os << "frame " << a.frame << " " << wheres[static_cast<int>(a.where)] << ": ";
         if (a.act == Act::Start) os << "start script " << a.script << " on " << a.comp << "\n";
         if (a.act == Act::Stop) os << "stop_all on " << a.comp << "\n";
+        if (a.act == Act::Invoke) os << "invoke(" << a.seconds << ") on " << a.comp << "\n";
         if (a.act == Act::Scale) os << "time scale " << a.scale << "\n";
     }
     return os.str();
@@ -96,7 +99,7 @@ std::string describe(const Program& p) {
 
 // Waits drawn from values that meet often: whole frames, buckets and ticks apart, already due,
 // under a tick, past the ring, never.
-double pick_seconds(std::mt19937_64& rng) {
+double any_seconds(std::mt19937_64& rng) {
     static const double common[] = {0,      -0.5, -1e-3, 1e-7,      1.0 / 60,  1.0 / 64, 1.0 / 128, 0.005,
                                     0.0123, 0.25, 0.5,   1,         1 + 3e-7,  2.0 / 60, 4.0,       4.0 + 1.0 / 128,
                                     4.5,    6,    9.3,   1.0 / 256, 0.75 / 64, 3.0 / 64};
@@ -108,9 +111,22 @@ double pick_seconds(std::mt19937_64& rng) {
     }
 }
 
+// Most waits of a program come from a few values of its own, or a tick either side of one,
+// so dues tie or miss by a tick often.
+struct Palette {
+    std::vector<double> values;
+    double operator()(std::mt19937_64& rng) const {
+        if (rng() % 5 < 2) return any_seconds(rng);
+        const double ticks = static_cast<double>(static_cast<int>(rng() % 3) - 1);
+        return values[rng() % values.size()] + ticks * 0x1p-20;
+    }
+};
+
 Program generate(uint64_t seed) {
     std::mt19937_64 rng(seed);
     Program p;
+    Palette pick_seconds;
+    for (int i = 0; i < 3; ++i) pick_seconds.values.push_back(any_seconds(rng));
     p.comps = 1 + static_cast<int>(rng() % 3);
     const int scripts = 2 + static_cast<int>(rng() % 5);
     for (int i = 0; i < scripts; ++i) {
@@ -159,13 +175,15 @@ Program generate(uint64_t seed) {
             const auto where = static_cast<Where>(f == 0 ? 0 : rng() % 3);
             const int comp = static_cast<int>(rng() % static_cast<uint64_t>(p.comps));
             const uint64_t r = rng() % 10;
-            if (r < 7)
+            if (r < 6)
                 p.actions.push_back(
-                    {f, where, Act::Start, comp, static_cast<int>(rng() % static_cast<uint64_t>(scripts)), 0});
+                    {f, where, Act::Start, comp, static_cast<int>(rng() % static_cast<uint64_t>(scripts))});
+            else if (r < 8)
+                p.actions.push_back({f, where, Act::Stop, comp});
             else if (r < 9)
-                p.actions.push_back({f, where, Act::Stop, comp, 0, 0});
+                p.actions.push_back({f, where, Act::Invoke, comp, 0, pick_seconds(rng)});
             else
-                p.actions.push_back({f, Where::Outside, Act::Scale, 0, 0, scales[rng() % std::size(scales)]});
+                p.actions.push_back({f, Where::Outside, Act::Scale, 0, 0, 0, scales[rng() % std::size(scales)]});
         }
     }
     return p;
@@ -223,6 +241,7 @@ void Rig::act(Where where, int comp) {
         Actor& c = *actors[static_cast<size_t>(a.comp)];
         if (a.act == Act::Start) c.start_sequence(c.Run(a.script, next_sequence++));
         if (a.act == Act::Stop) c.stop_all_sequences();
+        if (a.act == Act::Invoke) c.invoke("Call", a.seconds);
         if (a.act == Act::Scale) world->set_time_scale(a.scale);
     }
 }
@@ -325,6 +344,7 @@ private:
     void act(const Action& a) {
         if (a.act == Act::Start) run(create(a.comp, a.script, -1));
         if (a.act == Act::Stop) stop_all(a.comp);
+        if (a.act == Act::Invoke) scaled_.ask({due_tick(scaled_.now, a.seconds), ask(), -1 - a.comp});
         if (a.act == Act::Scale) scale_ = a.scale;
     }
 
