@@ -16,7 +16,7 @@ namespace {
 
 // Sanitizer builds are unoptimised and instrumented: fewer programs keep the run short.
 #ifdef __SANITIZE_ADDRESS__
-constexpr int kPrograms = 2000;
+constexpr int kPrograms = 1000;
 #else
 constexpr int kPrograms = 10000;
 #endif
