@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
+#include "engine/world.h"
+#include "runtime/engine_access.h"
+#include "runtime/world_state.h"
 
 namespace cm {
 
@@ -45,27 +48,70 @@ Vector3 Transform::inverse_transform_point(Vector3 world) const {
 
 void Transform::detach() {
     if (!parent_) return;
-    auto& siblings = parent_->children_;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    Transform& p = *parent_;
+    auto& list = p.children_;
+    list[slot_] = nullptr;
+    if (slot_ + 1 == list.size()) {
+        list.pop_back();
+        while (list.size() > p.front_ && !list.back()) {
+            list.pop_back();
+            --p.holes_;
+        }
+    } else if (slot_ == p.front_) {
+        ++p.front_;
+        while (!list[p.front_]) {
+            ++p.front_;
+            --p.holes_;
+        }
+    } else {
+        ++p.holes_;
+    }
+    if (p.front_ == list.size()) {
+        list.clear();
+        p.front_ = 0;
+    }
     parent_ = nullptr;
+}
+
+void Transform::compact_children() const {
+    if ((holes_ == 0 && front_ == 0) || walkers_ > 0) return;
+    size_t out = 0;
+    for (size_t k = front_; k < children_.size(); ++k) {
+        Transform* c = children_[k];
+        if (!c) continue;
+        c->slot_ = out;
+        children_[out++] = c;
+    }
+    children_.resize(out);
+    front_ = holes_ = 0;
 }
 
 void Transform::set_parent(Transform* parent, bool keep_world) {
     if (parent == parent_ || parent == this) return;
     if (parent && parent->is_child_of(*this)) return;
-    Vector3 p;
+    Vector3 p, s;
     Quaternion r;
     if (keep_world) {
         p = position();
         r = rotation();
+        s = lossy_scale();
     }
     detach();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        if (parent_->front_ > parent_->children_.size() / 2) parent_->compact_children();
+        slot_ = parent_->children_.size();
+        parent_->children_.push_back(this);
+    }
     if (keep_world) {
         set_position(p);
         set_rotation(r);
+        // Per axis, as lossy_scale is; an axis the parent flattens to 0 keeps its local scale.
+        Vector3 ps = parent_ ? parent_->lossy_scale() : Vector3::one();
+        auto keep = [](float world, float parent, float local) { return parent != 0 ? world / parent : local; };
+        local_scale_ = {keep(s.x, ps.x, local_scale_.x), keep(s.y, ps.y, local_scale_.y), keep(s.z, ps.z, local_scale_.z)};
     }
+    EngineAccess::state(owner_->world()).reparented(*owner_);
 }
 
 Transform* Transform::root() {
@@ -75,13 +121,23 @@ Transform* Transform::root() {
 }
 
 Transform* Transform::child(int i) const {
-    return i >= 0 && i < child_count() ? children_[static_cast<size_t>(i)] : nullptr;
+    if (i < 0 || i >= child_count()) return nullptr;
+    if (holes_ > 0) compact_children();
+    if (holes_ == 0) return children_[front_ + static_cast<size_t>(i)];
+    // Asked while a walk holds the slots.
+    for (size_t k = front_; k < children_.size(); ++k)
+        if (children_[k] && i-- == 0) return children_[k];
+    return nullptr;
 }
 
 int Transform::sibling_index() const {
     if (!parent_) return 0;
-    auto& s = parent_->children_;
-    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+    const Transform& p = *parent_;
+    if (p.holes_ > 0) p.compact_children();
+    auto first = p.children_.begin() + static_cast<std::ptrdiff_t>(p.front_);
+    auto here = p.children_.begin() + static_cast<std::ptrdiff_t>(slot_);
+    // Holes stay only while a walk holds the slots.
+    return static_cast<int>((here - first) - (p.holes_ > 0 ? std::count(first, here, nullptr) : 0));
 }
 
 bool Transform::is_child_of(const Transform& other) const {
@@ -94,7 +150,7 @@ Transform* Transform::find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view head = path.substr(0, slash);
     for (Transform* c : children_) {
-        if (c->game_object().name() != head) continue;
+        if (!c || c->game_object().name() != head) continue;
         if (slash == std::string_view::npos) return c;
         if (Transform* hit = c->find(path.substr(slash + 1))) return hit;
     }

@@ -85,8 +85,8 @@ void WorldState::enable(Component& c) {
     if (c.type_->hooks & kOnEnable) guarded(&c, [&] { c.on_enable(); });
     if (!c.engine_.live) return;
     if (c.engine_.started) go_live(c);
-    else if (!c.engine_.start_queued) {
-        c.engine_.start_queued = true;
+    else if (c.engine_.start_slot < 0) {
+        c.engine_.start_slot = static_cast<int32_t>(start_queue.size());
         start_queue.push_back(&c);
     }
 }
@@ -123,15 +123,29 @@ void WorldState::activate(GameObject& o) {
         }
         if (c.enabled_ && o.active_in_hierarchy_) enable(c);
     }
-    for (int i = 0; i < o.transform_.child_count() && o.active_in_hierarchy_; ++i)
-        activate(o.transform_.child(i)->game_object());
+    if (!o.active_in_hierarchy_) return;
+    o.transform_.walk_children([&](Transform& child) {
+        activate(child.game_object());
+        return o.active_in_hierarchy_;
+    });
 }
 
 void WorldState::deactivate(GameObject& o) {
     if (!o.active_in_hierarchy_) return;
     o.active_in_hierarchy_ = false;
     for (size_t i = 0; i < o.components_.size(); ++i) disable(*o.components_[i]);
-    for (int i = 0; i < o.transform_.child_count(); ++i) deactivate(o.transform_.child(i)->game_object());
+    o.transform_.walk_children([&](Transform& child) {
+        deactivate(child.game_object());
+        return true;
+    });
+}
+
+void WorldState::reparented(GameObject& o) {
+    // The loader and templates wake their objects once the whole tree is built.
+    if (building) return;
+    const Transform* p = o.transform_.parent();
+    if (!p || p->game_object().active_in_hierarchy_) activate(o);
+    else deactivate(o);
 }
 
 void WorldState::run_starts() {
@@ -139,7 +153,7 @@ void WorldState::run_starts() {
     for (size_t i = 0; i < start_queue.size(); ++i) {
         Component* c = start_queue[i];
         if (!c) continue;
-        c->engine_.start_queued = false;
+        c->engine_.start_slot = -1;
         if (!c->engine_.live || c->engine_.started) continue;
         c->engine_.started = true;
         if (c->type_->hooks & kStart) guarded(c, [&] { c->start(); });
@@ -158,7 +172,7 @@ void WorldState::destroy_now(GameObject& o) {
         if (c->engine_.awoken && (c->type_->hooks & kOnDestroy)) guarded(c.get(), [&] { c->on_destroy(); });
         // Delayed calls need no cancel: they check their object is still alive.
         scheduler.stop_all(*c);
-        if (c->engine_.start_queued) std::replace(start_queue.begin(), start_queue.end(), c.get(), static_cast<Component*>(nullptr));
+        if (c->engine_.start_slot >= 0) start_queue[static_cast<size_t>(c->engine_.start_slot)] = nullptr;
     }
     free_object(o);
 }
@@ -261,10 +275,13 @@ GameObject* World::instantiate(TemplateRef t, Vector3 position, Quaternion rotat
     }
     bool was_building = std::exchange(state_->building, true);
     GameObject* root = state_->content->build_template(*this, *t);
+    // Placed before it wakes, so its awake() sees where it is.
+    if (root) {
+        if (parent) root->transform_.set_parent(parent, false);
+        root->transform_.set_position_and_rotation(position, rotation);
+    }
     state_->building = was_building;
     if (!root) return nullptr;
-    if (parent) root->transform_.set_parent(parent, false);
-    root->transform_.set_position_and_rotation(position, rotation);
     if (!was_building) state_->activate(*root);
     return root;
 }
@@ -279,10 +296,9 @@ void World::destroy(GameObject& o, double delay) {
     state_->destroy_queue.push_back(o.id_);
 }
 
-void World::destroy_immediate(GameObject& o) {
-    state_->destroy_now(o);
-    state_->compact_objects();
-}
+// The creation-order list is compacted when next read (objects()), so destroying each of many
+// objects in turn does not compact it each time.
+void World::destroy_immediate(GameObject& o) { state_->destroy_now(o); }
 
 void World::keep_alive(GameObject& o) {
     o.transform_.set_parent(nullptr, true);

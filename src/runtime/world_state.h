@@ -88,6 +88,8 @@ struct World::WorldState {
     GameObject& new_object(std::string name);
     void activate(GameObject& o);
     void deactivate(GameObject& o);
+    // Brings o's activity in line with its new parent's.
+    void reparented(GameObject& o);
     void enable(Component& c);
     void disable(Component& c);
     void go_live(Component& c);

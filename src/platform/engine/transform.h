@@ -44,10 +44,12 @@ public:
     }
 
     Transform* parent() const { return parent_; }
-    // keep_world: the object keeps its world placement (else its local values stay).
+    // keep_world: the object keeps its world position, rotation and, where the new parent's
+    // scale allows, its world scale (else its local values stay). Its activity follows the new
+    // parent, with the calls a hide or show would make.
     void set_parent(Transform* parent, bool keep_world = true);
     Transform* root();
-    int child_count() const { return static_cast<int>(children_.size()); }
+    int child_count() const { return static_cast<int>(children_.size() - front_ - holes_); }
     // Room for n children, for a loader that knows how many come.
     void reserve_children(size_t n) { children_.reserve(n); }
     Transform* child(int i) const;
@@ -60,13 +62,33 @@ private:
     friend class GameObject;
     friend class World;
     void detach();
+    void compact_children() const;
+    // Calls f(child) for each child, those added meanwhile too, until f returns false. The list
+    // keeps its slots meanwhile, so a child that f detaches or moves makes it skip no sibling.
+    template <class F> void walk_children(F&& f);
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    // Children in order. A detach leaves a hole (null) rather than shifting the siblings after
+    // it, so tearing down a parent of n children is O(n) in whatever order they go; holes are
+    // squeezed out in one pass the next time an index is asked for. A detach at either end
+    // leaves none: the back pops, the front moves front_. slot_ is this one's place in its
+    // parent's list. Mutable: compacting changes no observable order.
+    mutable std::vector<Transform*> children_;
+    mutable size_t front_ = 0;
+    mutable size_t holes_ = 0;
+    mutable size_t slot_ = 0;
+    int walkers_ = 0;
     Vector3 local_position_{};
     Quaternion local_rotation_{};
     Vector3 local_scale_ = Vector3::one();
 };
+
+template <class F> void Transform::walk_children(F&& f) {
+    ++walkers_;
+    for (size_t k = front_; k < children_.size(); ++k)
+        if (Transform* c = children_[k]; c && !f(*c)) break;
+    --walkers_;
+}
 
 }  // namespace cm
