@@ -1,4 +1,5 @@
-// Per-frame costs: update hooks, sequence resumes, and a bare virtual call as the floor.
+// Per-frame costs: update hooks, sequence resumes, and a bare virtual call as the floor; and
+// tearing down a parent of many children.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -146,6 +147,30 @@ void BM_FrameMemoryFloor(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(touched), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameMemoryFloor)->Arg(10'000)->Arg(100'000);
+
+// A parent of n children destroyed at once, or each child destroyed at once first to last;
+// the per-child time stays flat as n grows.
+void BM_TearDownParent(benchmark::State& state, bool each_child) {
+    const auto n = static_cast<int>(state.range(0));
+    BenchWorld b;
+    std::vector<ObjectId> ids;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameObject& parent = b.world->create_object("P");
+        ids.clear();
+        for (int i = 0; i < n; ++i) ids.push_back(b.world->create_object("C", &parent.transform()).id());
+        state.ResumeTiming();
+        if (each_child) {
+            for (ObjectId id : ids) b.world->destroy_immediate(*b.world->resolve(id));
+        }
+        b.world->destroy_immediate(parent);
+        benchmark::DoNotOptimize(b.world->objects().size());
+    }
+    state.counters["per_child"] =
+        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(BM_TearDownParent, parent, false)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TearDownParent, each_child, true)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 struct Base {
     virtual ~Base() = default;
