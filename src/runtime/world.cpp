@@ -1,8 +1,6 @@
 // world.cpp: object creation, activation, enabling and destruction; the world's services.
 #include "engine/world.h"
 
-#include <algorithm>
-
 #include "engine/registry.h"
 #include "runtime/world_state.h"
 

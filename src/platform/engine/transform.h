@@ -69,11 +69,12 @@ private:
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    // Children in order. A detach leaves a hole (null) rather than shifting the siblings after
-    // it, so tearing down a parent of n children is O(n) in whatever order they go; holes are
-    // squeezed out in one pass the next time an index is asked for. A detach at either end
-    // leaves none: the back pops, the front moves front_. slot_ is this one's place in its
-    // parent's list. Mutable: compacting changes no observable order.
+    // Children in order (child(i), sibling_index() and scene order show it, so no swap-and-pop).
+    // A detach leaves a hole (null) rather than shifting the siblings after it, so tearing down
+    // a parent of n children is O(n) in whatever order they go; holes are squeezed out in one
+    // pass the next time an index is asked for. A detach at either end leaves none: the back
+    // pops, the front moves front_. slot_ is this one's place in its parent's list. Mutable:
+    // compacting changes no observable order. walkers_: walks under way, which hold the slots.
     mutable std::vector<Transform*> children_;
     mutable size_t front_ = 0;
     mutable size_t holes_ = 0;
