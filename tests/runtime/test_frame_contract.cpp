@@ -9,6 +9,14 @@ using Journal = std::vector<std::string>;
 
 class FrameContract : public WorldTest {};
 
+// A world of its own on these scenes, one frame into the first.
+std::unique_ptr<World> first_frame_of(const Registry& registry, ContentSource& scenes) {
+    auto w = std::make_unique<World>(registry);
+    w->set_content(&scenes);
+    w->step(1.0 / 60);
+    return w;
+}
+
 TEST_F(FrameContract, NewObjectWakesAtOnceAndStartsBeforeItsFirstUpdate) {
     GameObject& a = spawn("A");
     a.add_component<Recording>();
@@ -181,18 +189,16 @@ public:
 
 TEST_F(FrameContract, KeptAliveObjectFromASceneFileWakesAndOutlivesTheScene) {
     KeepAliveContent scenes;
-    World w(registry);
-    w.set_content(&scenes);
-    w.step(1.0 / 60);
+    auto w = first_frame_of(registry, scenes);
     Journal j = take();
     EXPECT_EQ(std::count(j.begin(), j.end(), "Keep.awake"), 1);
     EXPECT_EQ(std::count(j.begin(), j.end(), "Drop.awake"), 1);
-    w.load_scene(1);
-    w.step(1.0 / 60);
+    w->load_scene(1);
+    w->step(1.0 / 60);
     j = take();
     EXPECT_EQ(std::count(j.begin(), j.end(), "Drop.on_destroy"), 1);
     EXPECT_EQ(std::count(j.begin(), j.end(), "Keep.on_destroy"), 0);
-    EXPECT_NE(w.find("Keep"), nullptr);
+    EXPECT_NE(w->find("Keep"), nullptr);
 }
 
 }  // namespace
@@ -405,9 +411,7 @@ public:
 
 TEST_F(Reparenting, ASceneBeingBuiltWakesOnlyWhatEndsUpShownAndOnlyOnce) {
     ReparentingContent scenes;
-    World w(registry);
-    w.set_content(&scenes);
-    w.step(1.0 / 60);
+    auto w = first_frame_of(registry, scenes);
     EXPECT_EQ(take(), (Journal{"built", "Out.awake", "Out.on_enable", "Out.start", "Out.update",
                                "Out.on_animator_ik", "Out.late_update"}));
 }
