@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libsimdjson-dev nlohmann-json3-dev
-          libcli11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev sqlite3)
+          libcli11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev sqlite3
+          clang-16 libclang-rt-16-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

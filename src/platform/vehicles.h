@@ -1,6 +1,7 @@
 #pragma once
 // vehicles.h: the vehicle physics package: car controllers, the scene-wide manager, control types.
 #include "engine/component.h"
+#include "engine/range.h"
 #include "engine/ref.h"
 
 namespace cm {
@@ -10,6 +11,7 @@ class Rigidbody;
 
 // How the player steers on screen.
 enum class ControlType { Touch = 0, Tilt = 1, SteeringWheel = 2 };
+template <> struct EnumRange<ControlType> : EnumUpTo<ControlType::SteeringWheel> {};
 
 // Drives its object's rigid body from throttle and steering in -1..1 (set by controls or AI).
 class CarController : public Component {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/component.h"
+#include "engine/ref.h"
 #include "engine/registry.h"
 #include "runtime/sanitizer_poison.h"
 
@@ -24,7 +25,14 @@ void ComponentDelete::operator()(Component* c) const {
 }
 
 ComponentPool::ComponentPool(const TypeInfo& type)
-    : type_(type), align_(type.align), stride_((type.size + align_ - 1) / align_ * align_) {}
+    : type_(type), align_(type.align), stride_((type.size + align_ - 1) / align_ * align_) {
+    using K = TypeDesc::Kind;
+    for (const FieldInfo& f : type.fields) {
+        if (!f.address) continue;
+        K k = f.type->kind();
+        if (k == K::ObjectRef || k == K::ComponentRef || k == K::List || k == K::Record) sited_.push_back(&f);
+    }
+}
 
 ComponentPool::~ComponentPool() {
     for (const Chunk& c : chunks_) {
@@ -51,12 +59,15 @@ ComponentPtr ComponentPool::make() {
     void* storage = free_.back();
     free_.pop_back();
     set_usable(storage, stride_, true);
+    Component* c = nullptr;
     try {
-        return ComponentPtr(type_.construct(storage), ComponentDelete{this});
+        c = type_.construct(storage);
     } catch (...) {
         release(storage);
         throw;
     }
+    for (const FieldInfo* f : sited_) f->type->bind_site(f->address(c), {c, f->name.c_str(), -1});
+    return ComponentPtr(c, ComponentDelete{this});
 }
 
 void ComponentPool::release(void* storage) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/registry.h"
 
 namespace cm {
 
@@ -18,7 +19,7 @@ public:
     ComponentPool(const ComponentPool&) = delete;
     ComponentPool& operator=(const ComponentPool&) = delete;
 
-    // A default-constructed component of the pool's type.
+    // A default-constructed component of the pool's type, its reference fields named after themselves.
     ComponentPtr make();
     // Takes back the storage of a component whose destructor has run.
     void release(void* storage);
@@ -37,6 +38,7 @@ private:
     size_t total_slots_ = 0;
     std::vector<Chunk> chunks_;
     std::vector<void*> free_;
+    std::vector<const FieldInfo*> sited_;  // fields that hold references or arrays
 };
 
 // The pools of one world, made as each type is first used.

@@ -3,25 +3,19 @@
 
 #include <simdjson.h>
 
+#include <cstdio>
+
 #include "engine/reflect.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "runtime/json_element.h"
+#include "runtime/load_context.h"
 
 namespace cm {
 
 using simdjson::dom::element;
 
 namespace detail {
-
-bool load_number(const JsonView& j, LoadContext& ctx, double& out) {
-    if (!j.is_number()) {
-        ctx.fail("expected number, got " + std::string(j.kind_name()));
-        return false;
-    }
-    out = j.get_number();
-    return true;
-}
 
 std::string read_floats(const JsonView& j, float* out, int n, std::string_view what) {
     // Built only on failure: every position and rotation of a scene passes through here.
@@ -37,22 +31,132 @@ std::string read_floats(const JsonView& j, float* out, int n, std::string_view w
     return {};
 }
 
-bool load_floats(const JsonView& j, LoadContext& ctx, float* out, int n, std::string_view what) {
-    std::string fault = read_floats(j, out, n, what);
-    if (!fault.empty()) ctx.fail(fault);
-    return fault.empty();
+namespace {
+
+bool fail(LoadContext& ctx, std::string what) {
+    ctx.fail(what);
+    return false;
 }
 
 bool load_ref(const JsonView& j, LoadContext& ctx, GameObject*& out) {
     out = nullptr;
     if (j.is_null()) return true;
-    if (!j.is_string()) {
-        ctx.fail("expected object id, got " + std::string(j.kind_name()));
-        return false;
-    }
+    if (!j.is_string()) return fail(ctx, "expected object id, got " + std::string(j.kind_name()));
     out = ctx.object(j.get_string());
     if (!out) ctx.fail("unknown object id '" + std::string(j.get_string()) + "'");
     return out != nullptr;
+}
+
+// Whole numbers as written, others in shortest form.
+std::string number_text(double d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", d);
+    return buf;
+}
+
+// A scene's number for an int, float or enum field, as a Value within the field's range.
+bool read_number(const TypeDesc& t, const JsonView& j, LoadContext& ctx, Value& out) {
+    bool whole = t.kind() != TypeDesc::Kind::Float;
+    const char* expected = t.kind() == TypeDesc::Kind::Enum ? "expected enum value" : whole ? "expected int" : "expected number";
+    if (!j.is_number() || (whole && !j.is_integer())) return fail(ctx, std::string(expected) + ", got " + std::string(j.kind_name()));
+    out = Value::of(j.get_number());
+    const Range* r = t.range();
+    if (r && !r->holds(out.number))
+        return fail(ctx, number_text(out.number) + " is out of range " + number_text(r->min) + ".." + number_text(r->max));
+    return true;
+}
+
+// The scene's value for a leaf field as the Value its descriptor sets.
+bool read_leaf(const TypeDesc& t, const JsonView& j, LoadContext& ctx, Value& out) {
+    using K = TypeDesc::Kind;
+    switch (t.kind()) {
+    case K::Bool:
+        if (!j.is_bool()) return fail(ctx, "expected bool, got " + std::string(j.kind_name()));
+        out = Value::of(j.get_bool());
+        return true;
+    case K::Int:
+    case K::Float:
+    case K::Enum: return read_number(t, j, ctx, out);
+    case K::String:
+        if (!j.is_string()) return fail(ctx, "expected string, got " + std::string(j.kind_name()));
+        out = Value::of(std::string(j.get_string()));
+        return true;
+    case K::Vector:
+    case K::Rotation:
+    case K::Color: {
+        float f[4] = {0, 0, 0, 0};
+        std::string fault = read_floats(j, f, t.floats(), t.name());
+        if (!fault.empty()) return fail(ctx, fault);
+        out = t.kind() == K::Color ? Value::of(Color{f[0], f[1], f[2], f[3]}) : Value::of(Vector3{f[0], f[1], f[2]});
+        return true;
+    }
+    default: return fail(ctx, "not a value a scene can set (" + t.name() + ")");
+    }
+}
+
+bool load_list(const TypeDesc& t, void* p, const JsonView& j, LoadContext& ctx) {
+    if (!j.is_array()) return fail(ctx, "expected array, got " + std::string(j.kind_name()));
+    t.resize(p, static_cast<int>(j.size()));
+    RefSite site = ctx.site;
+    bool ok = true;
+    int i = 0;
+    j.each([&](const JsonView& e) {
+        if (!ok) return;
+        ctx.site.index = i;
+        ok = load_value(*t.element(), t.at(p, i++), e, ctx);
+    });
+    ctx.site = site;
+    return ok;
+}
+
+bool load_component_ref(const TypeDesc& t, void* p, const JsonView& j, LoadContext& ctx) {
+    GameObject* o = nullptr;
+    if (!load_ref(j, ctx, o)) return false;
+    if (!t.set(p, o ? Value::of(o) : Value::none()))
+        return fail(ctx, "object '" + std::string(j.get_string()) + "' has no component of the field's type");
+    return true;
+}
+
+bool load_asset(void* p, const JsonView& j, LoadContext& ctx) {
+    auto& a = *static_cast<AssetRef*>(p);
+    if (j.is_null()) return (a = nullptr), true;
+    if (!j.is_string()) return fail(ctx, "expected asset name, got " + std::string(j.kind_name()));
+    a = ctx.asset("", j.get_string());
+    return a || fail(ctx, "unknown asset '" + std::string(j.get_string()) + "'");
+}
+
+bool load_template(void* p, const JsonView& j, LoadContext& ctx) {
+    auto& t = *static_cast<TemplateRef*>(p);
+    if (j.is_null()) return (t = nullptr), true;
+    if (!j.is_string()) return fail(ctx, "expected template name, got " + std::string(j.kind_name()));
+    t = ctx.find_template(j.get_string());
+    return t || fail(ctx, "unknown template '" + std::string(j.get_string()) + "'");
+}
+
+bool load_record(void* p, const RecordInfo& info, const JsonView& j, LoadContext& ctx);
+bool load_bindings(Bindings& out, const JsonView& j, LoadContext& ctx);
+
+}  // namespace
+
+bool load_value(const TypeDesc& t, void* p, const JsonView& j, LoadContext& ctx) {
+    using K = TypeDesc::Kind;
+    switch (t.kind()) {
+    case K::ObjectRef: {
+        GameObject* o = nullptr;
+        return load_ref(j, ctx, o) && t.set(p, Value::of(o));
+    }
+    case K::ComponentRef: return load_component_ref(t, p, j, ctx);
+    case K::Asset: return load_asset(p, j, ctx);
+    case K::Template: return load_template(p, j, ctx);
+    case K::List: return load_list(t, p, j, ctx);
+    case K::Record: return load_record(p, *t.record(), j, ctx);
+    case K::Bindings: return load_bindings(*static_cast<Bindings*>(p), j, ctx);
+    default: {
+        Value v;
+        if (!read_leaf(t, j, ctx, v)) return false;
+        return t.set(p, v) || fail(ctx, "not a value a scene can set (" + t.name() + ")");
+    }
+    }
 }
 
 namespace {
@@ -73,8 +177,6 @@ bool load_fields(void* self, const std::vector<FieldInfo>& fields, const JsonVie
     return ok;
 }
 
-}  // namespace
-
 bool load_record(void* p, const RecordInfo& info, const JsonView& j, LoadContext& ctx) {
     if (!j.is_object()) {
         ctx.fail("expected " + info.name + " record, got " + std::string(j.kind_name()));
@@ -82,6 +184,8 @@ bool load_record(void* p, const RecordInfo& info, const JsonView& j, LoadContext
     }
     return load_fields(p, info.fields, j, ctx, info.name);
 }
+
+}  // namespace
 
 bool json_value(const JsonView& j, Value& out) {
     if (j.is_bool()) out = Value::of(j.get_bool());
@@ -105,13 +209,15 @@ bool arg_fits(const TypeDesc& param, const Value& v) {
     case K::Bool: return v.kind == Value::Kind::Bool;
     case K::Int:
     case K::Float:
-    case K::Enum: return v.kind == Value::Kind::Number;
+    case K::Enum: return v.kind == Value::Kind::Number && (!param.range() || param.range()->holds(v.number));
     case K::String: return v.kind == Value::Kind::Text;
     case K::Vector: return v.kind == Value::Kind::Vector;
     case K::Color: return v.kind == Value::Kind::Color;
     default: return false;
     }
 }
+
+namespace {
 
 bool load_bindings(Bindings& out, const JsonView& j, LoadContext& ctx) {
     if (!j.is_array()) {
@@ -210,6 +316,8 @@ bool load_bindings(Bindings& out, const JsonView& j, LoadContext& ctx) {
     return ok;
 }
 
+}  // namespace
+
 bool load_key(void* self, const FieldInfo* f, std::string_view key, const JsonView& v, LoadContext& ctx,
               std::string_view owner, int pass) {
     RefSite saved = ctx.site;
@@ -227,9 +335,16 @@ bool load_key(void* self, const FieldInfo* f, std::string_view key, const JsonVi
             ok = false;
             ctx.fail("unknown field of " + std::string(owner));
         }
+    } else if (f->read_only) {
+        if (pass == 0) {
+            ok = false;
+            ctx.fail("read-only field of " + std::string(owner));
+        }
     } else if (f->address && pass == 0) {
         ctx.site.field = f->name.c_str();
-        ok = f->type->load(f->address(self), v, ctx);
+        void* p = f->address(self);
+        ok = load_value(*f->type, p, v, ctx);
+        f->type->bind_site(p, ctx.site);
     } else if (!f->address && pass == 1) {
         // Load into a scratch value of the property's type, then set it.
         Value val;

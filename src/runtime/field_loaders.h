@@ -6,7 +6,15 @@
 
 #include "engine/registry.h"
 
+namespace cm {
+class JsonView;
+class LoadContext;
+}  // namespace cm
+
 namespace cm::detail {
+
+// Reads the scene's value for a field of type t into p; false after reporting through ctx.
+bool load_value(const TypeDesc& t, void* p, const JsonView& j, LoadContext& ctx);
 
 // Reads an array of exactly n numbers into out; the message for anything else, or empty.
 std::string read_floats(const JsonView& j, float* out, int n, std::string_view what);

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/json_view.h"
+#include "runtime/json_view.h"
 
 namespace cm {
 

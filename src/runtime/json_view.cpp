@@ -1,5 +1,5 @@
 // json_view.cpp: the field loaders' view of a parsed value, over the parser's element.
-#include "engine/json_view.h"
+#include "runtime/json_view.h"
 
 #include <simdjson.h>
 

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "engine/game_object.h"
-#include "engine/load_context.h"
+#include "runtime/load_context.h"
 #include "engine/registry.h"
 #include "engine/transform.h"
 #include "engine/world.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ads/ad_fields.h"
+#include "ads_fields.h"
 #include "ads_sdk.h"
 #include "common/ad_requests.h"
 #include "engine/component.h"
@@ -160,6 +160,9 @@ private:
     std::shared_ptr<char> lifetime_ = std::make_shared<char>();
     int app_state_token_ = 0;
 };
+
+template <> struct EnumRange<AdmobManager::_bannerAd::BannerAdSize>
+    : EnumUpTo<AdmobManager::_bannerAd::adaptiveSize> {};
 
 template <class F> auto AdmobManager::alive(F f) const {
     return [life = std::weak_ptr<char>(lifetime_), f = std::move(f)](auto&&... args) {

@@ -58,8 +58,7 @@ void Gameplay::show_hud(bool shown) {
 
 Sequence Gameplay::FadeImage(Image* img, float targetAlpha) {
     // Held as a reference: the image may be destroyed while the fade waits.
-    Ref<Image> image(img);
-    image.bind_site({this, "FadeImage img", -1});
+    Ref<Image> image(img, *this, "FadeImage img");
     const Color from = image->color;
     float elapsed = 0;
     while (elapsed < fadeDuration) {

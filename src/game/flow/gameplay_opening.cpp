@@ -144,8 +144,7 @@ Sequence Gameplay::level4_script() {
 Sequence Gameplay::level5_script() {
     auto& E = Enemy;
     AudioSource& S = require<AudioSource>(*E[11]);
-    Ref<AudioSource> voice(&S);
-    voice.bind_site({this, "Enemy[11] AudioSource", -1});
+    Ref<AudioSource> voice(&S, *this, "Enemy[11] AudioSource");
     voice->play();
     co_await wait_seconds(7);
     play_clip(*voice, level6Audios[0]);

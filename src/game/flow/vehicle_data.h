@@ -11,7 +11,6 @@ template <class T> class TypeBuilder;
 class VehicleData : public Component {
 public:
     static void describe(TypeBuilder<VehicleData>& t);
-    void awake() override { player.bind_site({this, "player", -1}); }
     void on_trigger_enter(Collider& other) override;
     void update() override;
     void EnterCarButtonFunction();

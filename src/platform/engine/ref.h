@@ -29,6 +29,8 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) { assign(p); }
+    // A reference that is no registered field, named for fault messages as owner's `what`.
+    Ref(T* p, const Component& owner, const char* what) : site_{&owner, what, -1} { assign(p); }
     Ref& operator=(T* p) {
         assign(p);
         return *this;
@@ -116,6 +118,11 @@ private:
     }
     std::vector<T> items_;
     RefSite site_{};
+};
+
+// A bool that can live in a List (std::vector<bool> hands out no references to its elements).
+struct Flag {
+    bool value = false;
 };
 
 }  // namespace cm

@@ -1,6 +1,8 @@
 #pragma once
 // reflect.h: type descriptors for field types and the builder each component's describe() uses.
 #include <concepts>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -11,8 +13,6 @@
 #include "engine/assets.h"
 #include "engine/binding.h"
 #include "engine/component.h"
-#include "engine/json_view.h"
-#include "engine/load_context.h"
 #include "engine/ref.h"
 #include "engine/registry.h"
 #include "engine/sequence.h"
@@ -28,146 +28,103 @@ template <class T> const TypeDesc* desc_of() {
 template <class T>
 concept Record = requires(T t) { T::describe_record; };
 
-namespace detail {
-
-bool load_number(const JsonView& j, LoadContext& ctx, double& out);
-bool load_floats(const JsonView& j, LoadContext& ctx, float* out, int n, std::string_view what);
-bool load_ref(const JsonView& j, LoadContext& ctx, GameObject*& out);
-bool load_record(void* p, const RecordInfo& info, const JsonView& j, LoadContext& ctx);
-bool load_bindings(Bindings& out, const JsonView& j, LoadContext& ctx);
-
-}  // namespace detail
-
-template <> struct Desc<bool> : TypeDesc {
-    Kind kind() const override { return Kind::Bool; }
-    std::string name() const override { return "bool"; }
-    Value get(const void* p) const override { return Value::of(*static_cast<const bool*>(p)); }
-    bool set(void* p, const Value& v) const override {
-        if (v.kind != Value::Kind::Bool) return false;
-        *static_cast<bool*>(p) = v.boolean;
-        return true;
-    }
-    bool load(void* p, const JsonView& j, LoadContext& ctx) const override {
-        if (!j.is_bool()) {
-            ctx.fail("expected bool, got " + std::string(j.kind_name()));
-            return false;
-        }
-        *static_cast<bool*>(p) = j.get_bool();
-        return true;
+// What sets one plain value type apart: its kind and name, and how it reads from and into a Value.
+template <class T> struct Leaf;
+template <> struct Leaf<bool> {
+    static constexpr TypeDesc::Kind kind = TypeDesc::Kind::Bool;
+    static constexpr const char* name = "bool";
+    static Value get(bool b) { return Value::of(b); }
+    static bool set(bool& out, const Value& v) { return v.kind == Value::Kind::Bool && (out = v.boolean, true); }
+};
+template <> struct Leaf<Flag> {
+    static constexpr TypeDesc::Kind kind = TypeDesc::Kind::Bool;
+    static constexpr const char* name = "bool";
+    static Value get(Flag f) { return Value::of(f.value); }
+    static bool set(Flag& out, const Value& v) { return Leaf<bool>::set(out.value, v); }
+};
+template <class N>
+    requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>)
+struct Leaf<N> {
+    static constexpr TypeDesc::Kind kind = std::is_integral_v<N> ? TypeDesc::Kind::Int : TypeDesc::Kind::Float;
+    static constexpr const char* name = std::is_integral_v<N> ? "int" : "float";
+    static Value get(N n) { return Value::of(static_cast<double>(n)); }
+    static bool set(N& out, const Value& v) {
+        return v.kind == Value::Kind::Number && (out = static_cast<N>(v.number), true);
     }
 };
-
-template <class N> struct NumberDesc : TypeDesc {
-    Kind kind() const override { return std::is_integral_v<N> ? Kind::Int : Kind::Float; }
-    std::string name() const override { return std::is_integral_v<N> ? "int" : "float"; }
-    Value get(const void* p) const override { return Value::of(static_cast<double>(*static_cast<const N*>(p))); }
-    bool set(void* p, const Value& v) const override {
-        if (v.kind != Value::Kind::Number) return false;
-        *static_cast<N*>(p) = static_cast<N>(v.number);
-        return true;
-    }
-    bool load(void* p, const JsonView& j, LoadContext& ctx) const override {
-        double d = 0;
-        if (!detail::load_number(j, ctx, d)) return false;
-        if constexpr (std::is_integral_v<N>) {
-            if (!j.is_integer() || d < -2147483648.0 || d > 2147483647.0) {
-                ctx.fail("expected int, got " + std::string(j.kind_name()));
-                return false;
-            }
-        }
-        *static_cast<N*>(p) = static_cast<N>(d);
-        return true;
+template <> struct Leaf<std::string> {
+    static constexpr TypeDesc::Kind kind = TypeDesc::Kind::String;
+    static constexpr const char* name = "string";
+    static Value get(const std::string& s) { return Value::of(s); }
+    static bool set(std::string& out, const Value& v) { return v.kind == Value::Kind::Text && (out = v.text, true); }
+};
+template <> struct Leaf<Vector3> {
+    static constexpr TypeDesc::Kind kind = TypeDesc::Kind::Vector;
+    static constexpr const char* name = "vector3";
+    static constexpr int floats = 3;
+    static Value get(Vector3 x) { return Value::of(x); }
+    static bool set(Vector3& out, const Value& v) { return v.kind == Value::Kind::Vector && (out = v.vector, true); }
+};
+template <> struct Leaf<Vector2> {
+    static constexpr TypeDesc::Kind kind = TypeDesc::Kind::Vector;
+    static constexpr const char* name = "vector2";
+    static constexpr int floats = 2;
+    static Value get(Vector2 x) { return Value::of(Vector3{x.x, x.y, 0}); }
+    static bool set(Vector2& out, const Value& v) {
+        return v.kind == Value::Kind::Vector && (out = {v.vector.x, v.vector.y}, true);
     }
 };
-template <> struct Desc<int> : NumberDesc<int> {};
-template <> struct Desc<float> : NumberDesc<float> {};
-template <> struct Desc<double> : NumberDesc<double> {};
-
-template <> struct Desc<std::string> : TypeDesc {
-    Kind kind() const override { return Kind::String; }
-    std::string name() const override { return "string"; }
-    Value get(const void* p) const override { return Value::of(*static_cast<const std::string*>(p)); }
-    bool set(void* p, const Value& v) const override {
-        if (v.kind != Value::Kind::Text) return false;
-        *static_cast<std::string*>(p) = v.text;
-        return true;
-    }
-    bool load(void* p, const JsonView& j, LoadContext& ctx) const override {
-        if (!j.is_string()) {
-            ctx.fail("expected string, got " + std::string(j.kind_name()));
-            return false;
-        }
-        *static_cast<std::string*>(p) = std::string(j.get_string());
-        return true;
-    }
-};
-
-template <> struct Desc<Vector3> : TypeDesc {
-    Kind kind() const override { return Kind::Vector; }
-    std::string name() const override { return "vector3"; }
-    Value get(const void* p) const override { return Value::of(*static_cast<const Vector3*>(p)); }
-    bool set(void* p, const Value& v) const override {
-        if (v.kind != Value::Kind::Vector) return false;
-        *static_cast<Vector3*>(p) = v.vector;
-        return true;
-    }
-    bool load(void* p, const JsonView& j, LoadContext& ctx) const override {
-        return detail::load_floats(j, ctx, &static_cast<Vector3*>(p)->x, 3, "vector3");
-    }
-};
-
-template <> struct Desc<Vector2> : TypeDesc {
-    Kind kind() const override { return Kind::Vector; }
-    std::string name() const override { return "vector2"; }
-    Value get(const void* p) const override {
-        auto v = *static_cast<const Vector2*>(p);
-        return Value::of(Vector3{v.x, v.y, 0});
-    }
-    bool set(void* p, const Value& v) const override {
-        if (v.kind != Value::Kind::Vector) return false;
-        *static_cast<Vector2*>(p) = {v.vector.x, v.vector.y};
-        return true;
-    }
-    bool load(void* p, const JsonView& j, LoadContext& ctx) const override {
-        return detail::load_floats(j, ctx, &static_cast<Vector2*>(p)->x, 2, "vector2");
-    }
-};
-
 // Rotations are written and read as Euler degrees.
-template <> struct Desc<Quaternion> : TypeDesc {
-    Kind kind() const override { return Kind::Rotation; }
-    std::string name() const override { return "rotation"; }
-    Value get(const void* p) const override {
-        return Value::of(static_cast<const Quaternion*>(p)->euler_angles());
+template <> struct Leaf<Quaternion> {
+    static constexpr TypeDesc::Kind kind = TypeDesc::Kind::Rotation;
+    static constexpr const char* name = "rotation";
+    static constexpr int floats = 3;
+    static Value get(const Quaternion& q) { return Value::of(q.euler_angles()); }
+    static bool set(Quaternion& out, const Value& v) {
+        return v.kind == Value::Kind::Vector && (out = Quaternion::euler(v.vector), true);
     }
+};
+template <> struct Leaf<Color> {
+    static constexpr TypeDesc::Kind kind = TypeDesc::Kind::Color;
+    static constexpr const char* name = "color";
+    static constexpr int floats = 4;
+    static Value get(Color c) { return Value::of(c); }
+    static bool set(Color& out, const Value& v) { return v.kind == Value::Kind::Color && (out = v.color, true); }
+};
+
+template <class T>
+concept LeafValue = requires { Leaf<T>::kind; };
+
+// An int type's whole span, an enum's values; null for other types.
+template <class T> const Range* default_range() {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        static constexpr Range r{static_cast<double>(std::numeric_limits<T>::lowest()),
+                                 static_cast<double>(std::numeric_limits<T>::max())};
+        return &r;
+    } else if constexpr (std::is_enum_v<T>) {
+        return &EnumRange<T>::range;
+    } else {
+        return nullptr;
+    }
+}
+
+template <LeafValue T> struct Desc<T> : TypeDesc {
+    Kind kind() const override { return Leaf<T>::kind; }
+    std::string name() const override { return Leaf<T>::name; }
+    Value get(const void* p) const override { return Leaf<T>::get(*static_cast<const T*>(p)); }
     bool set(void* p, const Value& v) const override {
-        if (v.kind != Value::Kind::Vector) return false;
-        *static_cast<Quaternion*>(p) = Quaternion::euler(v.vector);
-        return true;
+        const Range* r = range();
+        if (r && v.kind == Value::Kind::Number && !r->holds(v.number)) return false;
+        return Leaf<T>::set(*static_cast<T*>(p), v);
     }
-    bool load(void* p, const JsonView& j, LoadContext& ctx) const override {
-        Vector3 e;
-        if (!detail::load_floats(j, ctx, &e.x, 3, "rotation")) return false;
-        *static_cast<Quaternion*>(p) = Quaternion::euler(e);
-        return true;
+    const Range* range() const override { return default_range<T>(); }
+    int floats() const override {
+        if constexpr (requires { Leaf<T>::floats; }) return Leaf<T>::floats;
+        else return 0;
     }
 };
 
-template <> struct Desc<Color> : TypeDesc {
-    Kind kind() const override { return Kind::Color; }
-    std::string name() const override { return "color"; }
-    Value get(const void* p) const override { return Value::of(*static_cast<const Color*>(p)); }
-    bool set(void* p, const Value& v) const override {
-        if (v.kind != Value::Kind::Color) return false;
-        *static_cast<Color*>(p) = v.color;
-        return true;
-    }
-    bool load(void* p, const JsonView& j, LoadContext& ctx) const override {
-        return detail::load_floats(j, ctx, &static_cast<Color*>(p)->r, 4, "color");
-    }
-};
-
-// Enums load and read as their integer value.
+// Enums read and write as their integer value, only within their range.
 template <class E>
     requires std::is_enum_v<E>
 struct Desc<E> : TypeDesc {
@@ -175,16 +132,19 @@ struct Desc<E> : TypeDesc {
     std::string name() const override { return "enum"; }
     Value get(const void* p) const override { return Value::of(static_cast<double>(*static_cast<const E*>(p))); }
     bool set(void* p, const Value& v) const override {
-        if (v.kind != Value::Kind::Number) return false;
+        if (v.kind != Value::Kind::Number || !range()->holds(v.number) || v.number != static_cast<int>(v.number))
+            return false;
         *static_cast<E*>(p) = static_cast<E>(static_cast<int>(v.number));
         return true;
     }
-    bool load(void* p, const JsonView& j, LoadContext& ctx) const override {
-        int i = 0;
-        if (!desc_of<int>()->load(&i, j, ctx)) return false;
-        *static_cast<E*>(p) = static_cast<E>(i);
-        return true;
-    }
+    const Range* range() const override { return default_range<E>(); }
+};
+
+// A number field registered with narrower bounds than its type's.
+template <class N> struct RangedDesc final : Desc<N> {
+    explicit RangedDesc(Range r) : bounds(r) {}
+    const Range* range() const override { return &bounds; }
+    Range bounds;
 };
 
 template <> struct Desc<Ref<GameObject>> : TypeDesc {
@@ -193,20 +153,10 @@ template <> struct Desc<Ref<GameObject>> : TypeDesc {
     Value get(const void* p) const override { return Value::of(static_cast<const Ref<GameObject>*>(p)->get()); }
     bool set(void* p, const Value& v) const override {
         if (v.kind != Value::Kind::Object && v.kind != Value::Kind::None) return false;
-        auto& r = *static_cast<Ref<GameObject>*>(p);
-        auto site = r.site();
-        r = v.object;
-        r.bind_site(site);
+        *static_cast<Ref<GameObject>*>(p) = v.object;
         return true;
     }
-    bool load(void* p, const JsonView& j, LoadContext& ctx) const override {
-        GameObject* o = nullptr;
-        if (!detail::load_ref(j, ctx, o)) return false;
-        auto& r = *static_cast<Ref<GameObject>*>(p);
-        r = o;
-        r.bind_site(ctx.site);
-        return true;
-    }
+    void bind_site(void* p, const RefSite& s) const override { static_cast<Ref<GameObject>*>(p)->bind_site(s); }
 };
 
 template <class T>
@@ -218,34 +168,17 @@ struct Desc<Ref<T>> : TypeDesc {
     Value get(const void* p) const override {
         return Value::of_component(static_cast<const Ref<T>*>(p)->get());
     }
+    // An object sets the reference to its component of T; an object without one is refused.
     bool set(void* p, const Value& v) const override {
         T* c = nullptr;
         if (v.kind == Value::Kind::Component) c = dynamic_cast<T*>(v.component);
         else if (v.kind == Value::Kind::Object && v.object) c = v.object->get_component<T>();
         else if (v.kind != Value::Kind::None) return false;
         if (v.kind != Value::Kind::None && !c) return false;
-        auto& r = *static_cast<Ref<T>*>(p);
-        auto site = r.site();
-        r = c;
-        r.bind_site(site);
+        *static_cast<Ref<T>*>(p) = c;
         return true;
     }
-    bool load(void* p, const JsonView& j, LoadContext& ctx) const override {
-        GameObject* o = nullptr;
-        if (!detail::load_ref(j, ctx, o)) return false;
-        T* c = nullptr;
-        if (o) {
-            c = o->get_component<T>();
-            if (!c) {
-                ctx.fail("object '" + std::string(j.get_string()) + "' has no component of the field's type");
-                return false;
-            }
-        }
-        auto& r = *static_cast<Ref<T>*>(p);
-        r = c;
-        r.bind_site(ctx.site);
-        return true;
-    }
+    void bind_site(void* p, const RefSite& s) const override { static_cast<Ref<T>*>(p)->bind_site(s); }
 };
 
 template <> struct Desc<AssetRef> : TypeDesc {
@@ -256,14 +189,6 @@ template <> struct Desc<AssetRef> : TypeDesc {
         return a ? Value::of(a->name) : Value::none();
     }
     bool set(void*, const Value&) const override { return false; }
-    bool load(void* p, const JsonView& j, LoadContext& ctx) const override {
-        auto& a = *static_cast<AssetRef*>(p);
-        if (j.is_null()) return (a = nullptr), true;
-        if (!j.is_string()) return ctx.fail("expected asset name, got " + std::string(j.kind_name())), false;
-        a = ctx.asset("", j.get_string());
-        if (!a) return ctx.fail("unknown asset '" + std::string(j.get_string()) + "'"), false;
-        return true;
-    }
 };
 
 template <> struct Desc<TemplateRef> : TypeDesc {
@@ -274,14 +199,6 @@ template <> struct Desc<TemplateRef> : TypeDesc {
         return t ? Value::of(t->name) : Value::none();
     }
     bool set(void*, const Value&) const override { return false; }
-    bool load(void* p, const JsonView& j, LoadContext& ctx) const override {
-        auto& t = *static_cast<TemplateRef*>(p);
-        if (j.is_null()) return (t = nullptr), true;
-        if (!j.is_string()) return ctx.fail("expected template name, got " + std::string(j.kind_name())), false;
-        t = ctx.find_template(j.get_string());
-        if (!t) return ctx.fail("unknown template '" + std::string(j.get_string()) + "'"), false;
-        return true;
-    }
 };
 
 template <class E> struct Desc<List<E>> : TypeDesc {
@@ -289,29 +206,17 @@ template <class E> struct Desc<List<E>> : TypeDesc {
     std::string name() const override { return "list<" + desc_of<E>()->name() + ">"; }
     const TypeDesc* element() const override { return desc_of<E>(); }
     int size(const void* p) const override { return static_cast<const List<E>*>(p)->size(); }
+    void resize(void* p, int n) const override { static_cast<List<E>*>(p)->items().resize(static_cast<size_t>(n)); }
     void* at(void* p, int i) const override {
         auto& l = *static_cast<List<E>*>(p);
         return i >= 0 && i < l.size() ? &l.items()[static_cast<size_t>(i)] : nullptr;
     }
     Value get(const void* p) const override { return Value::of(static_cast<double>(size(p))); }
     bool set(void*, const Value&) const override { return false; }
-    bool load(void* p, const JsonView& j, LoadContext& ctx) const override {
-        if (!j.is_array()) return ctx.fail("expected array, got " + std::string(j.kind_name())), false;
+    void bind_site(void* p, const RefSite& s) const override {
         auto& l = *static_cast<List<E>*>(p);
-        l.clear();
-        l.items().reserve(j.size());
-        RefSite site = ctx.site;
-        l.bind_site(site);
-        bool ok = true;
-        int i = 0;
-        j.each([&](const JsonView& e) {
-            if (!ok) return;
-            ctx.site.index = i++;
-            l.push_back(E{});
-            ok = element()->load(&l.items().back(), e, ctx);
-        });
-        ctx.site = site;
-        return ok;
+        l.bind_site(s);
+        for (int i = 0; i < l.size(); ++i) element()->bind_site(at(p, i), {s.owner, s.field, i});
     }
 };
 
@@ -322,9 +227,6 @@ template <> struct Desc<Bindings> : TypeDesc {
         return Value::of(static_cast<double>(static_cast<const Bindings*>(p)->size()));
     }
     bool set(void*, const Value&) const override { return false; }
-    bool load(void* p, const JsonView& j, LoadContext& ctx) const override {
-        return detail::load_bindings(*static_cast<Bindings*>(p), j, ctx);
-    }
 };
 
 // Records nested in components: a struct with `static void describe_record(RecordInfo&)`.
@@ -334,8 +236,9 @@ template <Record R> struct Desc<R> : TypeDesc {
     const RecordInfo* record() const override { return &info(); }
     Value get(const void*) const override { return Value::of(info().name); }
     bool set(void*, const Value&) const override { return false; }
-    bool load(void* p, const JsonView& j, LoadContext& ctx) const override {
-        return detail::load_record(p, info(), j, ctx);
+    void bind_site(void* p, const RefSite& s) const override {
+        for (const FieldInfo& f : info().fields)
+            if (f.address) f.type->bind_site(f.address(p), {s.owner, f.name.c_str(), -1});
     }
     static const RecordInfo& info() {
         static const RecordInfo i = [] {
@@ -372,9 +275,6 @@ struct ObjectParamDesc : TypeDesc {
     std::string name() const override { return "GameObject"; }
     Value get(const void*) const override { return {}; }
     bool set(void*, const Value&) const override { return false; }
-    bool load(void*, const JsonView&, LoadContext& ctx) const override {
-        return ctx.fail("an object parameter takes no constant"), false;
-    }
 };
 template <> struct Param<GameObject*> {
     static const TypeDesc* desc() {
@@ -418,6 +318,29 @@ template <class T, class M> FieldInfo member_field(std::string name, M T::*m) {
     f.name = std::move(name);
     f.type = desc_of<M>();
     f.address = [m](void* self) -> void* { return &(static_cast<T*>(static_cast<Component*>(self))->*m); };
+    return f;
+}
+
+// Narrows a number field to range: its own descriptor refuses other values.
+template <class M> void limit(FieldInfo& f, Range range) {
+    static_assert(std::is_arithmetic_v<M> && !std::is_same_v<M, bool>, "a range is for a number field");
+    auto d = std::make_shared<const RangedDesc<M>>(range);
+    f.type = d.get();
+    f.own_type = std::move(d);
+}
+
+// A value read through a member or a const getter, never set.
+template <class S, class M> FieldInfo read_only_field(std::string name, M S::*m) {
+    using V = std::decay_t<std::invoke_result_t<M S::*, const S&>>;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.type = desc_of<V>();
+    f.read_only = true;
+    f.get = [m](void* self) {
+        const V& v = std::invoke(m, *static_cast<const S*>(self));
+        return desc_of<V>()->get(&v);
+    };
+    f.set = [](void*, const Value&) { return false; };
     return f;
 }
 
@@ -474,6 +397,26 @@ public:
         requires std::is_base_of_v<C, T>
     TypeBuilder& field(std::string name, M C::*m) {
         info_.fields.push_back(detail::member_field<T>(std::move(name), static_cast<M T::*>(m)));
+        return *this;
+    }
+
+    // A number field that scenes and the runner may only set within range.
+    template <class C, class M>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& field(std::string name, M C::*m, Range range) {
+        field(std::move(name), m);
+        detail::limit<M>(info_.fields.back(), range);
+        return *this;
+    }
+
+    // A value shown through the registry (a member or a const getter) that nothing outside sets.
+    template <class C, class M>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& readonly(std::string name, M C::*m) {
+        FieldInfo f = detail::read_only_field<C>(std::move(name), m);
+        auto get = std::move(f.get);
+        f.get = [get](void* self) { return get(static_cast<C*>(static_cast<T*>(static_cast<Component*>(self)))); };
+        info_.fields.push_back(std::move(f));
         return *this;
     }
 
@@ -547,6 +490,13 @@ template <class R, class M> void record_field(RecordInfo& info, std::string name
     f.type = desc_of<M>();
     f.address = [m](void* self) -> void* { return &(static_cast<R*>(self)->*m); };
     info.fields.push_back(std::move(f));
+}
+template <class R, class M> void record_field(RecordInfo& info, std::string name, M R::*m, Range range) {
+    record_field(info, std::move(name), m);
+    detail::limit<M>(info.fields.back(), range);
+}
+template <class R, class M> void record_readonly(RecordInfo& info, std::string name, M R::*m) {
+    info.fields.push_back(detail::read_only_field<R>(std::move(name), m));
 }
 
 // Registers T under name; T provides `static void describe(TypeBuilder<T>&)`.

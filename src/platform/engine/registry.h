@@ -9,15 +9,15 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/range.h"
 #include "engine/value.h"
 
 namespace cm {
 
 class Component;
 class GameObject;
-class JsonView;
-class LoadContext;
 class TypeDesc;
+struct RefSite;
 class World;
 struct TypeInfo;
 
@@ -28,6 +28,8 @@ struct FieldInfo {
     std::function<void*(void* self)> address;  // empty for a property
     std::function<Value(void* self)> get;       // properties only
     std::function<bool(void* self, const Value&)> set;
+    bool read_only = false;                     // shown through the registry, never set
+    std::shared_ptr<const TypeDesc> own_type;   // a ranged field's descriptor, which type points to
 };
 
 struct OpInfo {
@@ -75,7 +77,8 @@ struct TypeInfo {
     const StaticInfo* static_field(std::string_view n) const;
 };
 
-// Runtime description of a field's C++ type: how to read, write, load and walk into it.
+// Runtime description of a field's C++ type: how to read, write and walk into it. Scene files
+// are read by kind in the runtime, through set() for values and the walks below for the rest.
 class TypeDesc {
 public:
     enum class Kind { Bool, Int, Float, String, Vector, Rotation, Color, Enum, ObjectRef, ComponentRef,
@@ -85,13 +88,18 @@ public:
     virtual std::string name() const = 0;
     // Leaf value (refs read as their object or component).
     virtual Value get(const void* p) const = 0;
-    // False when v does not convert.
+    // False when v does not convert, is out of range or the type is read-only.
     virtual bool set(void* p, const Value& v) const = 0;
-    // Reads the scene file's value into p; false after reporting through ctx.
-    virtual bool load(void* p, const JsonView& j, LoadContext& ctx) const = 0;
+    // The values set() takes for an int, float or enum; null when any finite one will do.
+    virtual const Range* range() const { return nullptr; }
+    // How many numbers a scene gives for a vector, rotation or colour.
+    virtual int floats() const { return 0; }
     virtual const TypeDesc* element() const { return nullptr; }
     virtual int size(const void*) const { return 0; }
+    virtual void resize(void*, int) const {}
     virtual void* at(void*, int) const { return nullptr; }
+    // Names the references in p after the field holding them, for fault messages.
+    virtual void bind_site(void*, const RefSite&) const {}
     virtual const RecordInfo* record() const { return nullptr; }
     // Component type a component ref or parameter points to.
     virtual std::type_index target() const { return typeid(void); }

@@ -1,6 +1,5 @@
 #pragma once
-// ad_fields.h: how the ad wrapper's SDK-typed fields read through the registry (read-only, except
-// the initialisation state and the flags).
+// ads_fields.h: how SDK-typed fields read through the registry (read-only, except an optional bool).
 #include <memory>
 #include <optional>
 
@@ -9,20 +8,7 @@
 
 namespace cm {
 
-// A bool that can live in a List (std::vector<bool> hands out no references to its elements).
-struct Flag {
-    bool value = false;
-};
-
-template <> struct Desc<Flag> : TypeDesc {
-    Kind kind() const override { return Kind::Bool; }
-    std::string name() const override { return "bool"; }
-    Value get(const void* p) const override { return Value::of(static_cast<const Flag*>(p)->value); }
-    bool set(void* p, const Value& v) const override { return desc_of<bool>()->set(&static_cast<Flag*>(p)->value, v); }
-    bool load(void* p, const JsonView& j, LoadContext& ctx) const override {
-        return desc_of<bool>()->load(&static_cast<Flag*>(p)->value, j, ctx);
-    }
-};
+template <> struct EnumRange<mobile_ads::AdPosition> : EnumUpTo<mobile_ads::AdPosition::Center> {};
 
 // No value reads as none.
 template <> struct Desc<std::optional<bool>> : TypeDesc {
@@ -37,13 +23,11 @@ template <> struct Desc<std::optional<bool>> : TypeDesc {
         *static_cast<std::optional<bool>*>(p) = v.boolean;
         return true;
     }
-    bool load(void*, const JsonView&, LoadContext& ctx) const override { return ctx.fail("not a scene value"), false; }
 };
 
 // Values the SDK makes: readable, never set from outside.
 struct ReadOnlyDesc : TypeDesc {
     bool set(void*, const Value&) const override { return false; }
-    bool load(void*, const JsonView&, LoadContext& ctx) const override { return ctx.fail("not a scene value"), false; }
 };
 
 // An empty slot reads as none; a full-screen ad as whether it can be shown now.
