@@ -1,7 +1,10 @@
 // scene_files.cpp: the content folder: build list, scene and template files (simdjson), asset table.
 #include "runtime/scene_files.h"
 
+#include <nlohmann/json.hpp>
 #include <simdjson.h>
+
+#include <algorithm>
 
 #include "engine/world.h"
 #include "runtime/scene_plan.h"
@@ -45,11 +48,58 @@ SceneFiles::~SceneFiles() = default;
 
 namespace {
 
+// Where the text stops being JSON, as "line L, column C: ", for a file simdjson rejected. The
+// parser that names the place only runs on that failure.
+std::string syntax_place(const simdjson::padded_string& text) {
+    try {
+        nlohmann::json parsed = nlohmann::json::parse(text.data(), text.data() + text.size());
+    } catch (const nlohmann::json::parse_error& e) {
+        std::string_view before(text.data(), std::min(text.size(), e.byte > 0 ? e.byte - 1 : 0));
+        size_t line_start = before.rfind('\n');
+        size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+        size_t column = before.size() - (line_start == std::string_view::npos ? 0 : line_start + 1) + 1;
+        return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+    }
+    return {};
+}
+
+// The first key given twice in one object, and where that object is ("objects[2].components[0]").
+bool duplicate_key(element e, std::string& path, std::string& key) {
+    if (simdjson::dom::array a; e.get_array().get(a) == simdjson::SUCCESS) {
+        size_t i = 0;
+        for (element v : a) {
+            if (duplicate_key(v, path, key)) {
+                path = "[" + std::to_string(i) + "]" + path;
+                return true;
+            }
+            ++i;
+        }
+        return false;
+    }
+    simdjson::dom::object o;
+    if (e.get_object().get(o) != simdjson::SUCCESS) return false;
+    std::vector<std::string_view> keys;
+    keys.reserve(o.size());
+    for (auto f : o) keys.push_back(f.key);
+    std::sort(keys.begin(), keys.end());
+    if (auto d = std::adjacent_find(keys.begin(), keys.end()); d != keys.end()) {
+        key = std::string(*d);
+        return true;
+    }
+    for (auto f : o) {
+        if (duplicate_key(f.value, path, key)) {
+            path = "." + std::string(f.key) + path;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool parse(simdjson::dom::parser& parser, const simdjson::padded_string& text, const std::string& file,
            element& root, std::string& error) {
     auto r = parser.parse(text);
     if (r.error() != simdjson::SUCCESS) {
-        error = file + ": not valid JSON (" + std::string(simdjson::error_message(r.error())) + ")";
+        error = file + ": " + syntax_place(text) + "not valid JSON (" + std::string(simdjson::error_message(r.error())) + ")";
         return false;
     }
     root = r.value_unsafe();
@@ -57,7 +107,30 @@ bool parse(simdjson::dom::parser& parser, const simdjson::padded_string& text, c
         error = file + ": expected a JSON object at the top";
         return false;
     }
+    std::string path, key;
+    if (duplicate_key(root, path, key)) {
+        if (!path.empty() && path[0] == '.') path.erase(0, 1);
+        error = file + ": duplicate key '" + key + "'" + (path.empty() ? "" : " in " + path);
+        return false;
+    }
     return true;
+}
+
+// "entry 2 ('Beep')": an entry of a list, by position and by name when it has one.
+std::string entry(std::string_view what, size_t index, element e) {
+    std::string_view name;
+    std::string s = std::string(what) + " " + std::to_string(index);
+    if (e["name"].get_string().get(name) == simdjson::SUCCESS) s += " ('" + std::string(name) + "')";
+    return s;
+}
+
+// The file a build list key names: absent is fine, anything but a string is a fault.
+bool file_key(element root, const char* key, const std::string& build_path, std::string_view& out, std::string& error) {
+    element v;
+    if (root[key].get(v) != simdjson::SUCCESS) return true;
+    if (v.get_string().get(out) == simdjson::SUCCESS) return true;
+    error = build_path + ": \"" + key + "\": expected a file name";
+    return false;
 }
 
 }  // namespace
@@ -76,6 +149,10 @@ bool SceneFiles::open(const std::string& dir, const Registry& registry, std::str
         error = build_path + ": expected \"scenes\": [file, ...]";
         return false;
     }
+    if (scenes.size() == 0) {
+        error = build_path + ": scenes: the list is empty";
+        return false;
+    }
     for (element s : scenes) {
         std::string_view name;
         if (s.get_string().get(name) != simdjson::SUCCESS) {
@@ -87,7 +164,10 @@ bool SceneFiles::open(const std::string& dir, const Registry& registry, std::str
         if (!read_file(scenes_.back(), impl_->scenes.back()->text, error)) return false;
     }
     std::string_view assets_name, templates_name;
-    if (root["assets"].get_string().get(assets_name) == simdjson::SUCCESS) {
+    if (!file_key(root, "assets", build_path, assets_name, error) ||
+        !file_key(root, "templates", build_path, templates_name, error))
+        return false;
+    if (!assets_name.empty()) {
         std::string path = dir + "/" + std::string(assets_name);
         simdjson::padded_string text;
         // A parser of its own: reparsing with build.json's would invalidate root before "templates" is read.
@@ -99,14 +179,16 @@ bool SceneFiles::open(const std::string& dir, const Registry& registry, std::str
             error = path + ": expected \"assets\": [...]";
             return false;
         }
+        size_t index = 0;
         for (element e : list) {
             auto asset = std::make_unique<Asset>();
             std::string_view kind, name;
             if (e["kind"].get_string().get(kind) != simdjson::SUCCESS ||
                 e["name"].get_string().get(name) != simdjson::SUCCESS) {
-                error = path + ": every asset needs a \"kind\" and a \"name\"";
+                error = path + ": " + entry("asset", index, e) + ": every asset needs a \"kind\" and a \"name\"";
                 return false;
             }
+            ++index;
             asset->kind = std::string(kind);
             asset->name = std::string(name);
             simdjson::dom::object o = e.get_object().value_unsafe();
@@ -121,7 +203,7 @@ bool SceneFiles::open(const std::string& dir, const Registry& registry, std::str
             assets_.push_back(std::move(asset));
         }
     }
-    if (root["templates"].get_string().get(templates_name) == simdjson::SUCCESS) {
+    if (!templates_name.empty()) {
         std::string path = dir + "/" + std::string(templates_name);
         impl_->template_path = path;
         if (!read_file(path, impl_->template_text, error) ||
@@ -136,7 +218,12 @@ bool SceneFiles::open(const std::string& dir, const Registry& registry, std::str
             std::string_view name;
             element obj;
             if (e["name"].get_string().get(name) != simdjson::SUCCESS || e["object"].get(obj) != simdjson::SUCCESS) {
-                error = path + ": every template needs a \"name\" and an \"object\"";
+                error = path + ": " + entry("template", templates_.size(), e) +
+                        ": every template needs a \"name\" and an \"object\"";
+                return false;
+            }
+            if (find_template(name)) {
+                error = path + ": template '" + std::string(name) + "' is listed twice";
                 return false;
             }
             auto t = std::make_unique<Template>();

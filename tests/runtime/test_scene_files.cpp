@@ -16,6 +16,13 @@
 #include "runtime/engine_types.h"
 #include "runtime/scene_files.h"
 
+namespace cm {
+namespace test {
+enum class Gear { Park, Drive, Reverse };
+}  // namespace test
+template <> struct EnumRange<test::Gear> : EnumUpTo<test::Gear::Reverse> {};
+}  // namespace cm
+
 namespace cm::test {
 namespace {
 
@@ -24,10 +31,12 @@ namespace fs = std::filesystem;
 struct Tuning {
     float speed = 0;
     int lanes = 0;
+    Gear gear = Gear::Park;
     static void describe_record(RecordInfo& r) {
         r.name = "Tuning";
         record_field(r, "speed", &Tuning::speed);
-        record_field(r, "lanes", &Tuning::lanes);
+        record_field(r, "lanes", &Tuning::lanes, Range{0, 8});
+        record_field(r, "gear", &Tuning::gear);
     }
 };
 
@@ -50,9 +59,13 @@ public:
             .field("spawn", &Probe::spawn)
             .field("tuning", &Probe::tuning)
             .field("stops", &Probe::stops)
+            .field("gear", &Probe::gear)
+            .field("laps", &Probe::laps, Range{0, 10})
+            .readonly("total", &Probe::total)
             .op("Boost", &Probe::Boost);
     }
     void Boost(float by) { ratio += by; }
+    int total() const { return count + laps; }
 
     int count = 0;
     float ratio = 0;
@@ -69,6 +82,8 @@ public:
     TemplateRef spawn = nullptr;
     Tuning tuning;
     List<Tuning> stops;
+    Gear gear = Gear::Park;
+    int laps = 0;
 };
 
 constexpr const char* kBuild =
@@ -105,9 +120,10 @@ protected:
 
     void write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
     // The whole content folder: build list, one scene, templates and assets.
-    void content(const std::string& scene, const std::string& templates = kTemplates) const {
-        write("build.json", kBuild);
-        write("assets.json", kAssets);
+    void content(const std::string& scene, const std::string& templates = kTemplates,
+                 const std::string& build = kBuild, const std::string& assets = kAssets) const {
+        write("build.json", build);
+        write("assets.json", assets);
         write("templates.json", templates);
         write("scene.json", scene);
     }
@@ -243,6 +259,8 @@ struct Malformed {
     std::string templates;
     // Every one must appear in the error: file, object, field, and what was wrong.
     std::vector<std::string> mentions;
+    std::string build{};   // build.json when not the usual one
+    std::string assets{};  // assets.json likewise
 };
 
 std::ostream& operator<<(std::ostream& os, const Malformed& m) { return os << m.name; }
@@ -251,7 +269,8 @@ class MalformedFile : public SceneFilesTest, public ::testing::WithParamInterfac
 
 TEST_P(MalformedFile, FailsNamingFileObjectAndField) {
     const Malformed& m = GetParam();
-    content(m.scene, m.templates.empty() ? kTemplates : m.templates);
+    content(m.scene, m.templates.empty() ? kTemplates : m.templates, m.build.empty() ? kBuild : m.build,
+            m.assets.empty() ? kAssets : m.assets);
     std::string error;
     EXPECT_FALSE(load(error));
     for (const std::string& s : m.mentions) EXPECT_NE(error.find(s), std::string::npos) << "no '" << s << "' in: " << error;
@@ -296,10 +315,98 @@ const Malformed kMalformed[] = {
      R"({"templates": [{"name": "Crate", "object": {"id": "crateRoot", "name": "Crate",
          "components": [{"type": "Probe", "count": true}]}}]})",
      {"templates.json", "template 'Crate'", "object 'crateRoot'", "Probe.count", "boolean"}},
+    // Values outside what the field's type or registration allows.
+    {"EnumBelowItsValues", probe_scene(R"("gear": -1)"), "", {"scene.json", "object 'p'", "Probe.gear", "-1", "0..2"}},
+    {"EnumAboveItsValues", probe_scene(R"("gear": 99)"), "", {"scene.json", "object 'p'", "Probe.gear", "99", "0..2"}},
+    {"FractionForEnum", probe_scene(R"("gear": 1.5)"), "", {"scene.json", "object 'p'", "Probe.gear", "enum value"}},
+    {"EnumInListedRecord", probe_scene(R"("stops": [{"gear": 2}, {"gear": 3}])"), "",
+     {"scene.json", "object 'p'", "Probe.stops[1].gear:", "3 is out of range 0..2"}},
+    {"IntBeyondInt32", probe_scene(R"("count": 2147483648)"), "",
+     {"scene.json", "object 'p'", "Probe.count", "2147483648", "-2147483648..2147483647"}},
+    {"AboveFieldRange", probe_scene(R"("laps": 2147483647)"), "",
+     {"scene.json", "object 'p'", "Probe.laps", "2147483647 is out of range 0..10"}},
+    {"BelowRecordFieldRange", probe_scene(R"("tuning": {"lanes": -1})"), "",
+     {"scene.json", "object 'p'", "Probe.tuning.lanes", "0..8"}},
+    {"ReadOnlyField", probe_scene(R"("total": 3)"), "", {"scene.json", "object 'p'", "Probe.total", "read-only"}},
+    // Faults of the files themselves.
+    {"SyntaxErrorHasLineAndColumn", "{\n  \"objects\": [\n    {\"name\": \"P\",,}\n  ]\n}", "",
+     {"scene.json", "line 3, column 18", "not valid JSON"}},
+    {"DuplicateKeyInComponent", probe_scene(R"("count": 1, "ratio": 2, "count": 3)"), "",
+     {"scene.json", "duplicate key 'count'", "objects[2].components[0]"}},
+    {"DuplicateKeyInObject", R"({"objects": [{"name": "A", "tag": "x", "name": "B"}]})", "",
+     {"scene.json", "duplicate key 'name'", "objects[0]"}},
+    {"DuplicateTopKey", R"({"objects": [], "objects": [{"name": "A"}]})", "", {"scene.json", "duplicate key 'objects'"}},
+    {"DuplicateKeyInTemplates", probe_scene(""), R"({"templates": [{"name": "Crate", "name": "Box", "object": {"name": "C"}}]})",
+     {"templates.json", "duplicate key 'name'", "templates[0]"}},
+    {"DuplicateTemplateName", probe_scene(""),
+     R"({"templates": [{"name": "Crate", "object": {"name": "A"}}, {"name": "Crate", "object": {"name": "B"}}]})",
+     {"templates.json", "template 'Crate' is listed twice"}},
+    {"TemplateEntryWithoutObject", probe_scene(""),
+     R"({"templates": [{"name": "Crate", "object": {"name": "A"}}, {"name": "Barrel"}]})",
+     {"templates.json", "template 1 ('Barrel')", "\"object\""}},
+    {"TemplatesNotAList", probe_scene(""), R"({"templates": {"name": "Crate", "object": {"name": "A"}}})",
+     {"templates.json", "expected \"templates\""}},
+    {"TemplatesNotAFileName", probe_scene(""), "", {"build.json", "\"templates\"", "file name"},
+     R"({"scenes": ["scene.json"], "templates": ["templates.json"], "assets": "assets.json"})"},
+    {"AssetsNotAFileName", probe_scene(""), "", {"build.json", "\"assets\"", "file name"},
+     R"({"scenes": ["scene.json"], "templates": "templates.json", "assets": 7})"},
+    {"AssetEntryWithoutKind", probe_scene(""), "", {"assets.json", "asset 1 ('Logo')", "\"kind\""}, "",
+     R"({"assets": [{"kind": "clip", "name": "Beep"}, {"name": "Logo"}]})"},
+    {"AssetEntryNotAnObject", probe_scene(""), "", {"assets.json", "asset 0", "\"kind\""}, "", R"({"assets": [3]})"},
+    {"EmptySceneList", probe_scene(""), "", {"build.json", "scenes", "empty"},
+     R"({"scenes": [], "templates": "templates.json", "assets": "assets.json"})"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedFile, ::testing::ValuesIn(kMalformed),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the runner's set-field goes through: each value on either side of what the field takes.
+TEST_F(SceneFilesTest, SetKeepsFieldsWithinTheirRange) {
+    struct Case {
+        const char* field;
+        double value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"gear", 0, true},       {"gear", 2, true},  {"gear", -1, false}, {"gear", 3, false},
+        {"gear", 1.5, false},    {"laps", 10, true}, {"laps", 11, false}, {"laps", -1, false},
+        {"count", 2147483647, true}, {"count", 2147483648.0, false}, {"count", -2147483649.0, false},
+    };
+    const TypeInfo* type = registry.find("Probe");
+    ASSERT_NE(type, nullptr);
+    Probe probe;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + std::to_string(c.value));
+        const FieldInfo* f = type->field(c.field);
+        ASSERT_NE(f, nullptr);
+        void* at = f->address(&probe);
+        Value before = f->type->get(at);
+        EXPECT_EQ(f->type->set(at, Value::of(c.value)), c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(f->type->get(at).number, before.number);
+        }
+    }
+    const FieldInfo* total = type->field("total");
+    ASSERT_NE(total, nullptr);
+    probe.count = 4;
+    probe.laps = 3;
+    EXPECT_EQ(total->get(&probe).number, 7);
+    EXPECT_FALSE(total->set(&probe, Value::of(1.0)));
+    EXPECT_TRUE(total->read_only);
+}
+
+// A component made by code, not by a scene, still names its reference fields in a fault.
+TEST_F(SceneFilesTest, ReferenceFieldsAreNamedWithoutAScene) {
+    content(probe_scene(""));
+    play();
+    GameObject& o = world->create_object("Made");
+    Probe& p = o.add_component<Probe>();
+    LogCapture log(world->log());
+    EXPECT_THROW(p.target.checked(), ConfigFault);
+    EXPECT_THROW(p.stops[0], ConfigFault);
+    EXPECT_TRUE(log.contains("missing reference: Probe.target on 'Made' (GameObject)"));
+    EXPECT_TRUE(log.contains("index out of range: Probe.stops[0] on 'Made' (size 0)"));
+}
 
 }  // namespace
 }  // namespace cm::test

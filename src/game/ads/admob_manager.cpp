@@ -218,7 +218,7 @@ void AdmobManager::describe(TypeBuilder<AdmobManager>& t) {
     using M = AdmobManager;
     t.field("_TestMode", &M::_TestMode)
         .field("StopShowingAdsOnLowEndDevices", &M::StopShowingAdsOnLowEndDevices)
-        .field("minRamSize_GB", &M::minRamSize_GB)
+        .field("minRamSize_GB", &M::minRamSize_GB, Range{0, 1024})  // multiplied by 1024 at start
         .field("deviceRam", &M::deviceRam)
         .field("lowRam", &M::lowRam)
         .static_field("_isInitialized", &M::_isInitialized)
@@ -244,7 +244,7 @@ void AdmobManager::describe(TypeBuilder<AdmobManager>& t) {
         .field("canShowAppOpen", &M::canShowAppOpen)
         .field("showFirstOpen", &M::showFirstOpen)
         .field("_AppOpenAdId", &M::_AppOpenAdId)
-        .field("SecondslimitToShowAppOpen", &M::SecondslimitToShowAppOpen)
+        .field("SecondslimitToShowAppOpen", &M::SecondslimitToShowAppOpen, Range{0, 86400})
         .field("CanShowAppopenAtStartup", &M::CanShowAppopenAtStartup)
         .field("_AppOpenAdUnit", &M::_AppOpenAdUnit)
         .op("Start_Banner", &M::Start_Banner)
