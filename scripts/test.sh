@@ -14,3 +14,21 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCM_SANITIZE=ON -DCM
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# The fuzz harnesses: the libraries once more under clang's libFuzzer, each harness run for a
+# fixed number of inputs from its seed corpus (a fresh copy, so the seeds stay as committed).
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 -DCM_FUZZ=ON
+cmake --build build-fuzz -j "$jobs" --target fuzz
+for harness in build-fuzz/fuzz/fuzz_*; do
+  [ -x "$harness" ] || continue
+  stem=$(basename "$harness")
+  stem=${stem#fuzz_}
+  work=$(mktemp -d)
+  cp -r "fuzz/corpus/$stem/." "$work"
+  if ! "$harness" -runs=5000 -max_len=65536 "$work" > "$work.log" 2>&1; then
+    cat "$work.log"
+    exit 1
+  fi
+  echo "$stem: $(tail -n 1 "$work.log")"
+  rm -rf "$work" "$work.log"
+done
