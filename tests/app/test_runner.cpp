@@ -320,6 +320,16 @@ const BrokenContent kBrokenContent[] = {
     {"DanglingId", 1,
      R"({"id": "Broken", "components": [{"type": "Button", "onClick": [{"target": "NoSuchObject", "op": "SetActive", "arg": true}]}]})",
      {"object 'Broken'", "Button.onClick", "'NoSuchObject'"}},
+    // Values the game would crash on or overflow with: refused before the first frame.
+    {"BannerPositionBelowItsValues", 0,
+     R"({"id": "Broken", "components": [{"type": "AdmobManager", "_BannerAdUnit": [{"_AdPosition": -1}]}]})",
+     {"object 'Broken'", "AdmobManager._BannerAdUnit[0]._AdPosition", "0..6"}},
+    {"BannerSizeAboveItsValues", 0,
+     R"({"id": "Broken", "components": [{"type": "AdmobManager", "_BannerAdUnit": [{"adSize": 99}]}]})",
+     {"object 'Broken'", "AdmobManager._BannerAdUnit[0].adSize", "99 is out of range 0..4"}},
+    {"RamSizeThatOverflows", 0,
+     R"({"id": "Broken", "components": [{"type": "AdmobManager", "minRamSize_GB": 2147483647}]})",
+     {"object 'Broken'", "AdmobManager.minRamSize_GB", "0..1024"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerContent, ::testing::ValuesIn(kBrokenContent), CaseName{});
