@@ -220,7 +220,7 @@ Sequence Gameplay::delayformobile() {
 void Gameplay::describe(TypeBuilder<Gameplay>& t) {
     t.field("fadeDuration", &Gameplay::fadeDuration)
         .field("KillCount", &Gameplay::KillCount)
-        .field("coin", &Gameplay::coin, Range{0, 1000000})  // counted up by each pick-up
+        .field("coin", &Gameplay::coin)
         .static_field("Instance", &Gameplay::Instance)
         .field("Magicparticles", &Gameplay::Magicparticles)
         .field("Panel", &Gameplay::Panel)
