@@ -189,12 +189,7 @@ void AdmobManager::_bannerAd::describe_record(RecordInfo& r) {
     record_field(r, "_AdPosition", &_bannerAd::_AdPosition);
     record_field(r, "adSize", &_bannerAd::adSize);
     record_field(r, "_adsize", &_bannerAd::_adsize);
-    FieldInfo size;
-    size.name = "_AdSize";
-    size.type = desc_of<mobile_ads::AdSize>();
-    size.get = [](void* self) { return desc_of<mobile_ads::AdSize>()->get(&static_cast<_bannerAd*>(self)->_AdSize()); };
-    size.set = [](void*, const Value&) { return false; };
-    r.fields.push_back(std::move(size));
+    record_readonly(r, "_AdSize", &_bannerAd::_AdSize);
 }
 
 namespace {

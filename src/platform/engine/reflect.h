@@ -329,15 +329,15 @@ template <class M> void limit(FieldInfo& f, Range range) {
     f.own_type = std::move(d);
 }
 
-// A value read through a member or a const getter, never set.
+// A value read through a member or a getter, never set.
 template <class S, class M> FieldInfo read_only_field(std::string name, M S::*m) {
-    using V = std::decay_t<std::invoke_result_t<M S::*, const S&>>;
+    using V = std::decay_t<std::invoke_result_t<M S::*, S&>>;
     FieldInfo f;
     f.name = std::move(name);
     f.type = desc_of<V>();
     f.read_only = true;
     f.get = [m](void* self) {
-        const V& v = std::invoke(m, *static_cast<const S*>(self));
+        const V& v = std::invoke(m, *static_cast<S*>(self));
         return desc_of<V>()->get(&v);
     };
     f.set = [](void*, const Value&) { return false; };
@@ -409,7 +409,7 @@ public:
         return *this;
     }
 
-    // A value shown through the registry (a member or a const getter) that nothing outside sets.
+    // A value shown through the registry (a member or a getter) that nothing outside sets.
     template <class C, class M>
         requires std::is_base_of_v<C, T>
     TypeBuilder& readonly(std::string name, M C::*m) {
