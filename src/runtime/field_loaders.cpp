@@ -56,13 +56,18 @@ std::string number_text(double d) {
 
 // A scene's number for an int, float or enum field, as a Value within the field's range.
 bool read_number(const TypeDesc& t, const JsonView& j, LoadContext& ctx, Value& out) {
-    bool whole = t.kind() != TypeDesc::Kind::Float;
-    const char* expected = t.kind() == TypeDesc::Kind::Enum ? "expected enum value" : whole ? "expected int" : "expected number";
-    if (!j.is_number() || (whole && !j.is_integer())) return fail(ctx, std::string(expected) + ", got " + std::string(j.kind_name()));
+    using K = TypeDesc::Kind;
+    bool whole = t.kind() != K::Float;
+    if (!j.is_number() || (whole && !j.is_integer())) {
+        const char* expected = t.kind() == K::Enum ? "expected enum value" : whole ? "expected int" : "expected number";
+        return fail(ctx, std::string(expected) + ", got " + std::string(j.kind_name()));
+    }
     out = Value::of(j.get_number());
     const Range* r = t.range();
-    if (r && !r->holds(out.number))
-        return fail(ctx, number_text(out.number) + " is out of range " + number_text(r->min) + ".." + number_text(r->max));
+    if (r && !r->holds(out.number)) {
+        std::string bounds = number_text(r->min) + ".." + number_text(r->max);
+        return fail(ctx, number_text(out.number) + " is out of range " + bounds);
+    }
     return true;
 }
 

@@ -99,7 +99,7 @@ bool parse(simdjson::dom::parser& parser, const simdjson::padded_string& text, c
            element& root, std::string& error) {
     auto r = parser.parse(text);
     if (r.error() != simdjson::SUCCESS) {
-        error = file + ": " + syntax_place(text) + "not valid JSON (" + std::string(simdjson::error_message(r.error())) + ")";
+        error = file + ": " + syntax_place(text) + "not valid JSON (" + simdjson::error_message(r.error()) + ")";
         return false;
     }
     root = r.value_unsafe();
