@@ -48,19 +48,37 @@ SceneFiles::~SceneFiles() = default;
 
 namespace {
 
-// Where the text stops being JSON, as "line L, column C: ", for a file simdjson rejected. The
-// parser that names the place only runs on that failure.
-std::string syntax_place(const simdjson::padded_string& text) {
-    try {
-        nlohmann::json parsed = nlohmann::json::parse(text.data(), text.data() + text.size());
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string_view before(text.data(), std::min(text.size(), e.byte > 0 ? e.byte - 1 : 0));
-        size_t line_start = before.rfind('\n');
-        size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
-        size_t column = before.size() - (line_start == std::string_view::npos ? 0 : line_start + 1) + 1;
-        return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+// Records where a second parser gives up on a file; builds nothing.
+struct SyntaxPlace final : nlohmann::json_sax<nlohmann::json> {
+    size_t byte = 0;  // bytes read when it gave up, the one at fault included
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(size_t position, const std::string&, const nlohmann::json::exception&) override {
+        byte = position;
+        return false;
     }
-    return {};
+};
+
+// Where the text stops being JSON, as "line L, column C: ", for a file simdjson rejected (it
+// says only what is wrong). The second parser only runs on that failure.
+std::string syntax_place(const simdjson::padded_string& text) {
+    SyntaxPlace place;
+    if (nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &place) || place.byte == 0) return {};
+    std::string_view before(text.data(), std::min(text.size(), place.byte - 1));
+    size_t line_start = before.rfind('\n');
+    size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+    size_t column = before.size() - (line_start == std::string_view::npos ? 0 : line_start + 1) + 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
 }
 
 // The first key given twice in one object, and where that object is ("objects[2].components[0]").

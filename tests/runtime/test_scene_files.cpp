@@ -331,6 +331,8 @@ const Malformed kMalformed[] = {
     // Faults of the files themselves.
     {"SyntaxErrorHasLineAndColumn", "{\n  \"objects\": [\n    {\"name\": \"P\",,}\n  ]\n}", "",
      {"scene.json", "line 3, column 18", "not valid JSON"}},
+    {"NumberTooLargeHasLineAndColumn", "{\"objects\": [\n {\"name\": \"P\", \"layer\": 9e2889}]}", "",
+     {"scene.json", "line 2, column ", "not valid JSON"}},
     {"DuplicateKeyInComponent", probe_scene(R"("count": 1, "ratio": 2, "count": 3)"), "",
      {"scene.json", "duplicate key 'count'", "objects[2].components[0]"}},
     {"DuplicateKeyInObject", R"({"objects": [{"name": "A", "tag": "x", "name": "B"}]})", "",
