@@ -3,6 +3,8 @@
 
 #include <simdjson.h>
 
+#include <cmath>
+
 #include "runtime/json_element.h"
 
 namespace cm {
@@ -16,8 +18,9 @@ bool JsonView::is_number() const { return elem(*this).is_number(); }
 bool JsonView::is_integer() const {
     element e = elem(*this);
     if (e.is_int64() || e.is_uint64()) return true;
+    // Only a double within int64 may be converted to test it: beyond, the conversion is undefined.
     double d = 0;
-    return e.get_double().get(d) == simdjson::SUCCESS && d == static_cast<double>(static_cast<int64_t>(d));
+    return e.get_double().get(d) == simdjson::SUCCESS && std::fabs(d) < 9.2e18 && d == std::trunc(d);
 }
 bool JsonView::is_string() const { return elem(*this).is_string(); }
 bool JsonView::is_array() const { return elem(*this).is_array(); }
