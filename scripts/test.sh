@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: optimised (Release, warnings as
-# errors), then under ASan+UBSan.
+# errors), then under ASan+UBSan; then runs each fuzz harness briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -16,7 +16,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 # The fuzz harnesses: the libraries once more under clang's libFuzzer, each harness run for a
-# fixed number of inputs from its seed corpus (a fresh copy, so the seeds stay as committed).
+# fixed number of inputs from its seed corpus (a fresh copy, so the seeds stay as committed),
+# with a fixed seed so a run is repeatable.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 -DCM_FUZZ=ON
 cmake --build build-fuzz -j "$jobs" --target fuzz
 for harness in build-fuzz/fuzz/fuzz_*; do
@@ -25,7 +26,7 @@ for harness in build-fuzz/fuzz/fuzz_*; do
   stem=${stem#fuzz_}
   work=$(mktemp -d)
   cp -r "fuzz/corpus/$stem/." "$work"
-  if ! "$harness" -runs=5000 -max_len=65536 "$work" > "$work.log" 2>&1; then
+  if ! "$harness" -seed=1 -runs=5000 -max_len=65536 "$work" > "$work.log" 2>&1; then
     cat "$work.log"
     exit 1
   fi

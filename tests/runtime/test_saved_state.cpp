@@ -119,11 +119,11 @@ protected:
     Log log_;
 };
 
-using Value = std::variant<int, float, std::string>;
+using StoredValue = std::variant<int, float, std::string>;
 
 struct Stored {
     std::string key;
-    Value value;
+    StoredValue value;
 };
 
 std::vector<Stored> sample_values() {
