@@ -528,14 +528,17 @@ bool read_script(const std::string& path, std::string& text, std::string& error)
     fs::file_status st = fs::status(path, ec);
     if (ec || !fs::exists(st)) return error = "cannot read script " + path, false;
     if (!fs::is_regular_file(st)) return error = "script " + path + " is not a regular file", false;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return error = "cannot read script " + path, false;
+    if (size > kMaxScriptBytes)
+        return error = "script " + path + " is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB", false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return error = "cannot read script " + path, false;
-    text.resize(kMaxScriptBytes + 1);
+    // Only the file's own size: room for the longest script would be touched, and kept, for nothing.
+    text.resize(static_cast<size_t>(size));
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(in.gcount()));
     if (in.bad()) return error = "cannot read script " + path, false;
-    if (text.size() > kMaxScriptBytes)
-        return error = "script " + path + " is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB", false;
     return true;
 }
 
