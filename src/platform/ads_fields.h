@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "ads_sdk.h"
-#include "engine/reflect.h"
+#include "engine/type_desc.h"
 
 namespace cm {
 
