@@ -107,10 +107,30 @@ void WorldState::disable(Component& c) {
     if (c.type_->hooks & kOnDisable) guarded(&c, [&] { c.on_disable(); });
 }
 
+namespace {
+
+// Counts a show, hide or destruction under way; the outermost one, ending, destroys what its hooks
+// destroyed meanwhile.
+class WalkScope {
+public:
+    explicit WalkScope(WorldState& s) : s_(s) { ++s_.walks; }
+    ~WalkScope() {
+        if (--s_.walks == 0 && !s_.destroy_after_walks.empty()) s_.destroy_after_walks_end();
+    }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+
+private:
+    WorldState& s_;
+};
+
+}  // namespace
+
 void WorldState::activate(GameObject& o) {
     if (o.active_in_hierarchy_ || !o.active_self_ || o.destroy_pending_) return;
     Transform* p = o.transform_.parent();
     if (p && !p->game_object().active_in_hierarchy_) return;
+    WalkScope walk(*this);
     o.active_in_hierarchy_ = true;
     // Index loops: a hook may add components or children.
     for (size_t i = 0; i < o.components_.size() && o.active_in_hierarchy_; ++i) {
@@ -130,6 +150,7 @@ void WorldState::activate(GameObject& o) {
 
 void WorldState::deactivate(GameObject& o) {
     if (!o.active_in_hierarchy_) return;
+    WalkScope walk(*this);
     o.active_in_hierarchy_ = false;
     for (size_t i = 0; i < o.components_.size(); ++i) disable(*o.components_[i]);
     o.transform_.walk_children([&](Transform& child) {
@@ -162,10 +183,29 @@ void WorldState::run_starts() {
 
 void WorldState::destroy_now(GameObject& o) {
     if (!world.resolve(o.id_)) return;
+    if (walks > 0) {
+        o.destroy_pending_ = true;
+        destroy_after_walks.push_back(o.id_);
+        return;
+    }
+    WalkScope walk(*this);
+    destroy_tree(o);
+}
+
+void WorldState::destroy_after_walks_end() {
+    // A destruction here may itself put off more; each batch is taken whole.
+    while (!destroy_after_walks.empty()) {
+        std::vector<ObjectId> batch = std::exchange(destroy_after_walks, {});
+        for (ObjectId id : batch)
+            if (GameObject* o = world.resolve(id)) destroy_now(*o);
+    }
+}
+
+void WorldState::destroy_tree(GameObject& o) {
     o.destroy_pending_ = true;
     deactivate(o);
     // Children first go with their parent.
-    while (o.transform_.child_count() > 0) destroy_now(o.transform_.child(o.transform_.child_count() - 1)->game_object());
+    while (o.transform_.child_count() > 0) destroy_tree(o.transform_.child(o.transform_.child_count() - 1)->game_object());
     for (auto& c : o.components_) {
         if (c->engine_.awoken && (c->type_->hooks & kOnDestroy)) guarded(c.get(), [&] { c->on_destroy(); });
         // Delayed calls need no cancel: they check their object is still alive.

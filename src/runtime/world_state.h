@@ -81,6 +81,11 @@ struct World::WorldState {
     PhaseList late_list{&EngineRecord::late_slot};
     std::vector<Component*> start_queue;
     std::vector<ObjectId> destroy_queue;
+    // Shows, hides and destructions under way. An object destroyed at once from a hook they call
+    // waits in destroy_after_walks until the outermost one returns, so none of them reads an
+    // object or a child list that was freed beneath it.
+    int walks = 0;
+    std::vector<ObjectId> destroy_after_walks;
     Scheduler scheduler;
     PhysicsScene physics{*this};
 
@@ -94,7 +99,10 @@ struct World::WorldState {
     void disable(Component& c);
     void go_live(Component& c);
     void run_starts();
+    // Destroys o and what is below it at once, or as soon as the walks under way return.
     void destroy_now(GameObject& o);
+    void destroy_tree(GameObject& o);
+    void destroy_after_walks_end();
     void free_object(GameObject& o);
     void compact_objects();
     void load_pending_scene();

@@ -390,6 +390,56 @@ TEST_F(ReparentingInHooks, ASequenceMovesItsObjectUnderAHiddenParent) {
     EXPECT_TRUE(take().empty());
 }
 
+// Destroys an object at once from its enable or disable hook.
+class Destroyer : public Component {
+public:
+    static void describe(TypeBuilder<Destroyer>&) {}
+    void on_enable() override { kill(on_enable_kills); }
+    void on_disable() override { kill(on_disable_kills); }
+    void kill(GameObject*& o) {
+        if (o) world().destroy_immediate(*std::exchange(o, nullptr));
+    }
+    GameObject* on_enable_kills = nullptr;
+    GameObject* on_disable_kills = nullptr;
+};
+
+class DestroyingInHooks : public WorldTest {
+    void register_extra(Registry& r) override { register_type<Destroyer>(r, "Destroyer"); }
+};
+
+TEST_F(DestroyingInHooks, AShowOrHideSurvivesAHookDestroyingWhatIsBeingWalked) {
+    // P holds A (whose hook destroys the victim), then B. Each victim is gone once the show or
+    // hide returns; what is left has heard each of its hooks once.
+    enum Victim { kParent, kItself, kNextSibling, kParentOfParent };
+    for (bool showing : {true, false}) {
+        for (Victim v : {kParent, kItself, kNextSibling, kParentOfParent}) {
+            SCOPED_TRACE(std::string(showing ? "show, " : "hide, ") + "victim " + std::to_string(v));
+            GameObject& g = spawn("G");
+            GameObject& p = spawn("P", &g.transform());
+            if (showing) p.set_active(false);
+            GameObject& a = spawn("A", &p.transform());
+            GameObject& b = spawn("B", &p.transform());
+            b.add_component<Recording>();
+            GameObject* victim = v == kParent ? &p : v == kItself ? &a : v == kNextSibling ? &b : &g;
+            auto& d = a.add_component<Destroyer>();
+            (showing ? d.on_enable_kills : d.on_disable_kills) = victim;
+            const ObjectId gone = victim->id(), parent = p.id(), grand = g.id();
+            take();
+            p.set_active(showing);
+            EXPECT_EQ(world->resolve(gone), nullptr);
+            if (GameObject* still = world->resolve(parent)) {
+                EXPECT_EQ(still->active_in_hierarchy(), showing);
+            }
+            Journal j = take();
+            EXPECT_LE(std::count(j.begin(), j.end(), "B.on_enable"), 1);
+            EXPECT_LE(std::count(j.begin(), j.end(), "B.on_disable"), 1);
+            frame();
+            if (GameObject* still = world->resolve(grand)) world->destroy_immediate(*still);
+            take();
+        }
+    }
+}
+
 // Scene 0 re-parents while it builds: a shown child under a hidden root, and a child of that
 // hidden root to the scene root.
 class ReparentingContent : public EmptyContent {
