@@ -87,4 +87,52 @@ Quaternion Quaternion::look_rotation(Vector3 forward, Vector3 up) {
     return q;
 }
 
+Quaternion Quaternion::normalized() const {
+    float m = std::sqrt(dot(*this, *this));
+    if (m <= 1e-12f) return identity();
+    return {x / m, y / m, z / m, w / m};
+}
+
+Quaternion Quaternion::from_to_rotation(Vector3 from, Vector3 to) {
+    Vector3 a = from.normalized(), b = to.normalized();
+    if (a.sqr_magnitude() == 0 || b.sqr_magnitude() == 0) return identity();
+    float d = std::clamp(dot(a, b), -1.0f, 1.0f);
+    if (d < -0.999999f) {
+        // Opposite: half a turn about any axis square to from.
+        Vector3 axis = cross(Vector3::right(), a);
+        if (axis.sqr_magnitude() < 1e-6f) axis = cross(Vector3::up(), a);
+        return angle_axis(180.0f, axis);
+    }
+    Vector3 c = cross(a, b);
+    return Quaternion{c.x, c.y, c.z, 1.0f + d}.normalized();
+}
+
+Quaternion nlerp(Quaternion a, Quaternion b, float t) {
+    t = clamp01(t);
+    // q and -q are the same rotation: blend towards the nearer of the two.
+    float s = dot(a, b) < 0 ? -1.0f : 1.0f;
+    return Quaternion{a.x + (s * b.x - a.x) * t, a.y + (s * b.y - a.y) * t, a.z + (s * b.z - a.z) * t,
+                      a.w + (s * b.w - a.w) * t}
+        .normalized();
+}
+
+Quaternion slerp(Quaternion a, Quaternion b, float t) {
+    t = clamp01(t);
+    float d = dot(a, b);
+    if (d < 0) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        d = -d;
+    }
+    // Nearly the same rotation: the arc is a straight line to float precision.
+    if (d > 0.9995f) return nlerp(a, b, t);
+    float theta = std::acos(std::min(d, 1.0f));
+    float sa = std::sin((1 - t) * theta) / std::sin(theta), sb = std::sin(t * theta) / std::sin(theta);
+    return Quaternion{sa * a.x + sb * b.x, sa * a.y + sb * b.y, sa * a.z + sb * b.z, sa * a.w + sb * b.w}.normalized();
+}
+
+float angle(const Quaternion& a, const Quaternion& b) {
+    float d = std::min(std::fabs(dot(a, b)), 1.0f);
+    return d > 0.9999999f ? 0.0f : 2.0f * std::acos(d) * kRad2Deg;
+}
+
 }  // namespace cm
