@@ -273,7 +273,7 @@ def world_objects():
         obj("BombPath0", position=[0, 0, 50]),
         obj("BombPath1", position=[20, 0, 50]),
         obj("RCam", active=False, components=[{"type": "Camera", "fieldOfView": 60}]),
-        obj("TCam", position=[0, 3, -8], components=[{"type": "Camera", "fieldOfView": 60}]),
+        obj("TCam", tag="MainCamera", position=[0, 3, -8], components=[{"type": "Camera", "fieldOfView": 60}]),
         obj("Sun", rotation=[50, 330, 0], components=[{"type": "Light", "intensity": 1, "shadows": 2}]),
     ]
 

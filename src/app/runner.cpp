@@ -76,6 +76,7 @@ public:
     Outcome axis(const ScriptLine& l);
     Outcome button(const ScriptLine& l);
     Outcome app(const ScriptLine& l);
+    Outcome screen(const ScriptLine& l);
     Outcome ads(const ScriptLine& l);
     Outcome expect_log(const ScriptLine& l);
     Outcome expect_active(const ScriptLine& l);
@@ -138,6 +139,7 @@ constexpr Command kCommands[] = {
     {{"axis", 2, 2, "NAME V", "set an input axis"}, &R::axis},
     {{"button", 2, 2, "NAME 0|1", "press or release a virtual button"}, &R::button},
     {{"app", 1, 1, "foreground|background", "application state change"}, &R::app},
+    {{"screen", 2, 2, "W H", "the screen's size in pixels (default 1280 720): cameras use it"}, &R::screen},
     {{"ads", 2, 2, "KNOB V", "simulated ad network (knobs below)"}, &R::ads},
     {{"expect-log", 1, 1, "TEXT", "TEXT was logged (whole line) since the previous match"}, &R::expect_log},
     {{"expect-active", 2, 2, "REF true|false", "active in hierarchy"}, &R::expect_active},
@@ -420,6 +422,14 @@ Runner::Outcome Runner::button(const ScriptLine& l) {
 Runner::Outcome Runner::app(const ScriptLine& l) {
     if (l.args[0] != "foreground" && l.args[0] != "background") return unusable(l, "app foreground|background");
     world_.application_pause(l.args[0] == "background");
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::screen(const ScriptLine& l) {
+    double w, h;
+    if (!whole_arg(l.args[0], 1, 16384, w) || !whole_arg(l.args[1], 1, 16384, h))
+        return unusable(l, "screen W H takes whole numbers of pixels from 1 to 16384");
+    world_.app().set_screen_size(static_cast<int>(w), static_cast<int>(h));
     return Outcome::Ok;
 }
 

@@ -190,8 +190,6 @@ void Animator::describe(TypeBuilder<Animator>& t) {
         .op("SetFloat", &Animator::set_float);
 }
 
-void Camera::describe(TypeBuilder<Camera>& t) { t.field("fieldOfView", &Camera::fieldOfView); }
-
 void Light::describe(TypeBuilder<Light>& t) { t.field("intensity", &Light::intensity).field("shadows", &Light::shadows); }
 
 void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {

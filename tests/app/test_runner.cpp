@@ -357,6 +357,8 @@ TEST_P(RunnerRange, OutOfRangeNumberIsAnUnusableLine) {
 const RangeCase kRangeCases[] = {
     {"FramesHuge", "frames 1e300", "line 1: frames takes a whole number from 0 to 60000000000"},
     {"FramesFraction", "frames 2.5", "line 1: frames takes a whole number"},
+    {"ScreenEmpty", "screen 0 720", "line 1: screen W H takes whole numbers of pixels from 1 to 16384"},
+    {"ScreenHuge", "screen 1280 1e9", "line 1: screen W H takes whole numbers of pixels from 1 to 16384"},
     {"AdvanceHuge", "advance 1e18", "line 1: advance takes seconds from 0 to 1000000000"},
     {"AdvanceNan", "advance nan", "line 1: advance takes seconds"},
     {"AdvanceInfinite", "advance inf", "line 1: advance takes seconds"},

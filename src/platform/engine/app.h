@@ -22,6 +22,13 @@ public:
     int system_memory_mb() const { return system_memory_mb_; }
     void set_system_memory_mb(int mb) { system_memory_mb_ = mb; }
     bool paused() const { return paused_; }
+    // The screen in pixels (landscape by default); cameras and the canvas use it.
+    int screen_width() const { return screen_width_; }
+    int screen_height() const { return screen_height_; }
+    void set_screen_size(int width, int height) {
+        screen_width_ = width;
+        screen_height_ = height;
+    }
 
 private:
     friend class World;
@@ -30,6 +37,8 @@ private:
     std::string identifier_ = "com.citymission.game";
     int sleep_timeout_ = 30;
     int system_memory_mb_ = 4096;
+    int screen_width_ = 1280;
+    int screen_height_ = 720;
     bool quit_requested_ = false;
     bool paused_ = false;
 };

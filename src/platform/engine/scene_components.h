@@ -7,6 +7,7 @@
 
 #include "engine/assets.h"
 #include "engine/component.h"
+#include "engine/math.h"
 
 namespace cm {
 
@@ -29,10 +30,26 @@ private:
     std::vector<std::pair<std::string, float>> parameters_;
 };
 
+// A line from origin along direction (unit length).
+struct Ray {
+    Vector3 origin{};
+    Vector3 direction{0, 0, 1};
+};
+
+// A perspective camera looking along its forward axis onto the screen (world().app()'s size).
+// Screen points are pixels from the bottom left, y up; z is the depth along the camera's forward.
 class Camera : public Component {
 public:
     static void describe(TypeBuilder<Camera>&);
-    float fieldOfView = 60;
+    // The first enabled camera on an object active in hierarchy tagged "MainCamera"; null if none.
+    static Camera* main(const World& world);
+    Vector3 world_to_screen_point(Vector3 world) const;
+    // Through the screen point, starting on the near plane.
+    Ray screen_point_to_ray(Vector3 screen) const;
+
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
 };
 
 class Light : public Component {
