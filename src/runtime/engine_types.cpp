@@ -190,7 +190,9 @@ void Animator::describe(TypeBuilder<Animator>& t) {
         .op("SetFloat", &Animator::set_float);
 }
 
-void Light::describe(TypeBuilder<Light>& t) { t.field("intensity", &Light::intensity).field("shadows", &Light::shadows); }
+void Light::describe(TypeBuilder<Light>& t) {
+    t.field("intensity", &Light::intensity).field("color", &Light::color).field("shadows", &Light::shadows);
+}
 
 void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
     t.property("isPlaying", &ParticleSystem::is_playing, &ParticleSystem::set_playing)

@@ -8,6 +8,7 @@
 #include "engine/assets.h"
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/range.h"
 
 namespace cm {
 
@@ -52,11 +53,16 @@ public:
     float farClipPlane = 1000;
 };
 
+enum class LightShadows { None = 0, Hard = 1, Soft = 2 };
+template <> struct EnumRange<LightShadows> : EnumUpTo<LightShadows::Soft> {};
+
+// A light of the scene; it points along its object's forward axis.
 class Light : public Component {
 public:
     static void describe(TypeBuilder<Light>&);
     float intensity = 1;
-    int shadows = 0;  // 0 none, 1 hard, 2 soft
+    Color color{1, 1, 1, 1};
+    LightShadows shadows = LightShadows::None;
 };
 
 class ParticleSystem : public Component {
