@@ -14,6 +14,7 @@ struct EngineAccess {
     static EngineRecord& record(Component& c) { return c.engine_; }
     static int32_t& physics_slot(Rigidbody& b) { return b.physics_slot_; }
     static int32_t& physics_slot(Collider& c) { return c.physics_slot_; }
+    static Vector3& force(Rigidbody& b) { return b.force_; }
     static uint32_t& serial(Collider& c) { return c.serial_; }
 };
 

@@ -163,7 +163,8 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
         .field("angularDrag", &Rigidbody::angularDrag)
         .field("velocity", &Rigidbody::velocity)
         .field("isKinematic", &Rigidbody::isKinematic)
-        .field("useGravity", &Rigidbody::useGravity);
+        .field("useGravity", &Rigidbody::useGravity)
+        .op("AddForce", &Rigidbody::add_force);
 }
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {

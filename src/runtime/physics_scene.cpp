@@ -2,6 +2,7 @@
 #include "runtime/physics_scene.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/game_object.h"
 
@@ -68,11 +69,13 @@ void PhysicsScene::step(float dt) {
     contacts_.dispatch();
 }
 
-// Gravity, then drag as v / (1 + drag x dt) (stable for any drag, unlike v x (1 - drag x dt)),
-// then the move with the new velocity.
+// Forces and gravity, then drag as v / (1 + drag x dt) (stable for any drag, unlike
+// v x (1 - drag x dt)), then the move with the new velocity.
 void PhysicsScene::integrate(float dt) {
     for (Rigidbody* b : bodies_) {
+        const Vector3 force = std::exchange(EngineAccess::force(*b), Vector3{});
         if (b->isKinematic) continue;
+        if (b->mass > 0) b->velocity += force * (dt / b->mass);
         if (b->useGravity) b->velocity += Physics::kGravity * dt;
         b->velocity = b->velocity * (1 / (1 + std::max(b->drag, 0.0f) * dt));
         Transform& t = b->transform();

@@ -111,6 +111,32 @@ TEST_F(PhysicsTest, FreeFlightMatchesTheClosedFormOfTheStepOrder) {
     }
 }
 
+TEST_F(PhysicsTest, AForceActsOnTheNextStepOnlyAndByTheBodysMass) {
+    struct Case {
+        const char* what;
+        float mass;
+        bool kinematic;
+        float want_speed;  // after the first step
+    };
+    // 50 N for one step of 0.02 s.
+    for (Case c : {Case{"mass 1", 1, false, 1}, Case{"mass 4", 4, false, 0.25f}, Case{"kinematic", 1, true, 0}}) {
+        SCOPED_TRACE(c.what);
+        GameObject& o = at("Box", {0, 0, 0});
+        Rigidbody& b = body(o);
+        b.useGravity = false;
+        b.mass = c.mass;
+        b.isKinematic = c.kinematic;
+        b.add_force({30, 0, 0});
+        b.add_force({20, 0, 0});
+        steps(1);
+        EXPECT_NEAR(b.velocity.x, c.want_speed, 1e-5f);
+        // Spent: the next step keeps the speed the force gave.
+        steps(1);
+        EXPECT_NEAR(b.velocity.x, c.want_speed, 1e-5f);
+        world->destroy_immediate(o);
+    }
+}
+
 TEST_F(PhysicsTest, KinematicBodiesMoveOnlyWhenCodeMovesThem) {
     GameObject& o = at("Lift", {1, 2, 3});
     Rigidbody& b = body(o, true);

@@ -19,6 +19,10 @@ public:
     void on_enable() override;
     void on_disable() override;
 
+    // A force for the next physics step (velocity += force / mass x dt), summed with others
+    // asked before it; a kinematic body ignores them.
+    void add_force(Vector3 force) { force_ += force; }
+
     float mass = 1;
     float drag = 0;  // velocity *= 1 / (1 + drag x dt) each step
     float angularDrag = 0.05f;
@@ -29,6 +33,7 @@ public:
 private:
     friend struct EngineAccess;
     int32_t physics_slot_ = -1;  // its place in the physics scene's list while it takes part
+    Vector3 force_{};
 };
 
 enum class ColliderShape : uint8_t { Box, Sphere, Capsule };
