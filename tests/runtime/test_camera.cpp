@@ -2,16 +2,11 @@
 #include <string>
 
 #include "engine/scene_components.h"
+#include "vector_expect.h"
 #include "world_fixture.h"
 
 namespace cm::test {
 namespace {
-
-void expect_vec(Vector3 got, Vector3 want, float tol = 1e-3f) {
-    EXPECT_NEAR(got.x, want.x, tol);
-    EXPECT_NEAR(got.y, want.y, tol);
-    EXPECT_NEAR(got.z, want.z, tol);
-}
 
 class CameraTest : public WorldTest {
 protected:
@@ -43,11 +38,11 @@ TEST_F(CameraTest, WorldPointsLandOnTheScreenWhereThePerspectiveSays) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        expect_vec(c.world_to_screen_point(k.world), k.screen);
+        expect_vec(c.world_to_screen_point(k.world), k.screen, 1e-3f);
     }
     // Turned a quarter to the right (left-handed, y up), what was to the right is ahead.
     c.transform().set_rotation(Quaternion::euler({0, 90, 0}));
-    expect_vec(c.world_to_screen_point({10, 2, -10}), {640, 360, 10});
+    expect_vec(c.world_to_screen_point({10, 2, -10}), {640, 360, 10}, 1e-3f);
 }
 
 TEST_F(CameraTest, AScreenPointsRayPassesThroughWhatProjectsThere) {

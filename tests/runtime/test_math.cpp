@@ -4,15 +4,10 @@
 #include <string>
 
 #include "engine/math.h"
+#include "vector_expect.h"
 
 namespace cm::test {
 namespace {
-
-void expect_vec(Vector3 got, Vector3 want, float tol = 1e-4f) {
-    EXPECT_NEAR(got.x, want.x, tol);
-    EXPECT_NEAR(got.y, want.y, tol);
-    EXPECT_NEAR(got.z, want.z, tol);
-}
 
 // The same rotation whichever sign the quaternion has.
 void expect_rot(Quaternion got, Quaternion want) { EXPECT_NEAR(angle(got, want), 0.0f, 0.05f); }
