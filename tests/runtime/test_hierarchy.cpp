@@ -1,16 +1,11 @@
 // The transform hierarchy: world placement kept across a re-parent, child order, large teardowns.
 #include <random>
 
+#include "vector_expect.h"
 #include "world_fixture.h"
 
 namespace cm::test {
 namespace {
-
-void expect_near(Vector3 a, Vector3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
 
 class Hierarchy : public WorldTest {};
 
@@ -51,16 +46,16 @@ TEST_F(Hierarchy, KeepingTheWorldPlacementKeepsTheWorldScaleWhereTheParentAllows
         Vector3 position = o.transform().position();
 
         o.transform().set_parent(to_root ? nullptr : &to.transform(), true);
-        expect_near(o.transform().local_scale(), c.local_after);
+        expect_vec(o.transform().local_scale(), c.local_after);
         // A flattened axis cannot bring the position or the world scale back.
         if (c.to.x != 0) {
-            expect_near(o.transform().position(), position);
-            expect_near(o.transform().lossy_scale(), lossy);
+            expect_vec(o.transform().position(), position);
+            expect_vec(o.transform().lossy_scale(), lossy);
         }
 
         // Without keep_world the local values stay.
         o.transform().set_parent(&from.transform(), false);
-        expect_near(o.transform().local_scale(), c.local_after);
+        expect_vec(o.transform().local_scale(), c.local_after);
         for (GameObject* g : {&o, &to, &grand}) world->destroy_immediate(*g);
     }
 }
