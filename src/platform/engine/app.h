@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/math.h"
+
 namespace cm {
 
 class World;
@@ -52,6 +54,10 @@ public:
     bool button_down(std::string_view name) const;
     bool button_up(std::string_view name) const;
 
+    // The pointer (mouse or first touch) in screen pixels from the bottom left.
+    Vector2 pointer_position() const { return pointer_; }
+    void set_pointer_position(Vector2 p) { pointer_ = p; }
+
     void set_axis(std::string_view name, float value);
     void set_button(std::string_view name, bool down);
     // Called by the frame loop once a frame has seen the edges.
@@ -63,6 +69,7 @@ private:
     };
     std::map<std::string, float, std::less<>> axes_;
     std::map<std::string, ButtonState, std::less<>> buttons_;
+    Vector2 pointer_{};
 };
 
 }  // namespace cm

@@ -87,6 +87,18 @@ public:
     float height = 2;
 };
 
+// A wheel of a vehicle: the torques and steering the vehicle applies to it. Until the vehicle
+// physics simulates wheels it is their state: the package writes it, the game reads it.
+class WheelCollider : public Component {
+public:
+    static void describe(TypeBuilder<WheelCollider>&);
+    float radius = 0.35f;
+    float motorTorque = 0;  // N·m, negative backward
+    float brakeTorque = 0;
+    float steerAngle = 0;   // degrees about the wheel's up axis
+    float rpm = 0;
+};
+
 // One contact as a collision callback sees it: the other side, and its velocity minus ours.
 struct Collision {
     Collider* collider = nullptr;

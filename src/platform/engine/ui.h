@@ -92,6 +92,21 @@ private:
 
 enum class PointerEvent { Enter, Exit, Down, Up };
 
+// A component that answers pointer events over its own object (a touch or the mouse); the
+// event reaches every such component there, then the object's EventTrigger.
+class PointerHandler {
+public:
+    virtual ~PointerHandler() = default;
+    virtual void on_pointer_enter() {}
+    virtual void on_pointer_exit() {}
+    virtual void on_pointer_down() {}
+    virtual void on_pointer_up() {}
+};
+
+// Raises e on the object's pointer handlers and event trigger (those enabled and active); false
+// when nothing there answers.
+bool raise_pointer_event(GameObject& object, PointerEvent e);
+
 // Operations bound to pointer events over the object.
 class EventTrigger : public Component {
 public:
