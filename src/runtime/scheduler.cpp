@@ -73,6 +73,8 @@ SequenceId Scheduler::start(Component& owner, Sequence seq, SequenceId parent) {
     } else {
         index = static_cast<uint32_t>(slots_.size());
         slots_.emplace_back();
+        // Every slot can come back to the free list: room for it now, so finishing never allocates.
+        free_.reserve(slots_.capacity());
     }
     Slot& s = slots_[index];
     s.handle = h;

@@ -1,0 +1,71 @@
+// One frame of the shipped gameplay scene in play: the player on foot, or driving a car.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/game.h"
+#include "engine/ui.h"
+
+namespace cm {
+namespace {
+
+constexpr int kGameplayScene = 2;
+constexpr double kFrame = 1.0 / 60;
+
+// A level of the shipped scene past its opening prompts; false with a message when it cannot start.
+bool start_level(Game& game, std::string& error) {
+    GameOptions options;
+    options.content_dir = CM_BENCH_CONTENT_DIR;
+    options.save_path = ":memory:";
+    if (!game.open(options, error)) return false;
+    World& world = game.world();
+    world.store().set_int("Baloon", 1);
+    world.load_scene(kGameplayScene);
+    for (int i = 0; i < 2; ++i) world.step(kFrame);
+    if (world.active_scene() != kGameplayScene) {
+        error = "the gameplay scene did not load";
+        return false;
+    }
+    return true;
+}
+
+bool click(World& world, const char* path) {
+    GameObject* o = world.find(path);
+    Button* b = o ? o->get_component<Button>() : nullptr;
+    return b && b->click();
+}
+
+void run_frames(benchmark::State& state, World& world) {
+    for (int i = 0; i < 14 * 60; ++i) world.step(kFrame);
+    for (auto _ : state) world.step(kFrame);
+    state.counters["objects"] = static_cast<double>(world.objects().size());
+}
+
+void BM_GameplayFrameOnFoot(benchmark::State& state) {
+    Game game;
+    std::string error;
+    if (!start_level(game, error)) return state.SkipWithError(error.c_str());
+    Input& input = game.world().input();
+    input.set_axis("Vertical", 0.5f);
+    input.set_axis("Horizontal", 0.3f);
+    input.set_axis("CameraHorizontal", 0.2f);
+    run_frames(state, game.world());
+}
+BENCHMARK(BM_GameplayFrameOnFoot)->Unit(benchmark::kMicrosecond);
+
+void BM_GameplayFrameDriving(benchmark::State& state) {
+    Game game;
+    std::string error;
+    if (!start_level(game, error)) return state.SkipWithError(error.c_str());
+    World& world = game.world();
+    if (!click(world, "Canvas/Controls/BringCarButton")) return state.SkipWithError("no bring-car button");
+    for (int i = 0; i < 3 * 60; ++i) world.step(kFrame);
+    if (!click(world, "Canvas/Controls/DriveButton")) return state.SkipWithError("no drive button");
+    world.input().set_axis("Vertical", 1);
+    world.input().set_axis("Horizontal", 0.4f);
+    run_frames(state, world);
+}
+BENCHMARK(BM_GameplayFrameDriving)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace cm

@@ -1,0 +1,70 @@
+// Frames of the shipped gameplay scene, with everything a level runs, must not touch the heap.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/game.h"
+#include "common/allocation_count.h"
+#include "engine/ui.h"
+
+namespace cm::test {
+namespace {
+
+constexpr int kGameplayScene = 2;
+constexpr double kFrame = 1.0 / 60;
+
+class GameplayFrames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameOptions options;
+        options.content_dir = CM_TEST_CONTENT_DIR;
+        options.save_path = ":memory:";
+        std::string error;
+        ASSERT_TRUE(game.open(options, error)) << error;
+        // A later visit: no balloon intro, the player stands at level 0's start with the HUD.
+        world().store().set_int("Baloon", 1);
+        world().load_scene(kGameplayScene);
+        run(2);
+        ASSERT_EQ(world().active_scene(), kGameplayScene);
+    }
+    World& world() { return game.world(); }
+    void run(double seconds) {
+        for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5); i < n; ++i) world().step(kFrame);
+    }
+    void click(const char* path) {
+        GameObject* o = world().find(path);
+        ASSERT_NE(o, nullptr) << path;
+        auto* b = o->get_component<Button>();
+        ASSERT_NE(b, nullptr) << path;
+        ASSERT_TRUE(b->click()) << path;
+    }
+    long allocations_over(double seconds) {
+        AllocationCount count;
+        run(seconds);
+        return count.value();
+    }
+    Game game;
+};
+
+TEST_F(GameplayFrames, WalkingAndLookingAroundAllocateNothing) {
+    world().input().set_axis("Vertical", 0.5f);
+    world().input().set_axis("Horizontal", 0.3f);
+    world().input().set_axis("CameraHorizontal", 0.2f);
+    // Past the phone prompt (10 s after the HUD shows): from then on nothing is scripted, and
+    // every list, pose, buffer and wait bucket has reached the size it keeps.
+    run(14);
+    EXPECT_EQ(allocations_over(4), 0);
+}
+
+TEST_F(GameplayFrames, DrivingAllocatesNothing) {
+    click("Canvas/Controls/BringCarButton");
+    run(3);
+    click("Canvas/Controls/DriveButton");
+    world().input().set_axis("Vertical", 1);
+    world().input().set_axis("Horizontal", 0.4f);
+    run(10);
+    EXPECT_EQ(allocations_over(4), 0);
+}
+
+}  // namespace
+}  // namespace cm::test
