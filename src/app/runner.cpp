@@ -29,6 +29,13 @@ std::vector<std::string> expected_logs(const std::vector<ScriptLine>& lines) {
     return texts;
 }
 
+// Whether a pointer event there has anything to reach, enabled or not.
+bool answers_pointer(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (dynamic_cast<const PointerHandler*>(c.get()) || dynamic_cast<const EventTrigger*>(c.get())) return true;
+    return false;
+}
+
 // A float argument: a finite number a float can hold.
 bool float_arg(const std::string& s, float& out) {
     double d;
@@ -70,6 +77,7 @@ public:
     Outcome slide(const ScriptLine& l);
     Outcome type(const ScriptLine& l);
     Outcome pointer(const ScriptLine& l);
+    Outcome mouse(const ScriptLine& l);
     Outcome move(const ScriptLine& l);
     Outcome set_active(const ScriptLine& l);
     Outcome set_field(const ScriptLine& l);
@@ -132,7 +140,9 @@ constexpr Command kCommands[] = {
     {{"click", 1, 1, "REF", "press a button as a player would"}, &R::click},
     {{"slide", 2, 2, "REF V", "move a slider to V"}, &R::slide},
     {{"type", 2, 2, "REF TEXT", "type TEXT into an input field and confirm"}, &R::type},
-    {{"pointer", 2, 2, "enter|exit|down|up REF", "a pointer event on an object's event trigger"}, &R::pointer},
+    {{"pointer", 2, 2, "enter|exit|down|up REF", "a pointer event on an object's pointer handlers and event trigger"},
+     &R::pointer},
+    {{"mouse", 1, 3, "move X Y", "put the pointer at screen pixels X Y from the bottom left"}, &R::mouse},
     {{"move", 2, 4, "REF X Y Z | REF TO_REF", "set an object's world position (to another object's)"}, &R::move},
     {{"set-active", 2, 2, "REF true|false", "show or hide an object"}, &R::set_active},
     {{"set-field", 2, 2, "REF V", "set a field, property or static, as an inspector would"}, &R::set_field},
@@ -349,9 +359,27 @@ Runner::Outcome Runner::pointer(const ScriptLine& l) {
         if (k.first == l.args[0]) e = &k.second;
     if (!e) return unusable(l, "pointer takes enter, exit, down or up");
     std::string error;
-    auto* trig = control_at<EventTrigger>(l.args[1], error);
-    if (!trig) return failed(l, error);
-    if (usable(l, l.args[1], *trig, true)) guarded([&] { trig->raise(*e); });
+    Target t;
+    if (!resolve_ref(world_, l.args[1], t, error)) return failed(l, error);
+    GameObject* o = t.as_object();
+    if (!o || !answers_pointer(*o)) return failed(l, "no EventTrigger at " + l.args[1]);
+    if (!o->active_in_hierarchy()) {
+        world_.log().warning(l.command + " " + l.args[1] + ": hidden");
+        return Outcome::Ok;
+    }
+    bool answered = false;
+    guarded([&] { answered = raise_pointer_event(*o, *e); });
+    if (!answered) world_.log().warning(l.command + " " + l.args[1] + ": disabled");
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::mouse(const ScriptLine& l) {
+    if (l.args[0] != "move" || l.args.size() != 3)
+        return unusable(l, "mouse takes move X Y (pixels from the bottom left); no mouse buttons are simulated");
+    Vector2 p;
+    if (!float_arg(l.args[1], p.x) || !float_arg(l.args[2], p.y))
+        return unusable(l, "mouse move X Y takes numbers a float holds");
+    world_.input().set_pointer_position(p);
     return Outcome::Ok;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // vehicles.h: the vehicle physics package: car controllers, the scene-wide manager, control types.
+#include <vector>
+
 #include "engine/component.h"
 #include "engine/range.h"
 #include "engine/ref.h"
@@ -8,12 +10,14 @@ namespace cm {
 
 template <class T> class TypeBuilder;
 class Rigidbody;
+class WheelCollider;
 
 // How the player steers on screen.
 enum class ControlType { Touch = 0, Tilt = 1, SteeringWheel = 2 };
 template <> struct EnumRange<ControlType> : EnumUpTo<ControlType::SteeringWheel> {};
 
-// Drives its object's rigid body from throttle and steering in -1..1 (set by controls or AI).
+// Drives its object's rigid body from throttle and steering in -1..1 (set by controls or AI), and
+// shows them on the wheels below it (torque, steer angle, turning speed).
 class CarController : public Component {
 public:
     static void describe(TypeBuilder<CarController>& t);
@@ -26,6 +30,13 @@ public:
     float turnRate = 60;     // degrees per second at full steer
     float throttle = 0;
     float steer = 0;
+    float maxMotorTorque = 400;  // N·m at full throttle
+    float maxSteerAngle = 30;    // degrees at full steer, on the steering wheels
+
+private:
+    void drive(Rigidbody& body);
+    void update_wheels(const Rigidbody& body);
+    std::vector<WheelCollider*> wheels_;  // refilled each step, kept for its capacity
 };
 
 // Drives its object along a loop of waypoints while enabled.

@@ -14,6 +14,18 @@
 #include "runtime/world_state.h"
 
 namespace cm {
+namespace {
+
+void call_handler(PointerHandler& h, PointerEvent e) {
+    switch (e) {
+    case PointerEvent::Enter: h.on_pointer_enter(); break;
+    case PointerEvent::Exit: h.on_pointer_exit(); break;
+    case PointerEvent::Down: h.on_pointer_down(); break;
+    case PointerEvent::Up: h.on_pointer_up(); break;
+    }
+}
+
+}  // namespace
 
 void Text::set_text(std::string_view t) {
     if (t == text_) return;
@@ -66,6 +78,25 @@ bool EventTrigger::raise(PointerEvent e) {
     case PointerEvent::Up: invoke_bindings(onPointerUp, nullptr); break;
     }
     return true;
+}
+
+bool raise_pointer_event(GameObject& object, PointerEvent e) {
+    if (!object.active_in_hierarchy()) return false;
+    World& world = object.world();
+    const ObjectId id = object.id();
+    bool answered = false;
+    // By index, and checking the object after each call: a handler may add components, or hide
+    // or destroy its object.
+    for (size_t i = 0; i < object.components().size(); ++i) {
+        Component* c = object.components()[i].get();
+        auto* h = dynamic_cast<PointerHandler*>(c);
+        if (!h || !c->enabled()) continue;
+        answered = true;
+        EngineAccess::state(world).guarded(c, [&] { call_handler(*h, e); });
+        if (!world.resolve(id) || !object.active_in_hierarchy()) return true;
+    }
+    EventTrigger* trigger = object.get_component<EventTrigger>();
+    return (trigger && trigger->raise(e)) || answered;
 }
 
 void AudioSource::play() {
@@ -184,6 +215,15 @@ void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
         .field("height", &CapsuleCollider::height);
 }
 
+void WheelCollider::describe(TypeBuilder<WheelCollider>& t) {
+    t.field("radius", &WheelCollider::radius)
+        .field("motorTorque", &WheelCollider::motorTorque)
+        .field("brakeTorque", &WheelCollider::brakeTorque)
+        .field("steerAngle", &WheelCollider::steerAngle)
+        .field("rpm", &WheelCollider::rpm)
+        .field("steer", &WheelCollider::steer);
+}
+
 void Animator::describe(TypeBuilder<Animator>& t) {
     t.field("controller", &Animator::controller)
         .field("speed", &Animator::speed)
@@ -225,10 +265,13 @@ void register_engine_types(Registry& r) {
     register_type<BoxCollider>(r, "BoxCollider");
     register_type<SphereCollider>(r, "SphereCollider");
     register_type<CapsuleCollider>(r, "CapsuleCollider");
+    register_type<WheelCollider>(r, "WheelCollider");
     register_type<Animator>(r, "Animator");
     register_type<Camera>(r, "Camera");
     register_type<Light>(r, "Light");
     register_type<ParticleSystem>(r, "ParticleSystem");
+    register_type<Material>(r, "Material");
+    register_type<RenderSettings>(r, "RenderSettings");
     register_type<NavMeshAgent>(r, "NavMeshAgent");
 }
 

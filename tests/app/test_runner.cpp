@@ -145,6 +145,13 @@ const StatusCase kStatusCases[] = {
     {"FailingExpectRunsOn", "store-int Key 1\nexpect-int Key 2\nstore-int Later 1\nexpect-int Later 1\n", 1,
      "line 2: expect-int Key 2: Key is 1", 2},
     {"AllHold", "store-int Key 1\nexpect-int Key 1\nexpect-missing Other\n", 0, "", 2},
+    {"MouseMoveRuns", "mouse move 640 360.5\nframes 1\nstore-int Key 1\nexpect-int Key 1\n", 0, "", 1},
+    {"MouseMoveTakesNumbers", "frames 1\nmouse move 10 left\nexpect-missing Key\n", 2,
+     "line 2: mouse move X Y takes numbers", 0},
+    {"MouseButtonsAreNotSimulated", "frames 1\nmouse down\nexpect-missing Key\n", 2, "line 2: mouse takes move X Y",
+     0},
+    {"PointerNeedsAHandlerOrATrigger", "frames 1\npointer down Canvas\nstore-int Key 1\nexpect-int Key 1\n", 1,
+     "line 2: pointer failed: no EventTrigger at Canvas", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerStatus, ::testing::ValuesIn(kStatusCases), CaseName{});

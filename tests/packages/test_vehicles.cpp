@@ -1,6 +1,8 @@
 // Car controllers drive their rigid body; the manager holds the scene's control type.
 #include "package_fixture.h"
 
+#include <numbers>
+
 #include "engine/physics.h"
 #include "vehicles.h"
 
@@ -136,6 +138,68 @@ TEST_F(Vehicles, CarWithoutRigidbodyIsAFaultEachStepAndOthersStillDrive) {
     EXPECT_TRUE(near(body.velocity, {0, 0, 0.3f}));
     ASSERT_EQ(cap.count(LogLevel::Error), 3);
     EXPECT_EQ(cap.lines()[0].text, "missing reference: Rigidbody on 'Bare' (CarController)");
+}
+
+TEST_F(Vehicles, CarWritesThrottleSteerAndTurningSpeedOnItsWheelsEachStep) {
+    struct Case {
+        const char* name;
+        float throttle;
+        float steer;
+        Vector3 velocity;  // held by throttle 0 and no drag
+        float torque;
+        float front_angle;
+        float rpm;  // 0.5 m radius: 2π·0.5 m a turn
+    };
+    const float turn = 2 * std::numbers::pi_v<float> * 0.5f;
+    const Case cases[] = {
+        {"standing, no input", 0, 0, {}, 0, 0, 0},
+        {"full throttle, full right", 1, 1, {}, 400, 30, 0.1f / turn * 60},
+        {"half reverse, half left", -0.5f, -0.5f, {}, -200, -15, -0.1f / turn * 60},
+        {"beyond full counts as full", 3, -2, {}, 400, -30, 0.1f / turn * 60},
+        {"rolling forward at 5 m/s", 0, 0, {0, 0, 5}, 0, 0, 5 / turn * 60},
+        {"rolling backward, sideways slip ignored", 0, 0, {2, 0, -5}, 0, 0, -5 / turn * 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& o = spawn("Car");
+        body_on(o, c.velocity);
+        CarController& car = car_on(o);
+        car.acceleration = 5;
+        car.throttle = c.throttle;
+        car.steer = c.steer;
+        GameObject& axle = spawn("Axle", &o.transform());
+        auto& front = spawn("Front", &axle.transform()).add_component<WheelCollider>();
+        front.steer = true;
+        front.radius = 0.5f;
+        auto& rear = spawn("Rear", &o.transform()).add_component<WheelCollider>();
+        rear.radius = 0.5f;
+        rear.steerAngle = 12;
+        rear.brakeTorque = 50;
+        fixed_steps(1);
+        for (WheelCollider* w : {&front, &rear}) {
+            EXPECT_FLOAT_EQ(w->motorTorque, c.torque);
+            EXPECT_FLOAT_EQ(w->brakeTorque, 0);
+            EXPECT_NEAR(w->rpm, c.rpm, 1e-3f);
+        }
+        EXPECT_FLOAT_EQ(front.steerAngle, c.front_angle);
+        EXPECT_FLOAT_EQ(rear.steerAngle, 0) << "a wheel not marked steering keeps straight";
+        world->destroy_immediate(o);
+    }
+}
+
+TEST_F(Vehicles, WheelLimitsAreFieldsOfTheCar) {
+    GameObject& o = spawn("Car");
+    body_on(o);
+    CarController& car = car_on(o);
+    car.maxMotorTorque = 1000;
+    car.maxSteerAngle = 45;
+    car.throttle = 0.5f;
+    car.steer = 1;
+    auto& w = o.add_component<WheelCollider>();
+    w.steer = true;
+    fixed_steps(1);
+    EXPECT_FLOAT_EQ(w.motorTorque, 500);
+    EXPECT_FLOAT_EQ(w.steerAngle, 45);
 }
 
 class AICar : public Vehicles {

@@ -2,6 +2,7 @@
 #include "vehicles.h"
 
 #include <algorithm>
+#include <numbers>
 #include <string>
 
 #include "engine/physics.h"
@@ -22,10 +23,36 @@ Rigidbody& body_of(const Component& c, const char* owner) {
     config_fault(&c.world(), "missing reference: Rigidbody on '" + c.game_object().name() + "' (" + owner + ")");
 }
 
+// Appends the wheels on o and on every object below it.
+void collect_wheels(const GameObject& o, std::vector<WheelCollider*>& out) {
+    o.get_components(out);
+    const Transform& t = o.transform();
+    for (int i = 0; i < t.child_count(); ++i) collect_wheels(t.child(i)->game_object(), out);
+}
+
 }  // namespace
 
 void CarController::fixed_update() {
     Rigidbody& body = body_of(*this, "CarController");
+    drive(body);
+    update_wheels(body);
+}
+
+void CarController::update_wheels(const Rigidbody& body) {
+    wheels_.clear();
+    collect_wheels(game_object(), wheels_);
+    const float forward_speed = dot(body.velocity, horizontal(transform().forward()).normalized());
+    const float throttle_now = std::clamp(throttle, -1.0f, 1.0f), steer_now = std::clamp(steer, -1.0f, 1.0f);
+    for (WheelCollider* w : wheels_) {
+        w->motorTorque = throttle_now * maxMotorTorque;
+        w->steerAngle = w->steer ? steer_now * maxSteerAngle : 0;
+        // The package has no brake or handbrake: nothing holds the wheels.
+        w->brakeTorque = 0;
+        w->rpm = w->radius > 0 ? forward_speed / (2 * std::numbers::pi_v<float> * w->radius) * 60 : 0;
+    }
+}
+
+void CarController::drive(Rigidbody& body) {
     Transform& t = transform();
     float dt = world().delta_time();
     if (horizontal(body.velocity).magnitude() > kMovingSpeed) {
@@ -53,7 +80,9 @@ void CarController::describe(TypeBuilder<CarController>& t) {
         .field("acceleration", &CarController::acceleration)
         .field("turnRate", &CarController::turnRate)
         .field("throttle", &CarController::throttle)
-        .field("steer", &CarController::steer);
+        .field("steer", &CarController::steer)
+        .field("maxMotorTorque", &CarController::maxMotorTorque)
+        .field("maxSteerAngle", &CarController::maxSteerAngle);
 }
 
 void AICarController::fixed_update() {

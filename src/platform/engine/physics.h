@@ -97,6 +97,7 @@ public:
     float brakeTorque = 0;
     float steerAngle = 0;   // degrees about the wheel's up axis
     float rpm = 0;
+    bool steer = false;  // the vehicle turns this wheel by its steering
 };
 
 // One contact as a collision callback sees it: the other side, and its velocity minus ours.
