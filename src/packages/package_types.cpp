@@ -15,6 +15,13 @@ namespace cm {
 
 void register_package_types(Registry& r) {
     register_type<Health>(r, "Health");
+    register_type<Item>(r, "Item");
+    register_type<PlayerCharacter>(r, "PlayerCharacter");
+    register_type<CameraController>(r, "CameraController");
+    register_type<Vehicle>(r, "Vehicle");
+    register_type<DrivingAbility>(r, "DrivingAbility");
+    register_type<VirtualButton>(r, "VirtualButton");
+    register_type<VirtualJoystick>(r, "VirtualJoystick");
     register_type<CarController>(r, "CarController");
     register_type<AICarController>(r, "AICarController");
     register_type<VehicleManager>(r, "VehicleManager");

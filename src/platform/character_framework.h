@@ -26,8 +26,8 @@ using LayerMask = uint32_t;
 
 // Input names the framework reads (set by the window, the on-screen controls or the runner).
 namespace input_names {
-inline constexpr std::string_view kHorizontal = "Horizontal";  // movement stick, -1 left .. 1 right
-inline constexpr std::string_view kVertical = "Vertical";      // movement stick, -1 back .. 1 forward
+inline constexpr std::string_view kHorizontal = "Horizontal";              // movement stick, -1 left .. 1 right
+inline constexpr std::string_view kVertical = "Vertical";                  // movement stick, -1 back .. 1 forward
 inline constexpr std::string_view kCameraHorizontal = "CameraHorizontal";  // camera stick / mouse
 inline constexpr std::string_view kCameraVertical = "CameraVertical";
 inline constexpr std::string_view kRun = "Run";
@@ -121,8 +121,8 @@ public:
     bool playerControlled = true;  // moved by the input; otherwise by other code
     float walkSpeed = 2;           // units per second
     float runSpeed = 5;
-    float turnSpeed = 540;         // degrees per second
-    float fireModeDuration = 2;    // seconds of fire mode after the last aim or shot
+    float turnSpeed = 540;       // degrees per second
+    float fireModeDuration = 2;  // seconds of fire mode after the last aim or shot
 
     Vector3 lookAtPosition{};
     bool firingMode = false;
@@ -146,7 +146,14 @@ public:
     KesAnimatorParameters animatorParameters;
 
 private:
+    void count_fire_mode(float dt);
+    void move(float dt);
+    float heading_yaw() const;
+    void drive_animator();
+
     Animator* animator_ = nullptr;
+    Vector2 stick_{};  // this frame's movement input, zero when not moved by it
+    float speed_ = 0;  // this frame's ground speed
 };
 
 // Base of the framework's character actions: the character they belong to and its parts,
@@ -181,17 +188,24 @@ public:
 
     Ref<Camera> camera;
     Ref<PlayerCharacter> target;
-    float targetYaw = 0;    // degrees
+    float targetYaw = 0;  // degrees
     float targetPitch = 10;
     float yaw = 0;
     float pitch = 10;
-    float distance = 5;       // behind the target's pivot
-    float height = 1.6f;      // the pivot above the target's origin
-    float steerRate = 10;     // per second, easing toward the targets
+    float distance = 5;         // behind the target's pivot
+    float height = 1.6f;        // the pivot above the target's origin
+    float steerRate = 10;       // per second, easing toward the targets
     float rotationSpeed = 120;  // degrees per second per unit of camera axis
     float minPitch = -40;
     float maxPitch = 70;
     LayerMask crosshairRayMask = 0xffffffffu;
+
+private:
+    void steer(float dt);
+    PlayerCharacter* followed();
+    void place(Transform& rig, const PlayerCharacter& character) const;
+
+    Ref<PlayerCharacter> fallback_;  // followed while target is empty or hidden
 };
 
 // The hands', feet's and seat's places on a vehicle.
@@ -224,7 +238,7 @@ public:
     // World units per second, from the rigid body.
     float current_speed() const;
 
-    float inputSmoothing = 5;  // per second
+    float inputSmoothing = 5;        // per second
     float smoothedSteerInput = 0;    // -1 left .. 1 right
     float smoothedForwardInput = 0;  // -1 back .. 1 forward
     float maxVelocity = 20;          // the engine's maximum, world units per second
@@ -234,6 +248,8 @@ public:
     ProceduralAnimationWeights proceduralWeights;
 
 private:
+    bool ground_below() const;
+
     Ref<Rigidbody> body_;
     Ref<CarController> car_;
 };

@@ -1,0 +1,93 @@
+// camera_controller.cpp: the framework's orbiting third-person camera.
+#include <algorithm>
+#include <cmath>
+
+#include "character_framework.h"
+#include "engine/physics.h"
+#include "engine/reflect.h"
+#include "engine/world.h"
+
+namespace cm {
+namespace {
+
+// a eased toward b by k along the shorter way round the circle; not wrapped into 0..360.
+float angle_ease(float a, float b, float k) {
+    float d = std::clamp((b - a) - std::floor((b - a) / 360) * 360, 0.0f, 360.0f);
+    if (d > 180) d -= 360;
+    return a + d * k;
+}
+
+bool follows(const PlayerCharacter* c) { return c && c->playerControlled && c->is_active_and_enabled(); }
+
+}  // namespace
+
+void CameraController::start() {
+    if (!camera) camera = game_object().get_component<Camera>();
+}
+
+void CameraController::late_update() {
+    steer(world().delta_time());
+    PlayerCharacter* character = followed();
+    if (!character) return;
+    Camera* cam = camera.get();
+    place(cam ? cam->transform() : transform(), *character);
+}
+
+void CameraController::steer(float dt) {
+    const Input& in = world().input();
+    targetYaw += in.axis(input_names::kCameraHorizontal) * rotationSpeed * dt;
+    targetPitch -= in.axis(input_names::kCameraVertical) * rotationSpeed * dt;
+    targetPitch = std::clamp(targetPitch, minPitch, maxPitch);
+    float k = std::min(steerRate * dt, 1.0f);
+    yaw = angle_ease(yaw, targetYaw, k);
+    pitch = angle_ease(pitch, targetPitch, k);
+}
+
+// The target while it shows; otherwise the first shown character the player controls (the game
+// shows one of its characters), kept until it hides.
+PlayerCharacter* CameraController::followed() {
+    PlayerCharacter* t = target.get();
+    if (t && t->game_object().active_in_hierarchy()) return t;
+    if (PlayerCharacter* f = fallback_.get(); follows(f)) return f;
+    fallback_ = nullptr;
+    for (GameObject* o : world().objects())
+        if (auto* c = o->get_component<PlayerCharacter>(); follows(c) && !o->destroy_pending()) {
+            fallback_ = c;
+            return c;
+        }
+    return nullptr;
+}
+
+void CameraController::place(Transform& rig, const PlayerCharacter& character) const {
+    Vector3 pivot = character.transform().position() + Vector3::up() * height;
+    Quaternion turn = Quaternion::euler({pitch, yaw, 0});
+    rig.set_position_and_rotation(pivot - turn * Vector3::forward() * distance, turn);
+}
+
+GameObject* CameraController::object_at_screen_center(float max_distance, LayerMask mask) const {
+    const Camera* cam = camera.get();
+    if (!cam) return nullptr;
+    const Transform& t = cam->transform();
+    RaycastHit hit;
+    if (!world().physics().raycast(t.position(), t.forward(), max_distance, mask, hit)) return nullptr;
+    return &hit.collider->game_object();
+}
+
+void CameraController::describe(TypeBuilder<CameraController>& t) {
+    using C = CameraController;
+    t.field("camera", &C::camera)
+        .field("target", &C::target)
+        .field("targetYaw", &C::targetYaw)
+        .field("targetPitch", &C::targetPitch)
+        .field("yaw", &C::yaw)
+        .field("pitch", &C::pitch)
+        .field("distance", &C::distance)
+        .field("height", &C::height)
+        .field("steerRate", &C::steerRate)
+        .field("rotationSpeed", &C::rotationSpeed)
+        .field("minPitch", &C::minPitch)
+        .field("maxPitch", &C::maxPitch)
+        .field("crosshairRayMask", &C::crosshairRayMask);
+}
+
+}  // namespace cm

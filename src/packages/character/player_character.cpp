@@ -1,0 +1,149 @@
+// player_character.cpp: the framework's character: input movement, fire mode, up direction, spine.
+#include <algorithm>
+
+#include "character_framework.h"
+#include "engine/app.h"
+#include "engine/reflect.h"
+#include "engine/world.h"
+
+namespace cm {
+namespace {
+
+// Stick input of this length or less counts as none.
+constexpr float kDeadZone = 1e-3f;
+
+Quaternion rotate_towards(Quaternion from, Quaternion to, float max_degrees) {
+    float a = angle(from, to);
+    return a <= max_degrees ? to : slerp(from, to, max_degrees / a);
+}
+
+Vector3 on_plane(Vector3 v, Vector3 normal) { return v - normal * dot(v, normal); }
+
+}  // namespace
+
+void PlayerCharacter::awake() {
+    animator_ = game_object().get_component<Animator>();
+    if (!animator_) animator_ = game_object().get_component_in_children<Animator>(true);
+}
+
+void PlayerCharacter::update() {
+    float dt = world().delta_time();
+    count_fire_mode(dt);
+    if (world().input().button(input_names::kFire)) {
+        firingMode = true;
+        firingModeIK = true;
+        fireModeTimer = 0;
+    }
+    move(dt);
+    drive_animator();
+}
+
+void PlayerCharacter::count_fire_mode(float dt) {
+    if (!firingMode) return;
+    fireModeTimer += dt;
+    if (fireModeTimer < fireModeDuration) return;
+    firingMode = false;
+    firingModeIK = false;
+}
+
+// Only input moves the character, so whatever else places it (a navigation agent, a seat) is
+// left alone while the stick rests.
+void PlayerCharacter::move(float dt) {
+    const Input& in = world().input();
+    Vector3 stick{in.axis(input_names::kHorizontal), 0, in.axis(input_names::kVertical)};
+    float push = std::min(stick.magnitude(), 1.0f);
+    Vector3 direction =
+        on_plane(Quaternion::angle_axis(heading_yaw(), Vector3::up()) * stick, upDirection).normalized();
+    bool controlled = playerControlled && !isDriving && !isRagdolled;
+    if (!controlled || push <= kDeadZone || direction == Vector3{}) {
+        isMoving = false;
+        isRunning = false;
+        stick_ = {};
+        speed_ = 0;
+        return;
+    }
+    isMoving = true;
+    isRunning = in.button(input_names::kRun);
+    stick_ = {stick.x, stick.z};
+    speed_ = (isRunning ? runSpeed : walkSpeed) * push;
+    Transform& t = transform();
+    t.translate(direction * (speed_ * dt));
+    t.set_rotation(rotate_towards(t.rotation(), Quaternion::look_rotation(direction, upDirection), turnSpeed * dt));
+}
+
+float PlayerCharacter::heading_yaw() const {
+    const CameraController* controller = cameraController.get();
+    const Camera* camera = controller ? controller->camera.get() : nullptr;
+    return (camera ? camera->transform() : transform()).euler_angles().y;
+}
+
+void PlayerCharacter::drive_animator() {
+    if (!animator_) return;
+    const KesAnimatorParameters& p = animatorParameters;
+    Animator& a = *animator_;
+    a.set_bool(p.Moving, isMoving);
+    a.set_bool(p.Running, isRunning);
+    a.set_float(p.Speed, speed_);
+    a.set_float(p.HorizontalInput, stick_.x);
+    a.set_float(p.VerticalInput, stick_.y);
+    a.set_bool(p.Grounded, isGrounded);
+    a.set_bool(p.Jumping, isJumping);
+    a.set_bool(p.ItemEquiped, isItemEquipped);
+    a.set_bool(p.FireMode, firingMode);
+    a.set_bool(p.Driving, isDriving);
+}
+
+Transform* PlayerCharacter::spine_bone() const {
+    if (GameObject* bone = spineBone.get()) return &bone->transform();
+    if (!animator_) return nullptr;
+    const auto spine = static_cast<int>(HumanBodyBones::Spine);
+    if (spine >= animator_->humanBones.size()) return nullptr;
+    GameObject* bone = animator_->humanBones[spine].get();
+    return bone ? &bone->transform() : nullptr;
+}
+
+void PlayerCharacter::spine_inclination(Vector3 axis, float angle, float weight) {
+    Transform* bone = spine_bone();
+    if (!bone) return;
+    Vector3 euler = bone->local_rotation().euler_angles() + axis * (clamp01(weight) * angle);
+    bone->set_local_rotation(Quaternion::euler(euler));
+}
+
+void PlayerCharacter::set_up_direction(Vector3 up) {
+    Vector3 u = up.normalized();
+    if (u == Vector3{}) return;
+    Transform& t = transform();
+    t.set_rotation(Quaternion::from_to_rotation(t.up(), u) * t.rotation());
+    upDirection = u;
+}
+
+void PlayerCharacter::describe(TypeBuilder<PlayerCharacter>& t) {
+    using P = PlayerCharacter;
+    t.field("playerControlled", &P::playerControlled)
+        .field("walkSpeed", &P::walkSpeed)
+        .field("runSpeed", &P::runSpeed)
+        .field("turnSpeed", &P::turnSpeed)
+        .field("fireModeDuration", &P::fireModeDuration)
+        .field("lookAtPosition", &P::lookAtPosition)
+        .field("firingMode", &P::firingMode)
+        .field("firingModeIK", &P::firingModeIK)
+        .field("fireModeTimer", &P::fireModeTimer)
+        .field("isMoving", &P::isMoving)
+        .field("isRunning", &P::isRunning)
+        .field("isDriving", &P::isDriving)
+        .field("isRagdolled", &P::isRagdolled)
+        .field("isJumping", &P::isJumping)
+        .field("isGrounded", &P::isGrounded)
+        .field("rootMotion", &P::rootMotion)
+        .field("rootMotionRotation", &P::rootMotionRotation)
+        .field("upDirection", &P::upDirection)
+        .field("itemPivot", &P::itemPivot)
+        .field("spineBone", &P::spineBone)
+        .field("rightHandItem", &P::rightHandItem)
+        .field("leftHandItem", &P::leftHandItem)
+        .field("isItemEquipped", &P::isItemEquipped)
+        .field("cameraController", &P::cameraController)
+        .field("animatorParameters", &P::animatorParameters);
+}
+
+}  // namespace cm
