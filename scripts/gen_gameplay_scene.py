@@ -85,8 +85,9 @@ def canvas():
     fade = [{"type": "Image", "color": [1, 1, 1, 1]}]
     return obj("Canvas", layer=5, components=[{"type": "Canvas"}], children=[
         obj("Controls", active=False, children=[
-            obj("Joystick", components=fade),
+            obj("Joystick", components=fade + [{"type": "VirtualJoystick"}]),
             obj("FireButton", components=fade),
+            run_button(),
             obj("PauseButton", components=button(call("Pause"))),
             obj("DriveButton", components=button(
                 {"target": "GameController", "type": "GameController", "op": "ActivateDrev"}, call("B"))),
@@ -120,6 +121,11 @@ def canvas():
             for i in range(CARS)]),
         obj("LoadingPanel", active=False, children=[text("LoadingText", "Loading...")]),
     ] + panels())
+
+
+def run_button():
+    return obj("RunButton", components=[{"type": "Image", "color": [1, 1, 1, 1]},
+                                        {"type": "VirtualButton", "buttonName": "Run"}])
 
 
 LEVEL_X = 100.0
@@ -186,6 +192,7 @@ def car(i):
         {"type": "Rigidbody", "mass": 1200, "drag": 2},
         {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [2, 1.5, 4.5]},
         {"type": "CarController"},
+        vehicle(i),
         {"type": "DamagePopulation"}], children=[
         obj(f"Girl{i}", active=False),
         obj(f"Door{i}", position=[-1.5, 0, 0.5], rotation=[0, 90, 0]),
@@ -197,12 +204,62 @@ def car(i):
         obj(f"Seat{i}", active=False, components=[
             {"type": "BoxCollider", "isTrigger": True, "center": [-1, 1.2, 0.5], "size": [2, 2, 2]},
             {"type": "CarPlayer", "Player1": "Driver", "CarControll": "DriveControls", "PlayerControl": "Controls"}]),
-    ])
+    ] + driver_places(i))
+
+
+def driver_places(i):
+    """The driver's seat, hands on the steering wheel and feet on the pedals, left of the car's middle."""
+    return [
+        obj(f"Car{i}DriverSeat", "DriverSeat", position=[-0.4, 0.45, 0.1]),
+        obj(f"Car{i}SteeringWheel", "SteeringWheel", position=[-0.4, 1.1, 0.7], rotation=[-20, 0, 0], children=[
+            obj(f"Car{i}LeftHand", "LeftHandTarget", position=[-0.18, 0, 0]),
+            obj(f"Car{i}RightHand", "RightHandTarget", position=[0.18, 0, 0])]),
+        obj(f"Car{i}LeftPedal", "LeftFootTarget", position=[-0.55, 0.25, 1.2], rotation=[-30, 0, 0]),
+        obj(f"Car{i}RightPedal", "RightFootTarget", position=[-0.25, 0.25, 1.2], rotation=[-30, 0, 0]),
+    ]
+
+
+def vehicle(i):
+    return {"type": "Vehicle", "ikTargets": {
+        "playerLocation": f"Car{i}DriverSeat", "leftHandTarget": f"Car{i}LeftHand",
+        "rightHandTarget": f"Car{i}RightHand", "leftFootTarget": f"Car{i}LeftPedal",
+        "rightFootTarget": f"Car{i}RightPedal"}}
 
 
 def ai_car():
     return [{"type": "AudioSource"}, {"type": "Rigidbody", "useGravity": False},
             {"type": "CarController"}, {"type": "AICarController", "cruiseSpeed": 8}, {"type": "carAIplayer"}]
+
+
+# A 1.8 m figure standing on its origin, arms down: (bone, parent, local position).
+RIG = [
+    ("Hips", None, [0, 1.0, 0]), ("Spine", "Hips", [0, 0.1, 0]), ("Chest", "Spine", [0, 0.2, 0]),
+    ("Neck", "Chest", [0, 0.25, 0]), ("Head", "Neck", [0, 0.1, 0]),
+    ("LeftUpperLeg", "Hips", [-0.1, -0.05, 0]), ("LeftLowerLeg", "LeftUpperLeg", [0, -0.45, 0]),
+    ("LeftFoot", "LeftLowerLeg", [0, -0.42, 0]),
+    ("RightUpperLeg", "Hips", [0.1, -0.05, 0]), ("RightLowerLeg", "RightUpperLeg", [0, -0.45, 0]),
+    ("RightFoot", "RightLowerLeg", [0, -0.42, 0]),
+    ("LeftUpperArm", "Chest", [-0.2, 0.18, 0]), ("LeftLowerArm", "LeftUpperArm", [0, -0.28, 0]),
+    ("LeftHand", "LeftLowerArm", [0, -0.25, 0]),
+    ("RightUpperArm", "Chest", [0.2, 0.18, 0]), ("RightLowerArm", "RightUpperArm", [0, -0.28, 0]),
+    ("RightHand", "RightLowerArm", [0, -0.25, 0]),
+]
+
+
+def humanoid_rig(i):
+    def bone(name, position):
+        return obj(f"Player{i}{name}", name, position=position,
+                   children=[bone(n, p) for n, parent, p in RIG if parent == name])
+    return bone("Hips", RIG[0][2])
+
+
+def rig_bones(i):
+    return [f"Player{i}{name}" for name, _, _ in RIG]
+
+
+def player_character(i):
+    return [{"type": "PlayerCharacter", "cameraController": "TCam", "itemPivot": f"Player{i}ItemPivot"},
+            {"type": "DrivingAbility"}]
 
 
 def world_objects():
@@ -214,7 +271,9 @@ def world_objects():
     levels = [level(i) for i in range(LEVELS)]
     cutscenes = [obj(f"Cutscene{i}", components=[{"type": "AudioSource"}] if i == 3 else None)
                  for i in range(LEVELS)]
-    characters = [obj(f"Player{i}", tag="Player", components=player) for i in range(CHARACTERS)]
+    characters = [obj(f"Player{i}", tag="Player", components=player + player_character(i),
+                      children=[obj(f"Player{i}ItemPivot", "ItemPivot", position=[0, 1.4, 0.2]), humanoid_rig(i)])
+                  for i in range(CHARACTERS)]
     cars = [car(i) for i in range(CARS)]
     level2 = [obj(f"L{i}", active=i in (12, 16, 17, 18, 19),
                   components=ai_car() if i == 0 else
@@ -273,7 +332,8 @@ def world_objects():
         obj("BombPath0", position=[0, 0, 50]),
         obj("BombPath1", position=[20, 0, 50]),
         obj("RCam", active=False, components=[{"type": "Camera", "fieldOfView": 60}]),
-        obj("TCam", tag="MainCamera", position=[0, 3, -8], components=[{"type": "Camera", "fieldOfView": 60}]),
+        obj("TCam", tag="MainCamera", position=[0, 3, -8], components=[
+            {"type": "Camera", "fieldOfView": 60}, {"type": "CameraController", "camera": "TCam", "target": "Player0"}]),
         obj("Sun", rotation=[50, 330, 0], components=[{"type": "Light", "intensity": 1, "shadows": 2}]),
     ]
 
