@@ -257,6 +257,12 @@ def rig_bones(i):
     return [f"Player{i}{name}" for name, _, _ in RIG]
 
 
+# The players' own capsules are on this layer, which the crosshair ray passes through: the camera
+# looks at the player from behind, so the screen centre's ray would meet the player first.
+PLAYER_LAYER = 8
+CROSSHAIR_MASK = 0xFFFFFFFF & ~(1 << PLAYER_LAYER)
+
+
 def player_character(i):
     return [{"type": "PlayerCharacter", "cameraController": "TCam", "itemPivot": f"Player{i}ItemPivot"},
             {"type": "DrivingAbility"}]
@@ -271,7 +277,7 @@ def world_objects():
     levels = [level(i) for i in range(LEVELS)]
     cutscenes = [obj(f"Cutscene{i}", components=[{"type": "AudioSource"}] if i == 3 else None)
                  for i in range(LEVELS)]
-    characters = [obj(f"Player{i}", tag="Player", components=player + player_character(i),
+    characters = [obj(f"Player{i}", tag="Player", layer=PLAYER_LAYER, components=player + player_character(i),
                       children=[obj(f"Player{i}ItemPivot", "ItemPivot", position=[0, 1.4, 0.2]), humanoid_rig(i)])
                   for i in range(CHARACTERS)]
     cars = [car(i) for i in range(CARS)]
@@ -333,7 +339,8 @@ def world_objects():
         obj("BombPath1", position=[20, 0, 50]),
         obj("RCam", active=False, components=[{"type": "Camera", "fieldOfView": 60}]),
         obj("TCam", tag="MainCamera", position=[0, 3, -8], components=[
-            {"type": "Camera", "fieldOfView": 60}, {"type": "CameraController", "camera": "TCam", "target": "Player0"}]),
+            {"type": "Camera", "fieldOfView": 60}, {"type": "CameraController", "camera": "TCam", "target": "Player0",
+                                                    "crosshairRayMask": CROSSHAIR_MASK}]),
         obj("Sun", rotation=[50, 330, 0], components=[{"type": "Light", "intensity": 1, "shadows": 2}]),
     ]
 
