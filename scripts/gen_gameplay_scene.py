@@ -264,7 +264,8 @@ CROSSHAIR_MASK = 0xFFFFFFFF & ~(1 << PLAYER_LAYER)
 
 
 def player_character(i):
-    return [{"type": "PlayerCharacter", "cameraController": "TCam", "itemPivot": f"Player{i}ItemPivot"},
+    return [{"type": "PlayerCharacter", "cameraController": "TCam", "joystick": "Joystick",
+             "itemPivot": f"Player{i}ItemPivot"},
             {"type": "DrivingAbility"}]
 
 

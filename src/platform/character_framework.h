@@ -20,6 +20,7 @@ namespace cm {
 template <class T> class TypeBuilder;
 struct RecordInfo;
 class CameraController;
+class VirtualJoystick;
 
 // A layer mask: bit n set takes layer n.
 using LayerMask = uint32_t;
@@ -143,17 +144,22 @@ public:
     Ref<Item> leftHandItem;
     bool isItemEquipped = false;
     Ref<CameraController> cameraController;
+    // The on-screen stick that moves it, and only while the stick shows; without one, the
+    // Horizontal and Vertical axes.
+    Ref<VirtualJoystick> joystick;
     KesAnimatorParameters animatorParameters;
 
 private:
     void count_fire_mode(float dt);
+    Vector3 stick() const;
     void move(float dt);
-    float heading_yaw() const;
+    float heading_yaw();
     void drive_animator();
 
     Animator* animator_ = nullptr;
-    Vector2 stick_{};  // this frame's movement input, zero when not moved by it
-    float speed_ = 0;  // this frame's ground speed
+    Vector2 stick_{};        // this frame's movement input, zero when not moved by it
+    float speed_ = 0;        // this frame's ground speed
+    float own_heading_ = 0;  // degrees; what the stick is relative to without a camera
 };
 
 // Base of the framework's character actions: the character they belong to and its parts,

@@ -95,6 +95,8 @@ TEST_F(Character, StickMovesItOnTheGroundRelativeToTheCameraHeading) {
         {"a diagonal is no faster", 0, 0, 1, 1, false, {d, 0, d}, {1 / d, 0, 1 / d}},
         {"half a push, half the speed", 0, 0, 0, 0.5f, false, {0, 0, 1}, {0, 0, 1}},
         {"without a camera, its own forward", -1, 270, 0, 1, false, {-2, 0, 0}, {-1, 0, 0}},
+        {"without a camera, back is behind it as it started", -1, 90, 0, -1, false, {-2, 0, 0}, {-1, 0, 0}},
+        {"without a camera, right of it as it started", -1, 0, 1, 0, false, {2, 0, 0}, {1, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +114,36 @@ TEST_F(Character, StickMovesItOnTheGroundRelativeToTheCameraHeading) {
         EXPECT_EQ(p.isRunning, c.run);
         world->destroy_immediate(p.game_object());
         if (c.camera_yaw >= 0) world->destroy_immediate(*world->find("Cam"));
+    }
+}
+
+TEST_F(Character, AnOnScreenStickMovesItOnlyWhileItShows) {
+    struct Case {
+        const char* name;
+        bool shown;
+        const char* vertical_axis;
+        float moved;  // along z after one second
+    };
+    const Case cases[] = {
+        {"shown", true, "Vertical", 2},
+        {"hidden, as while driving", false, "Vertical", 0},
+        {"reading the axis it names", true, "CameraVertical", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& controls = spawn("Controls");
+        auto& stick = spawn("Joystick", &controls.transform()).add_component<VirtualJoystick>();
+        stick.verticalAxis = c.vertical_axis;
+        controls.set_active(c.shown);
+        PlayerCharacter& p = player();
+        p.joystick = &stick;
+        input(0, 1);
+        world->input().set_axis(input_names::kCameraVertical, -0.5f);
+        seconds(1);
+        EXPECT_NEAR(p.transform().position().z, c.moved, 1e-2f);
+        EXPECT_EQ(p.isMoving, c.moved != 0);
+        world->destroy_immediate(p.game_object());
+        world->destroy_immediate(controls);
     }
 }
 

@@ -46,14 +46,13 @@ void PlayerCharacter::count_fire_mode(float dt) {
     firingModeIK = false;
 }
 
-// Only input moves the character, so whatever else places it (a navigation agent, a seat) is
-// left alone while the stick rests.
+// Only the stick moves the character, so whatever else places it (a navigation agent, a seat)
+// is left alone while the stick rests or its on-screen stick is hidden.
 void PlayerCharacter::move(float dt) {
-    const Input& in = world().input();
-    Vector3 stick{in.axis(input_names::kHorizontal), 0, in.axis(input_names::kVertical)};
-    float push = std::min(stick.magnitude(), 1.0f);
+    const Vector3 input = stick();
+    float push = std::min(input.magnitude(), 1.0f);
     Vector3 direction =
-        on_plane(Quaternion::angle_axis(heading_yaw(), Vector3::up()) * stick, upDirection).normalized();
+        on_plane(Quaternion::angle_axis(heading_yaw(), Vector3::up()) * input, upDirection).normalized();
     bool controlled = playerControlled && !isDriving && !isRagdolled;
     if (!controlled || push <= kDeadZone || direction == Vector3{}) {
         isMoving = false;
@@ -63,18 +62,29 @@ void PlayerCharacter::move(float dt) {
         return;
     }
     isMoving = true;
-    isRunning = in.button(input_names::kRun);
-    stick_ = {stick.x, stick.z};
+    isRunning = world().input().button(input_names::kRun);
+    stick_ = {input.x, input.z};
     speed_ = (isRunning ? runSpeed : walkSpeed) * push;
     Transform& t = transform();
     t.translate(direction * (speed_ * dt));
     t.set_rotation(rotate_towards(t.rotation(), Quaternion::look_rotation(direction, upDirection), turnSpeed * dt));
 }
 
-float PlayerCharacter::heading_yaw() const {
+Vector3 PlayerCharacter::stick() const {
+    if (const VirtualJoystick* j = joystick.get())
+        return j->is_active_and_enabled() ? Vector3{j->horizontal(), 0, j->vertical()} : Vector3{};
+    const Input& in = world().input();
+    return {in.axis(input_names::kHorizontal), 0, in.axis(input_names::kVertical)};
+}
+
+float PlayerCharacter::heading_yaw() {
     const CameraController* controller = cameraController.get();
-    const Camera* camera = controller ? controller->camera.get() : nullptr;
-    return (camera ? camera->transform() : transform()).euler_angles().y;
+    if (const Camera* camera = controller ? controller->camera.get() : nullptr)
+        return camera->transform().euler_angles().y;
+    // Without a camera, its own heading as the move starts: turning toward the move must not
+    // turn the move itself.
+    if (!isMoving) own_heading_ = transform().euler_angles().y;
+    return own_heading_;
 }
 
 void PlayerCharacter::drive_animator() {
@@ -143,6 +153,7 @@ void PlayerCharacter::describe(TypeBuilder<PlayerCharacter>& t) {
         .field("leftHandItem", &P::leftHandItem)
         .field("isItemEquipped", &P::isItemEquipped)
         .field("cameraController", &P::cameraController)
+        .field("joystick", &P::joystick)
         .field("animatorParameters", &P::animatorParameters);
 }
 
