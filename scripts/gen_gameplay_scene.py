@@ -338,12 +338,43 @@ def world_objects():
             children=[obj("Bomb", components=[{"type": "AudioSource", "clip": "BombTick", "loop": True}])]),
         obj("BombPath0", position=[0, 0, 50]),
         obj("BombPath1", position=[20, 0, 50]),
-        obj("RCam", active=False, components=[{"type": "Camera", "fieldOfView": 60}]),
+        driving_camera(),
         obj("TCam", tag="MainCamera", position=[0, 3, -8], components=[
             {"type": "Camera", "fieldOfView": 60}, {"type": "CameraController", "camera": "TCam", "target": "Player0",
                                                     "crosshairRayMask": CROSSHAIR_MASK}]),
-        obj("Sun", rotation=[50, 330, 0], components=[{"type": "Light", "intensity": 1, "shadows": 2}]),
+    ] + ambience()
+
+
+DAY_SHADER, NIGHT_SHADER = "Legacy Shaders/Self-Illumin/VertexLit", "Standard"
+SKIES = {"DaySky": [0.5, 0.75, 1, 1], "NightSky": [0.05, 0.05, 0.15, 1], "YellowSky": [1, 0.8, 0.4, 1]}
+WORLD_MATERIALS = {"Road": [0.3, 0.3, 0.3, 1], "Building": [0.8, 0.75, 0.7, 1], "Grass": [0.3, 0.6, 0.25, 1]}
+
+
+def ambience():
+    """The day/night cycle before the materials it switches (objects go in file order on a scene load)."""
+    materials = [obj(name, components=[{"type": "Material", "color": color}]) for name, color in SKIES.items()]
+    materials += [obj(name, components=[{"type": "Material", "shader": NIGHT_SHADER, "color": color}])
+                  for name, color in WORLD_MATERIALS.items()]
+    return [
+        obj("Environment", components=[{"type": "DayNightManager", "directionalLight": "Sun", "targetIntensity": 2.5,
+                                        "transitionDuration": 10, "daySkybox": "DaySky", "nightSkybox": "NightSky",
+                                        "yellowSkybox": "YellowSky", "dayShaderName": DAY_SHADER,
+                                        "nightShaderName": NIGHT_SHADER, "allShaders": list(WORLD_MATERIALS)}]),
+        obj("Materials", children=materials),
+        obj("RenderSettings", components=[{"type": "RenderSettings", "skybox": "DaySky"}]),
+        # 4 units from the origin: each night half starts with the sun tilted 8 / 4 = 2 degrees about x.
+        obj("Sun", position=[0, 4, 0], rotation=[50, 330, 0],
+            components=[{"type": "Light", "intensity": 1, "shadows": 2}]),
     ]
+
+
+def driving_camera():
+    """RCam, shown while driving: its field of view, wind and rain follow the car's speed."""
+    return obj("RCam", active=False, components=[
+        {"type": "Camera", "fieldOfView": 40},
+        {"type": "SpeedCamManager", "drevCam": "RCam", "rainDrops": "RainDrops", "windEffect": "WindEffect"}],
+        children=[obj("WindEffect", components=[{"type": "ParticleSystem", "playOnAwake": False, "rateOverTime": 0}]),
+                  obj("RainDrops", components=[{"type": "ParticleSystem", "rateOverTime": 0}])])
 
 
 def gameplay():

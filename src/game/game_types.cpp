@@ -4,6 +4,8 @@
 #include "ads/admob_manager.h"
 #include "ads/ads_controller.h"
 #include "ads/ads_strategy.h"
+#include "ambience/day_night_manager.h"
+#include "ambience/speed_cam_manager.h"
 #include "engine/reflect.h"
 #include "flow/bike.h"
 #include "flow/game_controller.h"
@@ -47,6 +49,8 @@ void register_game_types(Registry& r) {
     register_type<AdmobManager>(r, "AdmobManager");
     register_type<AdsController>(r, "AdsController");
     register_type<ShowInterstital>(r, "ShowInterstital");
+    register_type<DayNightManager>(r, "DayNightManager");
+    register_type<SpeedCamManager>(r, "SpeedCamManager");
 }
 
 }  // namespace cm
