@@ -146,6 +146,24 @@ TEST_F(DayNightTest, TheSwitchesOfEachHalfSetTheSkyTheShaderAndTheShadows) {
               (std::vector<std::string>{"Changing Shaders To Day type", "Changing To NIGHT type"}));
 }
 
+TEST_F(DayNightTest, TheSunFadesUpToTargetByDayAndBackToItsStartByNight) {
+    // From 1 to 2.5 over the day half and back over the night half; one frame moves it 0.005.
+    const std::pair<int, float> samples[] = {{60, 1.3f},  {150, 1.75f}, {240, 2.2f}, {300, 2.5f},
+                                             {360, 2.2f}, {540, 1.3f},  {600, 1}};
+    begin();
+    int done = 0;
+    for (const auto& [at, intensity] : samples) {
+        SCOPED_TRACE(at);
+        frame(at - done);
+        done = at;
+        EXPECT_NEAR(sun->intensity, intensity, 0.011f);
+    }
+    // The next run, from the frame after, starts again from 1.
+    frame();
+    EXPECT_FLOAT_EQ(manager->startIntensity, 1);
+    EXPECT_FLOAT_EQ(manager->endIntensity, 2.5f);
+}
+
 TEST_F(DayNightTest, ALongFrameFiresTheThresholdsInTheirListedOrderSoTheYellowSkyStays) {
     struct Case {
         const char* name;
@@ -261,9 +279,11 @@ TEST_F(DayNightTest, AChangedDurationTakesEffectAtTheNextRunNotMidRun) {
     // This run keeps its 5 s halves: full night 10 s after the start.
     const int rest = frames_until("It's full night!");
     EXPECT_NEAR(75 + rest, 600, 2);
+    EXPECT_FLOAT_EQ(manager->halfDuration, 5);
+    // The next run begins with the frame after: 2 s halves, its 25% day 0.5 s in.
+    EXPECT_NEAR(frames_until("It's 25% day!"), 30, 1);
     EXPECT_FLOAT_EQ(manager->halfDuration, 2);
-    // The next run's 25% day comes 0.5 s in (its first step ran in the frame that ended the last).
-    EXPECT_NEAR(frames_until("It's 25% day!"), 30, 2);
+    // One frame of rounding in the sum of frame times per half.
     EXPECT_NEAR(frames_until("It's full night!"), 3.5 * 60, 2);
 }
 

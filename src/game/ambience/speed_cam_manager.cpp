@@ -29,10 +29,7 @@ void SpeedCamManager::ZoomEffectWithWind() {
     Camera& camera = *drevCam;
     camera.fieldOfView = lerp(camera.fieldOfView, lerp(defaultFOV, maxFOV, t), eased(zoomSpeed, world().delta_time()));
     const float wind = lerp(minWindIntensity, maxWindIntensity, t);
-    if (wind > 0)
-        windEffect->play();
-    else
-        windEffect->stop();
+    wind > 0 ? windEffect->play() : windEffect->stop();
     if (rainDrops) rainDrops->rateOverTime = wind;
 }
 
