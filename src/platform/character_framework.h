@@ -153,6 +153,7 @@ private:
     void count_fire_mode(float dt);
     Vector3 stick() const;
     void move(float dt);
+    Vector3 aim_direction() const;
     float heading_yaw();
     void drive_animator();
 

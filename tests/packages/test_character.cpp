@@ -147,6 +147,37 @@ TEST_F(Character, AnOnScreenStickMovesItOnlyWhileItShows) {
     }
 }
 
+TEST_F(Character, InFireModeItFacesWhatItAimsAt) {
+    struct Case {
+        const char* name;
+        bool firing;
+        Vector3 aim;
+        float v;
+        Vector3 moved;  // after half a second
+        Vector3 facing;
+    };
+    const Case cases[] = {
+        {"standing, turns to the aim", true, {10, 5, 0}, 0, {}, {1, 0, 0}},
+        {"walking, keeps facing the aim", true, {10, 0, 1}, 1, {0, 0, 1}, {1, 0, 0}},
+        {"out of fire mode the aim turns nothing", false, {10, 0, 0}, 0, {}, {0, 0, 1}},
+        {"out of fire mode it faces where it goes", false, {10, 0, 0}, -1, {0, 0, -1}, {0, 0, -1}},
+        {"no aim point", true, {}, 0, {}, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerCharacter& p = player();
+        p.cameraController = &camera_rig(0);
+        p.firingMode = c.firing;
+        p.lookAtPosition = c.aim;
+        input(0, c.v);
+        seconds(0.5f);
+        EXPECT_TRUE(near(p.transform().position(), c.moved, 1e-2f));
+        EXPECT_TRUE(near(p.transform().forward(), c.facing));
+        world->destroy_immediate(p.game_object());
+        world->destroy_immediate(*world->find("Cam"));
+    }
+}
+
 TEST_F(Character, TurnsTowardTheMovementAtTurnSpeed) {
     struct Row {
         int frames;

@@ -53,21 +53,23 @@ void PlayerCharacter::move(float dt) {
     float push = std::min(input.magnitude(), 1.0f);
     Vector3 direction =
         on_plane(Quaternion::angle_axis(heading_yaw(), Vector3::up()) * input, upDirection).normalized();
-    bool controlled = playerControlled && !isDriving && !isRagdolled;
-    if (!controlled || push <= kDeadZone || direction == Vector3{}) {
-        isMoving = false;
-        isRunning = false;
-        stick_ = {};
-        speed_ = 0;
-        return;
-    }
-    isMoving = true;
-    isRunning = world().input().button(input_names::kRun);
-    stick_ = {input.x, input.z};
-    speed_ = (isRunning ? runSpeed : walkSpeed) * push;
+    isMoving = playerControlled && !isDriving && !isRagdolled && push > kDeadZone && direction != Vector3{};
+    isRunning = isMoving && world().input().button(input_names::kRun);
+    stick_ = isMoving ? Vector2{input.x, input.z} : Vector2{};
+    speed_ = isMoving ? (isRunning ? runSpeed : walkSpeed) * push : 0;
+    if (!playerControlled || isDriving || isRagdolled) return;
     Transform& t = transform();
     t.translate(direction * (speed_ * dt));
-    t.set_rotation(rotate_towards(t.rotation(), Quaternion::look_rotation(direction, upDirection), turnSpeed * dt));
+    Vector3 facing = aim_direction();
+    if (facing == Vector3{}) facing = isMoving ? direction : Vector3{};
+    if (facing != Vector3{})
+        t.set_rotation(rotate_towards(t.rotation(), Quaternion::look_rotation(facing, upDirection), turnSpeed * dt));
+}
+
+// In fire mode it faces what it aims at; the zero vector is no aim point (an aim that hit nothing).
+Vector3 PlayerCharacter::aim_direction() const {
+    if (!firingMode || lookAtPosition == Vector3{}) return {};
+    return on_plane(lookAtPosition - transform().position(), upDirection).normalized();
 }
 
 Vector3 PlayerCharacter::stick() const {
