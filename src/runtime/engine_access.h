@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/physics.h"
+#include "engine/scene_components.h"
 #include "engine/world.h"
 
 namespace cm {
@@ -16,6 +17,7 @@ struct EngineAccess {
     static int32_t& physics_slot(Collider& c) { return c.physics_slot_; }
     static Vector3& force(Rigidbody& b) { return b.force_; }
     static uint32_t& serial(Collider& c) { return c.serial_; }
+    static void animation_pass(Animator& a) { a.animation_pass(); }
 };
 
 }  // namespace cm

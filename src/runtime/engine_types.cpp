@@ -119,21 +119,6 @@ void AudioSource::on_enable() {
 
 void AudioSource::on_disable() { stop(); }
 
-float Animator::get_float(std::string_view name) const {
-    for (const auto& [n, v] : parameters_)
-        if (n == name) return v;
-    return 0;
-}
-
-void Animator::set_float(std::string_view name, float v) {
-    for (auto& [n, value] : parameters_)
-        if (n == name) {
-            value = v;
-            return;
-        }
-    parameters_.emplace_back(std::string(name), v);
-}
-
 void Canvas::describe(TypeBuilder<Canvas>& t) { t.field("sortingOrder", &Canvas::sortingOrder); }
 
 void RectTransform::describe(TypeBuilder<RectTransform>& t) {
@@ -222,13 +207,6 @@ void WheelCollider::describe(TypeBuilder<WheelCollider>& t) {
         .field("steerAngle", &WheelCollider::steerAngle)
         .field("rpm", &WheelCollider::rpm)
         .field("steer", &WheelCollider::steer);
-}
-
-void Animator::describe(TypeBuilder<Animator>& t) {
-    t.field("controller", &Animator::controller)
-        .field("speed", &Animator::speed)
-        .op("SetBool", &Animator::set_bool)
-        .op("SetFloat", &Animator::set_float);
 }
 
 void Light::describe(TypeBuilder<Light>& t) {

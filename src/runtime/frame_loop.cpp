@@ -1,6 +1,7 @@
 // frame_loop.cpp: World::step, one flat list of phases (the order is in frame_loop.h).
 #include "runtime/frame_loop.h"
 
+#include "runtime/engine_access.h"
 #include "runtime/world_state.h"
 
 namespace cm {
@@ -64,7 +65,7 @@ void World::step(double real_dt) {
     s.run_starts();
     run_phase(s, s.update_list, [](Component& c) { c.update(); });
     s.scheduler.run_due();
-    run_phase(s, s.ik_list, [](Component& c) { c.on_animator_ik(0); });
+    run_phase(s, s.animators, [](Component& c) { EngineAccess::animation_pass(static_cast<Animator&>(c)); });
     run_phase(s, s.late_list, [](Component& c) { c.late_update(); });
     s.scheduler.run_end_of_frame();
     destroy_flush(s);

@@ -16,7 +16,10 @@
 //  5. update.
 //  6. Due sequences and delayed calls: scaled waits whose time is reached (1e-6 s allowed),
 //     real-time waits, next-frame waits, delayed calls by name and delayed destroys, in due order.
-//  7. Animation pass: on_animator_ik.
+//  7. Animation pass, animator by animator in the order they went live: a state asked for by
+//     play() is switched to (its behaviours' exit, then the new one's enter; else the state's
+//     update), the rig goes back to its rest pose and the IK goals are cleared, then
+//     on_animator_ik(layer) on the animator's object, for each layer in ikPassLayers.
 //  8. late_update.
 //  9. Render (headless: nothing to draw).
 // 10. End-of-frame waits.

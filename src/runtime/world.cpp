@@ -2,6 +2,7 @@
 #include "engine/world.h"
 
 #include "engine/registry.h"
+#include "engine/scene_components.h"
 #include "runtime/world_state.h"
 
 namespace cm {
@@ -93,7 +94,7 @@ void WorldState::go_live(Component& c) {
     uint32_t h = c.type_->hooks;
     if (h & kFixedUpdate) fixed_list.add(&c);
     if (h & kUpdate) update_list.add(&c);
-    if (h & kAnimatorIK) ik_list.add(&c);
+    if (c.type_->cpp_type == typeid(Animator)) animators.add(&c);
     if (h & kLateUpdate) late_list.add(&c);
 }
 
@@ -102,7 +103,7 @@ void WorldState::disable(Component& c) {
     c.engine_.live = false;
     fixed_list.remove(&c);
     update_list.remove(&c);
-    ik_list.remove(&c);
+    animators.remove(&c);
     late_list.remove(&c);
     if (c.type_->hooks & kOnDisable) guarded(&c, [&] { c.on_disable(); });
 }

@@ -77,7 +77,8 @@ struct World::WorldState {
     // Lifecycle.
     PhaseList fixed_list{&EngineRecord::fixed_slot};
     PhaseList update_list{&EngineRecord::update_slot};
-    PhaseList ik_list{&EngineRecord::ik_slot};
+    // Live animators, each running its state notifications and IK pass in the animation pass.
+    PhaseList animators{&EngineRecord::animator_slot};
     PhaseList late_list{&EngineRecord::late_slot};
     std::vector<Component*> start_queue;
     std::vector<ObjectId> destroy_queue;

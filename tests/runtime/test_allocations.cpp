@@ -1,5 +1,6 @@
 // Steady-state frames must not touch the heap: hooks, sequences and delayed calls reuse their buffers.
 #include "common/allocation_count.h"
+#include "engine/scene_components.h"
 #include "world_fixture.h"
 
 namespace cm::test {
@@ -59,11 +60,49 @@ public:
     int64_t ticks = 0, scaled = 0, real = 0, frames = 0, ends = 0, zeros = 0;
 };
 
+// Counts the passes of its state.
+class Stance : public StateMachineBehaviour {
+public:
+    static void describe(TypeBuilder<Stance>& t) { describe_state(t); }
+    void on_state_update(Animator&, const AnimatorStateInfo&, int) override { ++updates; }
+    int64_t updates = 0;
+};
+
+// Reaches with a hand and turns the head every IK layer.
+class Poser : public Component {
+public:
+    static void describe(TypeBuilder<Poser>&) {}
+    void on_animator_ik(int) override {
+        ++passes;
+        Animator& a = *game_object().get_component<Animator>();
+        a.set_ik_position(AvatarIKGoal::RightHand, {0, 1, 1});
+        a.set_ik_position_weight(AvatarIKGoal::RightHand, 1);
+        a.set_look_at_weight(1);
+        a.set_bone_local_rotation(HumanBodyBones::Head, Quaternion::euler({0, 30, 0}));
+    }
+    int64_t passes = 0;
+};
+
 class Allocations : public WorldTest {
 protected:
     void register_extra(Registry& r) override {
         register_type<Busy>(r, "Busy");
         register_type<Pulse>(r, "Pulse");
+        register_type<Stance>(r, "Stance");
+        register_type<Poser>(r, "Poser");
+    }
+    // A rigged character: a bone per humanoid slot, behaviours of two states, an IK component.
+    void rig() {
+        GameObject& o = spawn("Hero");
+        o.set_active(false);
+        Animator& a = o.add_component<Animator>();
+        a.ikPassLayers = {0, 1};
+        for (int i = 0; i < kHumanBoneCount; ++i) a.humanBones.push_back(&spawn("Bone", &o.transform()));
+        stance = &o.add_component<Stance>();
+        stance->state = "Idle";
+        o.add_component<Stance>().state = "Roll";
+        poser = &o.add_component<Poser>();
+        o.set_active(true);
     }
     void populate() {
         for (int i = 0; i < 100; ++i) busy.push_back(&spawn("B" + std::to_string(i)).add_component<Busy>());
@@ -76,9 +115,12 @@ protected:
             p.invoke("Tick", 0.1);
             pulses.push_back(&p);
         }
+        rig();
     }
     std::vector<Busy*> busy;
     std::vector<Pulse*> pulses;
+    Stance* stance = nullptr;
+    Poser* poser = nullptr;
 };
 
 TEST_F(Allocations, CountingSeesTheEngineAllocate) {
@@ -130,7 +172,7 @@ TEST_P(SteadyState, FramesAllocateNothingAfterWarmUp) {
     const Busy& b = *busy.front();
     const Pulse& p = *pulses.front();
     const int64_t fixed = b.fixed, updates = b.updates, lates = b.lates, ticks = p.ticks, scaled = p.scaled, real = p.real,
-                  frames = p.frames, ends = p.ends;
+                  frames = p.frames, ends = p.ends, stances = stance->updates, poses = poser->passes;
     long allocated = 0;
     {
         AllocationCount count;
@@ -143,6 +185,8 @@ TEST_P(SteadyState, FramesAllocateNothingAfterWarmUp) {
     EXPECT_EQ(b.lates - lates, kFrames);
     EXPECT_EQ(p.frames - frames, kFrames);
     EXPECT_EQ(p.ends - ends, kFrames);
+    EXPECT_EQ(stance->updates - stances, kFrames);
+    EXPECT_EQ(poser->passes - poses, 2 * kFrames);
     EXPECT_GT(p.real - real, 0);
     EXPECT_EQ(b.fixed - fixed > 0, c.time_scale > 0);
     EXPECT_EQ(p.ticks - ticks > 0, c.time_scale > 0);

@@ -23,9 +23,9 @@ TEST_F(FrameContract, NewObjectWakesAtOnceAndStartsBeforeItsFirstUpdate) {
     EXPECT_EQ(take(), (Journal{"A.awake", "A.on_enable"}));
     // 1/60 s of scaled time is less than one fixed step: no fixed_update in the first frame.
     frame();
-    EXPECT_EQ(take(), (Journal{"A.start", "A.update", "A.on_animator_ik", "A.late_update"}));
+    EXPECT_EQ(take(), (Journal{"A.start", "A.update", "A.late_update"}));
     frame();
-    EXPECT_EQ(take(), (Journal{"A.fixed_update", "A.update", "A.on_animator_ik", "A.late_update"}));
+    EXPECT_EQ(take(), (Journal{"A.fixed_update", "A.update", "A.late_update"}));
 }
 
 TEST_F(FrameContract, FixedStepsFollowScaledTime) {
@@ -68,7 +68,7 @@ TEST_F(FrameContractSpawn, ObjectMadeDuringUpdateGetsNoCallOfThisFrameAfterItsWa
     // B wakes inside S.update, but its start waits for the next frame's start pass.
     EXPECT_EQ(take(), (Journal{"B.awake", "B.on_enable"}));
     frame();
-    EXPECT_EQ(take(), (Journal{"B.start", "B.fixed_update", "B.update", "B.on_animator_ik", "B.late_update"}));
+    EXPECT_EQ(take(), (Journal{"B.start", "B.fixed_update", "B.update", "B.late_update"}));
 }
 
 TEST_F(FrameContractSpawn, DestroyIsDeferredToTheEndOfTheFrame) {
@@ -105,7 +105,7 @@ TEST_F(FrameContract, DeactivationDisablesTheSubtreeAndReactivationDoesNotWakeAg
     p.set_active(true);
     EXPECT_EQ(take(), (Journal{"C.on_enable"}));
     frame();
-    EXPECT_EQ(take(), (Journal{"C.fixed_update", "C.update", "C.on_animator_ik", "C.late_update"}));
+    EXPECT_EQ(take(), (Journal{"C.fixed_update", "C.update", "C.late_update"}));
 }
 
 TEST_F(FrameContract, InactiveObjectWakesOnFirstActivation) {
@@ -128,8 +128,7 @@ TEST_F(FrameContract, DisabledComponentBeforeStartStartsWhenEnabled) {
     EXPECT_EQ(take(), (Journal{"A.awake", "A.on_enable", "A.on_disable"}));
     r.set_enabled(true);
     frame();
-    EXPECT_EQ(take(), (Journal{"A.on_enable", "A.start", "A.fixed_update", "A.update", "A.on_animator_ik",
-                               "A.late_update"}));
+    EXPECT_EQ(take(), (Journal{"A.on_enable", "A.start", "A.fixed_update", "A.update", "A.late_update"}));
 }
 
 TEST_F(FrameContract, HooksGoOnlyToClassesThatDefineThem) {
@@ -462,8 +461,7 @@ public:
 TEST_F(Reparenting, ASceneBeingBuiltWakesOnlyWhatEndsUpShownAndOnlyOnce) {
     ReparentingContent scenes;
     auto w = first_frame_of(registry, scenes);
-    EXPECT_EQ(take(), (Journal{"built", "Out.awake", "Out.on_enable", "Out.start", "Out.update",
-                               "Out.on_animator_ik", "Out.late_update"}));
+    EXPECT_EQ(take(), (Journal{"built", "Out.awake", "Out.on_enable", "Out.start", "Out.update", "Out.late_update"}));
 }
 
 }  // namespace

@@ -232,7 +232,7 @@ TEST_F(PhysicsTest, ContactCallbacksFollowTheFixedUpdateOfTheirStep) {
     take();
     world->step(2 * kStep);
     EXPECT_EQ(take(), (Journal{"Zone.fixed_update", "Zone.trigger_enter(Ball)", "Zone.fixed_update",
-                               "Zone.trigger_stay(Ball)", "Zone.update", "Zone.on_animator_ik", "Zone.late_update"}));
+                               "Zone.trigger_stay(Ball)", "Zone.update", "Zone.late_update"}));
 }
 
 TEST_F(PhysicsTest, CollisionCarriesTheOtherSideAndItsVelocityBeforeResolution) {

@@ -45,7 +45,7 @@ struct EngineRecord {
     int32_t update_slot = -1;
     int32_t late_slot = -1;
     int32_t fixed_slot = -1;
-    int32_t ik_slot = -1;
+    int32_t animator_slot = -1;  // an animator's place on the animation pass
     std::vector<SequenceId> sequences;
 };
 

@@ -124,6 +124,21 @@ public:
         return *this;
     }
 
+    // A value computed from the component (get(const T&) returns V) that nothing outside sets.
+    template <class V, class F> TypeBuilder& computed(std::string name, F get) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.type = desc_of<V>();
+        f.read_only = true;
+        f.get = [get](void* self) {
+            const V v = get(*static_cast<const T*>(static_cast<Component*>(self)));
+            return desc_of<V>()->get(&v);
+        };
+        f.set = [](void*, const Value&) { return false; };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
     // A value reached through a getter and a setter (the setter may have effects).
     template <class C, class G, class S>
         requires std::is_base_of_v<C, T>

@@ -95,6 +95,9 @@ public:
     const IKHintPose& ik_hint(AvatarIKHint hint) const { return hints_[static_cast<int>(hint)]; }
     const LookAtPose& look_at() const { return look_at_; }
 
+    void awake() override;
+
+    // The controller's numbers are its states' lengths in seconds, by state name (default 1).
     AssetRef controller = nullptr;
     float speed = 1;
     // Scene objects of the rig's bones, indexed by HumanBodyBones; empty for a generic rig.
@@ -105,12 +108,19 @@ public:
 
 private:
     friend struct EngineAccess;
+    // One animation pass: the state's switch or update, the rest pose, the IK layers.
+    void animation_pass();
+    bool advance_state();
+    void reset_pose();
+    void run_ik_layers();
+    AnimatorStateInfo info() const;
     // Parameters by name; an unset one reads 0 (false).
     std::vector<std::pair<std::string, float>> parameters_;
     std::string state_;
     std::string requested_;
     bool entered_ = false;
-    double state_started_ = 0;
+    double state_time_ = 0;  // seconds played, by the animator's speed
+    double state_length_ = 1;
     IKGoalPose goals_[4]{};
     IKHintPose hints_[4]{};
     LookAtPose look_at_{};
@@ -126,6 +136,9 @@ public:
     virtual void on_state_update(Animator&, const AnimatorStateInfo&, int /*layer*/) {}
     // The pass that leaves it.
     virtual void on_state_exit(Animator&, const AnimatorStateInfo&, int /*layer*/) {}
+
+    // Registers `state`; a derived class's describe() calls it first.
+    template <class T> static void describe_state(TypeBuilder<T>& t) { t.field("state", &StateMachineBehaviour::state); }
 
     std::string state;  // the animator state this behaviour belongs to
 };

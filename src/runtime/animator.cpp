@@ -1,0 +1,215 @@
+// animator.cpp: animator parameters, states and their behaviours, the rig's pose and the IK pass.
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "engine/reflect.h"
+#include "engine/scene_components.h"
+#include "engine/world.h"
+#include "runtime/engine_access.h"
+#include "runtime/world_state.h"
+
+namespace cm {
+namespace {
+
+enum class Notice { Enter, Update, Exit };
+
+float weight(float w) { return std::clamp(w, 0.0f, 1.0f); }
+
+// Tells the enabled behaviours of info's state on the animator's object; false when a behaviour
+// destroyed that object.
+bool notify(Animator& a, const AnimatorStateInfo& info, Notice notice) {
+    GameObject& o = a.game_object();
+    World& w = a.world();
+    const ObjectId id = o.id();
+    // By index: a behaviour may add components.
+    for (size_t i = 0; i < o.components().size(); ++i) {
+        auto* b = dynamic_cast<StateMachineBehaviour*>(o.components()[i].get());
+        if (!b || !b->enabled() || b->state != info.name) continue;
+        EngineAccess::state(w).guarded(b, [&] {
+            switch (notice) {
+            case Notice::Enter: b->on_state_enter(a, info, 0); break;
+            case Notice::Update: b->on_state_update(a, info, 0); break;
+            case Notice::Exit: b->on_state_exit(a, info, 0); break;
+            }
+        });
+        if (!w.resolve(id)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+float Animator::get_float(std::string_view name) const {
+    for (const auto& [n, v] : parameters_)
+        if (n == name) return v;
+    return 0;
+}
+
+void Animator::set_float(std::string_view name, float v) {
+    for (auto& [n, value] : parameters_)
+        if (n == name) {
+            value = v;
+            return;
+        }
+    parameters_.emplace_back(std::string(name), v);
+}
+
+void Animator::play(std::string_view state) { requested_ = state; }
+
+void Animator::awake() {
+    state_ = defaultState;
+    entered_ = false;
+    const int bones = std::min(humanBones.size(), kHumanBoneCount);
+    for (int i = 0; i < bones; ++i)
+        if (Transform* t = get_bone_transform(static_cast<HumanBodyBones>(i))) rest_[i] = t->local_rotation();
+}
+
+Transform* Animator::get_bone_transform(HumanBodyBones bone) const {
+    const int i = static_cast<int>(bone);
+    if (i < 0 || i >= humanBones.size()) return nullptr;
+    GameObject* o = humanBones[i].get();
+    return o ? &o->transform() : nullptr;
+}
+
+void Animator::set_ik_position(AvatarIKGoal goal, Vector3 position) {
+    goals_[static_cast<int>(goal)].position = position;
+}
+
+void Animator::set_ik_rotation(AvatarIKGoal goal, Quaternion rotation) {
+    goals_[static_cast<int>(goal)].rotation = rotation;
+}
+
+void Animator::set_ik_position_weight(AvatarIKGoal goal, float w) {
+    goals_[static_cast<int>(goal)].positionWeight = weight(w);
+}
+
+void Animator::set_ik_rotation_weight(AvatarIKGoal goal, float w) {
+    goals_[static_cast<int>(goal)].rotationWeight = weight(w);
+}
+
+void Animator::set_ik_hint_position(AvatarIKHint hint, Vector3 position) {
+    hints_[static_cast<int>(hint)].position = position;
+}
+
+void Animator::set_ik_hint_position_weight(AvatarIKHint hint, float w) {
+    hints_[static_cast<int>(hint)].weight = weight(w);
+}
+
+void Animator::set_look_at_position(Vector3 position) { look_at_.position = position; }
+
+void Animator::set_look_at_weight(float w, float body, float head, float eyes, float clamp) {
+    look_at_.weight = weight(w);
+    look_at_.bodyWeight = weight(body);
+    look_at_.headWeight = weight(head);
+    look_at_.eyesWeight = weight(eyes);
+    look_at_.clampWeight = weight(clamp);
+}
+
+void Animator::set_bone_local_rotation(HumanBodyBones bone, Quaternion rotation) {
+    if (Transform* t = get_bone_transform(bone)) t->set_local_rotation(rotation);
+}
+
+void Animator::animation_pass() {
+    if (!advance_state()) return;
+    reset_pose();
+    run_ik_layers();
+}
+
+// A requested state other than the current one: exit, then enter. Else the current state's
+// first pass enters it and every later one updates it.
+bool Animator::advance_state() {
+    if (entered_) state_time_ += static_cast<double>(world().delta_time()) * speed;
+    if (!requested_.empty() && requested_ != state_) {
+        if (entered_ && !notify(*this, info(), Notice::Exit)) return false;
+        state_ = requested_;
+        entered_ = false;
+    }
+    requested_.clear();
+    if (entered_) return notify(*this, info(), Notice::Update);
+    entered_ = true;
+    state_time_ = 0;
+    const double length = controller ? controller->number(state_, 1) : 1;
+    state_length_ = length > 0 ? length : 1;
+    return notify(*this, info(), Notice::Enter);
+}
+
+AnimatorStateInfo Animator::info() const { return {state_, static_cast<float>(state_time_ / state_length_)}; }
+
+void Animator::reset_pose() {
+    const int bones = std::min(humanBones.size(), kHumanBoneCount);
+    for (int i = 0; i < bones; ++i)
+        if (Transform* t = get_bone_transform(static_cast<HumanBodyBones>(i))) t->set_local_rotation(rest_[i]);
+    std::fill(std::begin(goals_), std::end(goals_), IKGoalPose{});
+    std::fill(std::begin(hints_), std::end(hints_), IKHintPose{});
+    look_at_ = {};
+}
+
+// Each listed layer, every started live component on this object that defines the IK hook.
+void Animator::run_ik_layers() {
+    GameObject& o = game_object();
+    World& w = world();
+    const ObjectId id = o.id();
+    for (int l = 0; l < ikPassLayers.size(); ++l) {
+        const int layer = ikPassLayers[l];
+        for (size_t i = 0; i < o.components().size(); ++i) {
+            Component* c = o.components()[i].get();
+            const EngineRecord& r = EngineAccess::record(*c);
+            if (!(c->type().hooks & kAnimatorIK) || !r.live || !r.started) continue;
+            EngineAccess::state(w).guarded(c, [&] { c->on_animator_ik(layer); });
+            if (!w.resolve(id) || !EngineAccess::record(*this).live) return;
+        }
+    }
+}
+
+namespace {
+
+constexpr std::pair<AvatarIKGoal, const char*> kGoalNames[] = {{AvatarIKGoal::LeftFoot, "leftFoot"},
+                                                               {AvatarIKGoal::RightFoot, "rightFoot"},
+                                                               {AvatarIKGoal::LeftHand, "leftHand"},
+                                                               {AvatarIKGoal::RightHand, "rightHand"}};
+constexpr std::pair<AvatarIKHint, const char*> kHintNames[] = {{AvatarIKHint::LeftKnee, "leftKnee"},
+                                                               {AvatarIKHint::RightKnee, "rightKnee"},
+                                                               {AvatarIKHint::LeftElbow, "leftElbow"},
+                                                               {AvatarIKHint::RightElbow, "rightElbow"}};
+
+void describe_pose(TypeBuilder<Animator>& t) {
+    for (const auto& [goal, name] : kGoalNames) {
+        const AvatarIKGoal g = goal;
+        const std::string n = name;
+        t.computed<Vector3>(n + "IKPosition", [g](const Animator& a) { return a.ik_goal(g).position; })
+            .computed<float>(n + "IKPositionWeight", [g](const Animator& a) { return a.ik_goal(g).positionWeight; })
+            .computed<Quaternion>(n + "IKRotation", [g](const Animator& a) { return a.ik_goal(g).rotation; })
+            .computed<float>(n + "IKRotationWeight", [g](const Animator& a) { return a.ik_goal(g).rotationWeight; });
+    }
+    for (const auto& [hint, name] : kHintNames) {
+        const AvatarIKHint h = hint;
+        const std::string n = name;
+        t.computed<Vector3>(n + "HintPosition", [h](const Animator& a) {
+             return a.ik_hint(h).position;
+         }).computed<float>(n + "HintWeight", [h](const Animator& a) { return a.ik_hint(h).weight; });
+    }
+    t.computed<Vector3>("lookAtPosition", [](const Animator& a) { return a.look_at().position; })
+        .computed<float>("lookAtWeight", [](const Animator& a) { return a.look_at().weight; })
+        .computed<float>("lookAtBodyWeight", [](const Animator& a) { return a.look_at().bodyWeight; })
+        .computed<float>("lookAtHeadWeight", [](const Animator& a) { return a.look_at().headWeight; })
+        .computed<float>("lookAtEyesWeight", [](const Animator& a) { return a.look_at().eyesWeight; })
+        .computed<float>("lookAtClampWeight", [](const Animator& a) { return a.look_at().clampWeight; });
+}
+
+}  // namespace
+
+void Animator::describe(TypeBuilder<Animator>& t) {
+    t.field("controller", &Animator::controller)
+        .field("speed", &Animator::speed)
+        .field("humanBones", &Animator::humanBones)
+        .field("ikPassLayers", &Animator::ikPassLayers)
+        .field("defaultState", &Animator::defaultState)
+        .readonly("state", &Animator::state)
+        .op("SetBool", &Animator::set_bool)
+        .op("SetFloat", &Animator::set_float)
+        .op("Play", &Animator::play);
+    describe_pose(t);
+}
+
+}  // namespace cm
