@@ -6,6 +6,8 @@
 #include "ads/ads_strategy.h"
 #include "ambience/day_night_manager.h"
 #include "ambience/speed_cam_manager.h"
+#include "character/bike_pedal.h"
+#include "character/procedural_driving_animation.h"
 #include "engine/reflect.h"
 #include "flow/bike.h"
 #include "flow/game_controller.h"
@@ -51,6 +53,8 @@ void register_game_types(Registry& r) {
     register_type<ShowInterstital>(r, "ShowInterstital");
     register_type<DayNightManager>(r, "DayNightManager");
     register_type<SpeedCamManager>(r, "SpeedCamManager");
+    register_type<ProceduralDrivingAnimation>(r, "ProceduralDrivingAnimation");
+    register_type<BikePedal>(r, "BikePedal");
 }
 
 }  // namespace cm
