@@ -4,6 +4,7 @@ import json
 import pathlib
 
 LEVELS, CHARACTERS, CARS = 10, 3, 4
+GROUND_LAYER = 9  # what the drivers' foot rays stand on
 INSTRUCTIONS = [
     "Follow the bomb carrier and stop him before the city blows up.",
     "Reach the crossing and watch what happens at the lights.",
@@ -269,6 +270,36 @@ def player_character(i):
             {"type": "DrivingAbility"}]
 
 
+def driving_pose():
+    """The driver's procedural pose; at a standstill the feet go down onto the ground layer."""
+    return {"type": "ProceduralDrivingAnimation", "FootPlacer": True, "GroundLayer": 1 << GROUND_LAYER}
+
+
+def bicycle():
+    """A parked bicycle at the stand: its crank turns with the rear wheel's drive, pedals level."""
+    def part(oid, position, components=None, children=None):
+        return obj(oid, position=position, components=components, children=children)
+    pedals = [part("BicycleRightPedal", [0.12, -0.17, 0], children=[part("BicycleRightFoot", [0, 0.03, 0])]),
+              part("BicycleLeftPedal", [-0.12, 0.17, 0], children=[part("BicycleLeftFoot", [0, 0.03, 0])])]
+    crank = {"type": "BikePedal", "BackWheel": "BicycleRearWheel", "RightPedal": "BicycleRightPedal",
+             "LeftPedal": "BicycleLeftPedal", "RightFootTarget": "BicycleRightFoot", "LeftFootTarget": "BicycleLeftFoot"}
+    targets = {"playerLocation": "BicycleSeat", "leftHandTarget": "BicycleLeftGrip",
+               "rightHandTarget": "BicycleRightGrip", "leftFootTarget": "BicycleLeftFoot",
+               "rightFootTarget": "BicycleRightFoot"}
+    return obj("Bicycle", components=[
+        # Parked: nothing rides it, so the simulation leaves it standing.
+        {"type": "Rigidbody", "mass": 15, "isKinematic": True, "useGravity": False},
+        {"type": "BoxCollider", "center": [0, 0.6, 0], "size": [0.3, 1.2, 1.8]},
+        {"type": "Vehicle", "maxVelocity": 8, "ikTargets": targets}], children=[
+        part("BicycleSeat", [0, 1, -0.2]),
+        part("BicycleLeftGrip", [-0.3, 1.1, 0.5]),
+        part("BicycleRightGrip", [0.3, 1.1, 0.5]),
+        part("BicycleRearWheel", [0, 0.35, -0.5], components=[{"type": "WheelCollider", "radius": 0.35}]),
+        part("BicycleFrontWheel", [0, 0.35, 0.55], components=[{"type": "WheelCollider", "radius": 0.35}]),
+        part("BicycleCrank", [0, 0.3, 0], components=[crank], children=pedals),
+    ])
+
+
 def world_objects():
     player = [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
               {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 1, 0]},
@@ -278,7 +309,8 @@ def world_objects():
     levels = [level(i) for i in range(LEVELS)]
     cutscenes = [obj(f"Cutscene{i}", components=[{"type": "AudioSource"}] if i == 3 else None)
                  for i in range(LEVELS)]
-    characters = [obj(f"Player{i}", tag="Player", layer=PLAYER_LAYER, components=player + player_character(i),
+    characters = [obj(f"Player{i}", tag="Player", layer=PLAYER_LAYER,
+                      components=player + player_character(i) + [driving_pose()],
                       children=[obj(f"Player{i}ItemPivot", "ItemPivot", position=[0, 1.4, 0.2]), humanoid_rig(i)])
                   for i in range(CHARACTERS)]
     cars = [car(i) for i in range(CARS)]
@@ -299,7 +331,8 @@ def world_objects():
         obj("Cutscenes", children=cutscenes),
     ] + characters + [
         obj("Cars", children=cars),
-        obj("Ground", position=[0, -0.5, 0], components=[{"type": "BoxCollider", "size": [2000, 1, 2000]}]),
+        obj("Ground", position=[0, -0.5, 0], layer=GROUND_LAYER,
+            components=[{"type": "BoxCollider", "size": [2000, 1, 2000]}]),
         obj("RouteGuide", components=[{"type": "RouteGuide", "player": "Player0"}]),
         obj("VehicleManager", components=[{"type": "VehicleManager", "driveControls": "DriveControls"}]),
         obj("GameController", components=[{"type": "GameController", "player": "Player0",
@@ -311,7 +344,8 @@ def world_objects():
         obj("MinimapCamera", components=[{"type": "MinimapRenderer", "target": "Player0", "zoom": 1}]),
         obj("CoinSound", components=[{"type": "AudioSource", "clip": "Coin"}]),
         obj("BikeStand", position=[-10, 0, 0], components=[
-            {"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [2, 2, 2]}, {"type": "Bike"}]),
+            {"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [2, 2, 2]}, {"type": "Bike"}],
+            children=[bicycle()]),
         obj("Windmill", position=[-20, 0, 40], components=[{"type": "moveObstacle", "speed": 5}]),
         obj("Ferry", position=[-40, 0, 0], components=[{"type": "waypoints", "speed": 1, "target": "FerryDock"}]),
         obj("FerryDock", position=[-40, 0, 10]),

@@ -36,7 +36,7 @@ protected:
         return g;
     }
     // A framework vehicle on a kinematic body, so its speed stays as set and it stays in place.
-    // Its own per-frame step is off, so the smoothed inputs and the ground flag stay as set.
+    // Without a car controller its smoothed inputs stay as set too.
     Vehicle& vehicle(const std::string& name, Vector3 at, Vector3 euler = {}) {
         GameObject& o = spawn(name);
         o.set_active(false);
@@ -46,7 +46,6 @@ protected:
         body.useGravity = false;
         auto& v = o.add_component<Vehicle>();
         o.set_active(true);
-        v.set_enabled(false);
         return v;
     }
     static void set_speed(Vehicle& v, float speed) {

@@ -9,11 +9,14 @@
 namespace cm::test {
 namespace {
 
+constexpr Vector3 kParked{-10, 0, 0};
+
 class BikePedalTest : public DriveTest {
 protected:
     void SetUp() override {
         DriveTest::SetUp();
-        bike = &vehicle("Bicycle", {-10, 0, 0}, {0, 45, 10});
+        ground({-10, 0, 0});
+        bike = &vehicle("Bicycle", kParked, {0, 45, 10});
         bike->maxVelocity = 20;
         wheel = &child("BackWheel", bike->transform(), {0, 0.35f, -0.5f}).add_component<WheelCollider>();
         pedal = &crank_with_pedals();
@@ -32,10 +35,11 @@ protected:
         p.LeftFootTarget = &child("LeftFootTarget", p.LeftPedal->transform(), {0, 0.05f, 0});
         return p;
     }
+    // Airborne: lifted well clear of the ground below the stand.
     void ride(float speed, float torque, bool grounded = true) {
+        bike->transform().set_position(grounded ? kParked : kParked + Vector3{0, 3, 0});
         set_speed(*bike, speed);
         wheel->motorTorque = torque;
-        bike->isGrounded = grounded;
     }
     Quaternion crank_turn() const { return crank->transform().local_rotation(); }
     static bool level_with(const BikePedal& p, const Transform& orientator) {
