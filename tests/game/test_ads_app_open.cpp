@@ -10,7 +10,8 @@ namespace {
 class AppOpen : public AdmobTest {
 protected:
     std::string response(int serial) const {
-        return "App open ad loaded with response : {ResponseId: sim-app-open-" + std::to_string(serial) + ", Adapter: SimulatedNetwork}";
+        return "App open ad loaded with response : {ResponseId: sim-app-open-" + std::to_string(serial) +
+               ", Adapter: SimulatedNetwork}";
     }
     void foreground() {
         world->application_pause(true);
@@ -24,17 +25,23 @@ TEST_F(AppOpen, LaterRunShowsTheFirstAdAtOnceInsideTheStartUpWindow) {
     frame();
     statuses();
     seconds(0.5);
-    EXPECT_EQ(statuses(), (std::vector<std::string>{response(0), "showFirstOpen = False", "showFirstOpen = False", "Showing app open ad."}));
+    EXPECT_EQ(statuses(), (std::vector<std::string>{response(0), "showFirstOpen = False", "showFirstOpen = False",
+                                                    "Showing app open ad."}));
     EXPECT_TRUE(w.showFirstOpen);
     seconds(0.05);
     EXPECT_EQ(network->adOnScreen, "app-open");
-    EXPECT_EQ(events.analytics, (std::vector<std::string>{"adValue.CurrencyCode = USD|, adValue.Value = 12345|, Formate = AppOpen, _AppOpen AdId = " +
-                                                          std::string(AdmobManager::kTestAppOpenId)}));
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"App open ad full screen content opened.", "App open ad recorded an impression."}));
+    EXPECT_EQ(events.analytics,
+              (std::vector<std::string>{
+                  "adValue.CurrencyCode = USD|, adValue.Value = 12345|, Formate = AppOpen, _AppOpen AdId = " +
+                  std::string(AdmobManager::kTestAppOpenId)}));
+    EXPECT_EQ(statuses(), (std::vector<std::string>{"App open ad full screen content opened.",
+                                                    "App open ad recorded an impression."}));
     seconds(3);
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"Loading app open ad.", "Destroying app open ad.", "App open ad full screen content closed."}));
+    EXPECT_EQ(statuses(), (std::vector<std::string>{"Loading app open ad.", "Destroying app open ad.",
+                                                    "App open ad full screen content closed."}));
     seconds(0.5);
-    EXPECT_EQ(statuses(), (std::vector<std::string>{response(1), "showFirstOpen = True"})) << "later loads wait for a foreground";
+    EXPECT_EQ(statuses(), (std::vector<std::string>{response(1), "showFirstOpen = True"}))
+        << "later loads wait for a foreground";
 }
 
 TEST_F(AppOpen, FirstRunAcceptAfterTheWindowShowsOnlyOnTheNextForeground) {
@@ -49,7 +56,8 @@ TEST_F(AppOpen, FirstRunAcceptAfterTheWindowShowsOnlyOnTheNextForeground) {
     EXPECT_EQ(statuses(), (std::vector<std::string>{"Loading app open ad.", response(0), "showFirstOpen = False"}));
     EXPECT_EQ(network->adOnScreen, "");
     foreground();
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"App State changed to : Background", "App State changed to : Foreground", "Showing app open ad."}));
+    EXPECT_EQ(statuses(), (std::vector<std::string>{"App State changed to : Background",
+                                                    "App State changed to : Foreground", "Showing app open ad."}));
 }
 
 TEST_F(AppOpen, NotAcceptedForegroundsOnlySayNotReady) {
@@ -57,8 +65,9 @@ TEST_F(AppOpen, NotAcceptedForegroundsOnlySayNotReady) {
     seconds(1);
     statuses();
     foreground();
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"App State changed to : Background", "App State changed to : Foreground",
-                                                    "App open ad is not ready yet."}));
+    EXPECT_EQ(statuses(),
+              (std::vector<std::string>{"App State changed to : Background", "App State changed to : Foreground",
+                                        "App open ad is not ready yet."}));
 }
 
 TEST_F(AppOpen, AnAdOlderThanFourHoursIsDestroyedAndReloadedNotShown) {
@@ -79,8 +88,10 @@ TEST_F(AppOpen, AnAdOlderThanFourHoursIsDestroyedAndReloadedNotShown) {
         if (c.shown) {
             EXPECT_EQ(statuses().back(), "Showing app open ad.");
         } else {
-            EXPECT_EQ(statuses(), (std::vector<std::string>{"App State changed to : Background", "App State changed to : Foreground",
-                                                            "Loading app open ad.", "Destroying app open ad.", "App open ad is not ready yet."}));
+            EXPECT_EQ(statuses(),
+                      (std::vector<std::string>{"App State changed to : Background",
+                                                "App State changed to : Foreground", "Loading app open ad.",
+                                                "Destroying app open ad.", "App open ad is not ready yet."}));
         }
         world->destroy(w.game_object());
         seconds(5);
@@ -95,7 +106,8 @@ TEST_F(AppOpen, AfterAFacadeAdTheNextForegroundShowsNone) {
     w.canShowAppOpen = false;
     statuses();
     foreground();
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"App State changed to : Background", "App State changed to : Foreground"}));
+    EXPECT_EQ(statuses(),
+              (std::vector<std::string>{"App State changed to : Background", "App State changed to : Foreground"}));
     EXPECT_TRUE(w.canShowAppOpen);
     foreground();
     EXPECT_EQ(statuses().back(), "Showing app open ad.");
@@ -124,7 +136,9 @@ TEST_F(AppOpen, BannersZeroAndTwoStepAsideAndComeBackBannerOneStaysHidden) {
         auto lines = statuses();
         if (fails) {
             ASSERT_FALSE(lines.empty());
-            EXPECT_EQ(lines[0], "App open ad failed to open full screen content with error : Code: 4, Message: No activity, Domain: simulated.ads");
+            EXPECT_EQ(lines[0],
+                      "App open ad failed to open full screen content with error : Code: 4, Message: No activity, "
+                      "Domain: simulated.ads");
         }
         EXPECT_EQ(network->bannersOnScreen, 2) << fails;
         EXPECT_TRUE(w._bannerShowing[0].value && w._bannerShowing[2].value);

@@ -16,7 +16,9 @@ protected:
         return w;
     }
     size_t created() const { return sdk({"create"}).size(); }
-    size_t show_events() const { return std::ranges::count_if(events.analytics, [](auto& a) { return a.starts_with("Ad Action = Show|"); }); }
+    size_t show_events() const {
+        return std::ranges::count_if(events.analytics, [](auto& a) { return a.starts_with("Ad Action = Show|"); });
+    }
 };
 
 TEST_F(Banners, FirstShowCreatesAndLoadsWithoutAShowEventLaterShowsSendOne) {
@@ -69,7 +71,8 @@ TEST_F(Banners, DestroyThenShowMakesANewView) {
     EXPECT_EQ(network->bannersOnScreen, 0);
     w.Show_BannerAd(2);
     EXPECT_EQ(created(), 2u);
-    EXPECT_EQ(w._bannerViews[2]->to_string(), "BannerView #1 (" + std::string(AdmobManager::kTestBannerId) + ", 300x250, BottomLeft)");
+    EXPECT_EQ(w._bannerViews[2]->to_string(),
+              "BannerView #1 (" + std::string(AdmobManager::kTestBannerId) + ", 300x250, BottomLeft)");
     seconds(0.5);
     EXPECT_EQ(network->bannersOnScreen, 1);
 }
@@ -115,16 +118,18 @@ TEST_F(Banners, GuardsForNoUnitsOutOfRangeAndAdaptiveSize) {
     none.Show_BannerAd(0);
     none.Hide_BannerAd(0);
     none.Destroy_BannerAd(0);
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"_Banner Show", "_BannerAdUnit 0 is Null", "_Banner Hide", "_BannerAdUnit 0 is Null",
-                                                    "_Banner Destroy", "_BannerAdUnit 0 is Null"}));
+    EXPECT_EQ(statuses(),
+              (std::vector<std::string>{"_Banner Show", "_BannerAdUnit 0 is Null", "_Banner Hide",
+                                        "_BannerAdUnit 0 is Null", "_Banner Destroy", "_BannerAdUnit 0 is Null"}));
     AdmobManager& one = started({1, 0, 0, 0});
     one.LoadAndShow_BannerAd(3);
     one.Show_BannerAd(-1);
     one.Hide_BannerAd(1);
     one.Destroy_BannerAd(1);
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"_Banner LoadAndShow called ", "Index for _bannerViews 3 is Out of Bound", "_Banner Show",
-                                                    "_bannerViews -1 is Out of bound", "_Banner Hide", "_bannerViews 1 is Out of bound",
-                                                    "_Banner Destroy", "_bannerViews 1 is Out of bound"}));
+    EXPECT_EQ(statuses(), (std::vector<std::string>{
+                              "_Banner LoadAndShow called ", "Index for _bannerViews 3 is Out of Bound", "_Banner Show",
+                              "_bannerViews -1 is Out of bound", "_Banner Hide", "_bannerViews 1 is Out of bound",
+                              "_Banner Destroy", "_bannerViews 1 is Out of bound"}));
 
     one._BannerAdUnit[0].adSize = AdmobManager::_bannerAd::adaptiveSize;
     knob("orientation", "landscape");

@@ -16,7 +16,8 @@ TEST_F(Bootstrap, StatusLinesCarryTheirMarkup) {
     wrapper({});
     frame();
     ASSERT_FALSE(capture->lines().empty());
-    EXPECT_EQ(capture->lines()[0].text, "<color=yellow>#ADs# </color> Google Mobile Ads Initializing.<color=yellow> #ADs#</color>");
+    EXPECT_EQ(capture->lines()[0].text,
+              "<color=yellow>#ADs# </color> Google Mobile Ads Initializing.<color=yellow> #ADs#</color>");
     EXPECT_EQ(capture->lines()[0].level, LogLevel::Normal);
 }
 
@@ -46,8 +47,9 @@ TEST_F(Bootstrap, LowMemoryGateDecidesOnceAndThenEveryOperationOnlySaysLowRam) {
         bool low;
     };
     // 2097152 GB is 2^31 MB, past an int; the limit is compared in 64 bits and the field held to int.
-    for (Case c : {Case{true, 1, "1024", false}, Case{true, 1, "1023", true}, Case{false, 1, "512", false}, Case{true, 2, "2047", true},
-                   Case{true, 2097152, "4096", true}, Case{true, INT_MAX, "4096", true}, Case{true, INT_MIN, "512", false}}) {
+    for (Case c : {Case{true, 1, "1024", false}, Case{true, 1, "1023", true}, Case{false, 1, "512", false},
+                   Case{true, 2, "2047", true}, Case{true, 2097152, "4096", true}, Case{true, INT_MAX, "4096", true},
+                   Case{true, INT_MIN, "512", false}}) {
         AdmobManager::_isInitialized.reset();
         knob("memory", c.memory);
         AdmobManager& w = wrapper({});
@@ -80,8 +82,9 @@ TEST_F(Bootstrap, ConsentAlreadyObtainedInitialisesTheSdkOnceThroughBothCalls) {
     knob("consent", "obtained");
     AdmobManager& w = wrapper({0, 0, 0, 0});
     frame(2);
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"Google Mobile Ads Initializing.", "Google Mobile Ads gathering consent.",
-                                                    "Google Mobile Ads initialization complete.", "Google Mobile Ads consent updated."}));
+    EXPECT_EQ(statuses(), (std::vector<std::string>{
+                              "Google Mobile Ads Initializing.", "Google Mobile Ads gathering consent.",
+                              "Google Mobile Ads initialization complete.", "Google Mobile Ads consent updated."}));
     EXPECT_EQ(sdk({"initialize"}).size(), 1u);
     EXPECT_EQ(AdmobManager::_isInitialized, std::optional<bool>(true));
     EXPECT_TRUE(network->ios_app_pause);
@@ -105,7 +108,8 @@ TEST_F(Bootstrap, ConsentGatheredFirstWhenNotYetKnownEvenWhenItFails) {
         statuses();
         frame(3);
         EXPECT_EQ(statuses(), (std::vector<std::string>{"Google Mobile Ads gathering consent.", c.consent_line,
-                                                        "Google Mobile Ads Initializing.", "Google Mobile Ads initialization complete."}))
+                                                        "Google Mobile Ads Initializing.",
+                                                        "Google Mobile Ads initialization complete."}))
             << c.start;
         world->destroy(w.game_object());
         frame();
@@ -129,7 +133,8 @@ TEST_F(Bootstrap, RequestConfigurationOnlyOutsideTestModeWithConsent) {
         auto configured = sdk({"request-configuration"});
         ASSERT_EQ(configured.size(), c.configured ? 1u : 0u) << c.test << c.consent;
         if (c.configured) {
-            EXPECT_EQ(configured[0], "request-configuration  -1 child-directed=false under-age=false same-app-key=true");
+            EXPECT_EQ(configured[0],
+                      "request-configuration  -1 child-directed=false under-age=false same-app-key=true");
         }
         world->destroy(w.game_object());
         frame();
@@ -204,7 +209,8 @@ TEST_F(Bootstrap, WithoutConsentTheSdkStartsButNoAdIsRequested) {
     EXPECT_EQ(std::ranges::count(lines, refused), 6) << "app-open, the three staged loads, then the two show requests";
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end()),
-              (std::vector<std::string>{"_Banner Show", "_Banner LoadAndShow called ", refused, refused, "Interstitial ad 0 is not ready yet."}));
+              (std::vector<std::string>{"_Banner Show", "_Banner LoadAndShow called ", refused, refused,
+                                        "Interstitial ad 0 is not ready yet."}));
     seconds(1);
     EXPECT_TRUE(sdk({"load", "create"}).empty());
 

@@ -40,7 +40,8 @@ protected:
     std::vector<double> at(std::string_view op, std::string_view format) const {
         std::vector<double> out;
         for (size_t i = 0; i < events.ads.size(); ++i)
-            if (events.ads[i].starts_with(std::string(op) + " " + std::string(format) + " ")) out.push_back(events.ads_times[i]);
+            if (events.ads[i].starts_with(std::string(op) + " " + std::string(format) + " "))
+                out.push_back(events.ads_times[i]);
         return out;
     }
 };

@@ -17,7 +17,8 @@ protected:
         return w;
     }
     size_t loads(std::string_view format) const {
-        return std::ranges::count_if(events.ads, [&](const std::string& e) { return e.starts_with("load " + std::string(format) + " "); });
+        return std::ranges::count_if(
+            events.ads, [&](const std::string& e) { return e.starts_with("load " + std::string(format) + " "); });
     }
     std::function<void()> note(const char* what) {
         return [this, what] { journal.push_back(what); };
@@ -40,9 +41,10 @@ TEST_F(FullScreen, InterstitialNotReadyLoadsOnceThenShowsAndReloadsWhenClosed) {
     seconds(0.05);
     EXPECT_EQ(network->adOnScreen, "interstitial");
     EXPECT_EQ(statuses(), (std::vector<std::string>{"Interstitial ad  0 paid 12345 USD."}));
-    EXPECT_EQ(events.analytics, (std::vector<std::string>{
-                                    "adValue.CurrencyCode = USD|, adValue.Value = 12345|, Formate = Interstitial, Interstitial Ad Id = " +
-                                    std::string(AdmobManager::kTestInterstitialId)}));
+    EXPECT_EQ(events.analytics,
+              (std::vector<std::string>{
+                  "adValue.CurrencyCode = USD|, adValue.Value = 12345|, Formate = Interstitial, Interstitial Ad Id = " +
+                  std::string(AdmobManager::kTestInterstitialId)}));
     seconds(3);
     EXPECT_EQ(statuses(), (std::vector<std::string>{"Interstitial ad 0 full screen content closed. "}));
     EXPECT_EQ(loads("interstitial"), 3u);
@@ -93,9 +95,10 @@ TEST_F(FullScreen, FailedShowsAreLoggedAndReloadAtOnce) {
     w.ShowRewarded_InterstitalAd(0, note("reward"));
     seconds(0.05);
     const std::string e = "Code: 4, Message: Activity gone, Domain: simulated.ads";
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"Interstitial ad 0 failed to open full screen content with error : " + e,
-                                                    "Rewarded ad failed to open full screen content with error : " + e,
-                                                    "Rewarded interstitial ad failed to open full screen content with error : " + e}));
+    EXPECT_EQ(statuses(), (std::vector<std::string>{
+                              "Interstitial ad 0 failed to open full screen content with error : " + e,
+                              "Rewarded ad failed to open full screen content with error : " + e,
+                              "Rewarded interstitial ad failed to open full screen content with error : " + e}));
     EXPECT_TRUE(journal.empty()) << "a failed show is not a missing ad: no failure action";
     EXPECT_EQ(std::ranges::count_if(events.ads.begin() + static_cast<long>(before), events.ads.end(),
                                     [](const std::string& l) { return l.starts_with("load "); }),
@@ -107,7 +110,8 @@ TEST_F(FullScreen, RewardedClosedBeforeTheRewardRunsNeitherActionAndReloads) {
     AdmobManager& w = ready();
     w.ShowRewardedAd(0, note("reward"), note("failed"));
     seconds(0.05);
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"Rewarded ad full screen content opened.", "Rewarded ad paid 12345 USD."}));
+    EXPECT_EQ(statuses(),
+              (std::vector<std::string>{"Rewarded ad full screen content opened.", "Rewarded ad paid 12345 USD."}));
     seconds(3);
     EXPECT_TRUE(journal.empty());
     EXPECT_EQ(statuses(), (std::vector<std::string>{"Rewarded ad full screen content closed."}));
@@ -135,16 +139,19 @@ TEST_F(FullScreen, ARewardReportedTwiceRunsTheRewardOnce) {
         seconds(12);
         statuses();
         journal.clear();
-        if (form == 0) w.ShowRewarded_InterstitalAd(0, note("ri"));
-        else w.ShowRewarded_InterstitalAd(0, note("ri"), note("failed"));
+        if (form == 0)
+            w.ShowRewarded_InterstitalAd(0, note("ri"));
+        else
+            w.ShowRewarded_InterstitalAd(0, note("ri"), note("failed"));
         seconds(2.5);
         EXPECT_EQ(journal, (std::vector<std::string>{"ri"})) << form;
         auto lines = statuses();
         EXPECT_EQ(std::ranges::count(lines, "RewardedInterstital ad granted a reward: 10"), form == 0 ? 1 : 0);
         seconds(1);
     }
-    const std::string reward_event = "Ad Action = Show|, Ad Type = RewardedInterstitial |, RewardedInterstitial Ad Id = " +
-                                     std::string(AdmobManager::kTestRewardedInterstitialId);
+    const std::string reward_event =
+        "Ad Action = Show|, Ad Type = RewardedInterstitial |, RewardedInterstitial Ad Id = " +
+        std::string(AdmobManager::kTestRewardedInterstitialId);
     EXPECT_EQ(std::ranges::count(events.analytics, reward_event), 2) << "one per show";
 }
 
@@ -153,14 +160,16 @@ TEST_F(FullScreen, OutOfOrderEventsAreLoggedAsTheyComeWithoutHarm) {
     AdmobManager& w = ready();
     w.ShowRewardedAd(0, note("reward"), note("failed"));
     seconds(0.05);
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"Rewarded ad full screen content closed.", "Rewarded ad full screen content opened."}));
+    EXPECT_EQ(statuses(), (std::vector<std::string>{"Rewarded ad full screen content closed.",
+                                                    "Rewarded ad full screen content opened."}));
     knob("close-before-open", "0");
 
     knob("close-twice", "1");
     seconds(1);
     w.ShowInterstitialAd(0);
     seconds(3);
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"Interstitial ad  0 paid 12345 USD.", "Interstitial ad 0 full screen content closed. ",
+    EXPECT_EQ(statuses(), (std::vector<std::string>{"Interstitial ad  0 paid 12345 USD.",
+                                                    "Interstitial ad 0 full screen content closed. ",
                                                     "Interstitial ad 0 full screen content closed. "}));
     size_t in_flight = loads("interstitial");
     seconds(1);
@@ -197,10 +206,11 @@ TEST_F(FullScreen, EmptyListsAndOutOfRangeIndicesSayWhatThePartsSay) {
     none.ShowRewarded_InterstitalAd(0, note("reward"));
     none.ShowRewarded_InterstitalAd(0, note("reward"), note("failed"));
     none.DestroyRewarded_InterstitalAd(0);
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"_InterstitialAdUnit is Null", "_InterstitialAdUnit is Null", "_RewardedAdUnit is Null",
-                                                    "_RewardedAdUnit is Null", "_RewardedAdUnit is Null", "_RewardedInterstitalAdUnit is Null",
-                                                    "_RewardedInterstitalAdUnit is Null", "_RewardedInterstitalAdUnit is Null",
-                                                    "_RewardedInterstitalAdUnit is Null"}));
+    EXPECT_EQ(statuses(),
+              (std::vector<std::string>{"_InterstitialAdUnit is Null", "_InterstitialAdUnit is Null",
+                                        "_RewardedAdUnit is Null", "_RewardedAdUnit is Null", "_RewardedAdUnit is Null",
+                                        "_RewardedInterstitalAdUnit is Null", "_RewardedInterstitalAdUnit is Null",
+                                        "_RewardedInterstitalAdUnit is Null", "_RewardedInterstitalAdUnit is Null"}));
     EXPECT_TRUE(journal.empty());
 
     AdmobManager& one = wrapper({0, 1, 1, 1});
@@ -216,9 +226,10 @@ TEST_F(FullScreen, EmptyListsAndOutOfRangeIndicesSayWhatThePartsSay) {
     one.ShowRewarded_InterstitalAd(1, note("reward"));
     one.ShowRewarded_InterstitalAd(1, note("reward"), note("failed2"));
     one.DestroyRewarded_InterstitalAd(1);
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"_interstitialAd 1 is Out of bound", "Interstitial Ad 1 is Out of bound",
-                                                    "Rewarded Ad 1 is Out of bound", "RewardedInterstitial ad is not ready yet.",
-                                                    "Rewarded_Interstitalad is not ready yet, failed."}));
+    EXPECT_EQ(statuses(),
+              (std::vector<std::string>{"_interstitialAd 1 is Out of bound", "Interstitial Ad 1 is Out of bound",
+                                        "Rewarded Ad 1 is Out of bound", "RewardedInterstitial ad is not ready yet.",
+                                        "Rewarded_Interstitalad is not ready yet, failed."}));
     EXPECT_EQ(journal, (std::vector<std::string>{"failed", "failed2"}));
 }
 
@@ -231,8 +242,10 @@ TEST_F(FullScreen, PaidEventsCarryTheLow32BitsAndNeedInitialisedAnalytics) {
     seconds(0.05);
     auto lines = statuses();
     EXPECT_NE(std::ranges::find(lines, "Rewarded ad paid 4294967297 EUR."), lines.end());
-    EXPECT_EQ(events.analytics, (std::vector<std::string>{"adValue.CurrencyCode = EUR|, adValue.Value = 1|, Formate = Rewarded video, Rewarded Ad Id = " +
-                                                          std::string(AdmobManager::kTestRewardedId)}));
+    EXPECT_EQ(events.analytics,
+              (std::vector<std::string>{
+                  "adValue.CurrencyCode = EUR|, adValue.Value = 1|, Formate = Rewarded video, Rewarded Ad Id = " +
+                  std::string(AdmobManager::kTestRewardedId)}));
     seconds(4);
     knob("analytics", "0");
     knob("paid", "-2");

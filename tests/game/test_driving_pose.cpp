@@ -250,6 +250,7 @@ TEST_F(DrivingPoseTest, TheSpineLeansForwardWithThrottleAndSidewaysAgainstTheTur
         {"defaults", true, LeanAxis::X, LeanAxis::Z, false, false, 0.2f, {1.875f, -0.96f, -0.24f}},
         {"inverted", true, LeanAxis::X, LeanAxis::Z, true, true, 0.2f, {-1.875f, -0.96f, 0.24f}},
         {"fully on the side axis", true, LeanAxis::Z, LeanAxis::X, false, false, 1, {-1.2f, 0, 1.875f}},
+        {"beyond the side axis counts as on it", true, LeanAxis::Z, LeanAxis::X, false, false, 3, {-1.2f, 0, 1.875f}},
         {"around up only", true, LeanAxis::Y, LeanAxis::Z, false, false, 0, {0, 1.875f - 1.2f, 0}},
         {"spine lean off", false, LeanAxis::X, LeanAxis::Z, false, false, 0.2f, {}},
     };

@@ -39,11 +39,7 @@ TEST_F(IntegerLimits, TheLevelRewardStopsAtTheCashLimit) {
         int before;
         int after;
     } cases[] = {
-        {0, 10000},
-        {INT_MAX - 10000, INT_MAX},
-        {2147480000, INT_MAX},
-        {INT_MAX, INT_MAX},
-        {INT_MIN, INT_MIN + 10000},
+        {0, 10000}, {INT_MAX - 10000, INT_MAX}, {2147480000, INT_MAX}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN + 10000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before);

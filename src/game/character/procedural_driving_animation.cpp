@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/reflect.h"
 #include "engine/world.h"
@@ -158,7 +159,7 @@ void ProceduralDrivingAnimation::describe(TypeBuilder<ProceduralDrivingAnimation
         .readonly("RightFootTargetPosition", &P::right_foot_target_)
         .field("GroundLayer", &P::GroundLayer)
         .field("SpineLean", &P::SpineLean)
-        .field("LeanDirection", &P::LeanDirection, Range{0, 1})
+        .field("LeanDirection", &P::LeanDirection)
         .field("ForwardLeanAxis", &P::ForwardLeanAxis)
         .field("SidesLeanAxis", &P::SidesLeanAxis)
         .field("InvertForwardLean", &P::InvertForwardLean)

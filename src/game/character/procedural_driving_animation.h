@@ -24,7 +24,7 @@ public:
     bool FootPlacer = false;
     LayerMask GroundLayer = 0;
     bool SpineLean = true;
-    float LeanDirection = 0.2f;
+    float LeanDirection = 0.2f;  // side-lean axis from world up (0) to SidesLeanAxis (1)
     LeanAxis ForwardLeanAxis = LeanAxis::X;
     LeanAxis SidesLeanAxis = LeanAxis::Z;
     bool InvertForwardLean = false;
