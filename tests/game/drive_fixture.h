@@ -10,6 +10,12 @@
 
 namespace cm::test {
 
+// Two rotations that turn forward and up alike (angle() is too coarse near zero for this).
+inline void expect_same_turn(Quaternion got, Quaternion want, float tol = 1e-4f) {
+    expect_vec(got * Vector3::forward(), want * Vector3::forward(), tol);
+    expect_vec(got * Vector3::up(), want * Vector3::up(), tol);
+}
+
 class DriveTest : public WorldTest {
 protected:
     static constexpr int kGroundLayer = 8;

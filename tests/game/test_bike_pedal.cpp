@@ -79,7 +79,7 @@ TEST_F(BikePedalTest, TheCrankTurnsWithTorqueTimesSpeedOverTopSpeedOnlyWhileGrou
         ride(c.speed, c.torque, c.grounded);
         frame();
         const Quaternion want = Quaternion::euler({c.degrees_per_second * world->delta_time(), 0, 0});
-        EXPECT_LT(angle(crank_turn(), want), 0.01f);
+        expect_same_turn(crank_turn(), want, 1e-5f);
     }
 }
 

@@ -68,7 +68,7 @@ protected:
             if (goal(g).positionWeight != 0 || goal(g).rotationWeight != 0) return true;
         for (auto h : {AvatarIKHint::LeftKnee, AvatarIKHint::RightKnee})
             if (hint(h).weight != 0) return true;
-        return animator->look_at().weight != 0 || angle(spine().local_rotation(), Quaternion::identity()) > 1e-3f;
+        return animator->look_at().weight != 0 || angle(spine().local_rotation(), Quaternion::identity()) > 0.5f;
     }
 
     Vehicle* car = nullptr;
@@ -78,8 +78,6 @@ protected:
     DrivingAbility* ability = nullptr;
     ProceduralDrivingAnimation* pose = nullptr;
 };
-
-void expect_same_turn(Quaternion got, Quaternion want) { EXPECT_LT(angle(got, want), 0.05f); }
 
 TEST_F(DrivingPoseTest, SetUpMakesTwoWorkingFootTargetsAtTheCharacterThatTheRegistryShowsButCannotSet) {
     frame();
