@@ -271,8 +271,8 @@ def player_character(i):
 
 
 def driving_pose():
-    """The driver's procedural pose; at a standstill the feet go down onto the ground layer."""
-    return {"type": "ProceduralDrivingAnimation", "FootPlacer": True, "GroundLayer": 1 << GROUND_LAYER}
+    """The driver's procedural pose; with FootPlacer on, a standing driver's feet go down onto the ground layer."""
+    return {"type": "ProceduralDrivingAnimation", "GroundLayer": 1 << GROUND_LAYER}
 
 
 def bicycle():
