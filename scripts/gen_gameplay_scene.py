@@ -304,7 +304,7 @@ def world_objects():
     player = [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
               {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 1, 0]},
               {"type": "NavMeshAgent", "speed": 3.5},
-              {"type": "Animator", "controller": "Humanoid"},
+              {"type": "Animator", "controller": "Humanoid", "ikPassLayers": [0]},
               {"type": "Health", "currentHealth": 1000, "maxHealth": 1500, "onDeath": [call("fail")]}]
     levels = [level(i) for i in range(LEVELS)]
     cutscenes = [obj(f"Cutscene{i}", components=[{"type": "AudioSource"}] if i == 3 else None)
