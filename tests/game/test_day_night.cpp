@@ -14,20 +14,6 @@ namespace {
 constexpr const char* kDayShader = "Legacy Shaders/Self-Illumin/VertexLit";
 constexpr const char* kNightShader = "Standard";
 
-// Shader assets by name; nothing else.
-class ShaderContent : public EmptyContent {
-public:
-    AssetRef asset(std::string_view name) const override {
-        for (const Asset& a : shaders)
-            if (a.name == name) return &a;
-        return nullptr;
-    }
-    std::vector<Asset> shaders{{"shader", kDayShader, {}},
-                               {"shader", kNightShader, {}},
-                               {"shader", "Unlit/Color", {}},
-                               {"shader", "Custom/Self-Illumin/VertexLit Standard", {}}};
-};
-
 class DayNightTest : public MenuTest {
 protected:
     void SetUp() override {
@@ -87,7 +73,10 @@ protected:
     const Material* sky_now() const { return sky->skybox.get(); }
     float sun_tilt_x() const { return sun->transform().rotation().euler_angles().x; }
 
-    ShaderContent shaders;
+    AssetContent shaders{{{"shader", kDayShader, {}},
+                          {"shader", kNightShader, {}},
+                          {"shader", "Unlit/Color", {}},
+                          {"shader", "Custom/Self-Illumin/VertexLit Standard", {}}}};
     std::unique_ptr<LogCapture> log;
     DayNightManager* manager = nullptr;
     Light* sun = nullptr;

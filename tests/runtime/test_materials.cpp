@@ -10,17 +10,6 @@
 namespace cm::test {
 namespace {
 
-// A content folder's asset table of a shader and a material.
-class AssetContent : public EmptyContent {
-public:
-    AssetRef asset(std::string_view name) const override {
-        for (const Asset& a : assets)
-            if (a.name == name) return &a;
-        return nullptr;
-    }
-    std::vector<Asset> assets{{"shader", "Skybox/Procedural", {}}, {"material", "Road", {}}};
-};
-
 class MaterialTest : public WorldTest {
 protected:
     Material& material(const std::string& name = "Sky") { return spawn(name).add_component<Material>(); }
@@ -79,7 +68,8 @@ TEST_F(MaterialTest, OperationsByNameDoWhatTheMethodsDo) {
 
 TEST_F(MaterialTest, FindShaderTakesOnlyShaderAssets) {
     EXPECT_EQ(find_shader(*world, "Skybox/Procedural"), nullptr) << "the fixture's content has no assets";
-    AssetContent assets;
+    // A shader and a material of the content folder's asset table.
+    AssetContent assets({{"shader", "Skybox/Procedural", {}}, {"material", "Road", {}}});
     world->set_content(&assets);
     AssetRef sky = find_shader(*world, "Skybox/Procedural");
     ASSERT_NE(sky, nullptr);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/reflect.h"
@@ -43,6 +44,18 @@ public:
     GameObject* build_template(World&, const Template&) override { return nullptr; }
     AssetRef asset(std::string_view) const override { return nullptr; }
     TemplateRef find_template(std::string_view) const override { return nullptr; }
+};
+
+// The same, with an asset table.
+class AssetContent : public EmptyContent {
+public:
+    explicit AssetContent(std::vector<Asset> table) : assets(std::move(table)) {}
+    AssetRef asset(std::string_view name) const override {
+        for (const Asset& a : assets)
+            if (a.name == name) return &a;
+        return nullptr;
+    }
+    std::vector<Asset> assets;
 };
 
 // Defines no hook at all.
