@@ -264,6 +264,12 @@ PLAYER_LAYER = 8
 CROSSHAIR_MASK = 0xFFFFFFFF & ~(1 << PLAYER_LAYER)
 
 
+def with_rig(components, i):
+    """The character's components, its animator posing the rig."""
+    return [dict(c, humanBones=rig_bones(i)) if c["type"] == "Animator" else c
+            for c in components]
+
+
 def player_character(i):
     return [{"type": "PlayerCharacter", "cameraController": "TCam", "joystick": "Joystick",
              "itemPivot": f"Player{i}ItemPivot"},
@@ -310,7 +316,7 @@ def world_objects():
     cutscenes = [obj(f"Cutscene{i}", components=[{"type": "AudioSource"}] if i == 3 else None)
                  for i in range(LEVELS)]
     characters = [obj(f"Player{i}", tag="Player", layer=PLAYER_LAYER,
-                      components=player + player_character(i) + [driving_pose()],
+                      components=with_rig(player, i) + player_character(i) + [driving_pose()],
                       children=[obj(f"Player{i}ItemPivot", "ItemPivot", position=[0, 1.4, 0.2]), humanoid_rig(i)])
                   for i in range(CHARACTERS)]
     cars = [car(i) for i in range(CARS)]

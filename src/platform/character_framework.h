@@ -109,6 +109,7 @@ public:
     static void describe(TypeBuilder<PlayerCharacter>& t);
     void awake() override;
     void update() override;
+    void on_animator_ik(int layer) override;
 
     Animator* animator() const { return animator_; }
     // spineBone, or the animator's spine bone; null without either.

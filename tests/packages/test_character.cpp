@@ -271,6 +271,40 @@ TEST_F(Character, DrivesItsAnimatorByTheNamesOfItsParameters) {
     EXPECT_FLOAT_EQ(a.get_float("Speed"), 0);
 }
 
+TEST_F(Character, ItsHeadLooksAtTheAimPointAndInFireModeItsBodyToo) {
+    struct Case {
+        const char* name;
+        Vector3 aim;
+        bool fire_ik, driving;
+        int layer;
+        float weight, body;
+    };
+    const Case cases[] = {
+        {"on foot, the head alone", {1, 2, 3}, false, false, 0, 1, 0},
+        {"in fire mode, the body half way", {1, 2, 3}, true, false, 0, 1, 0.5f},
+        {"no aim point", {}, false, false, 0, 0, 0},
+        {"driving: the driving pose's own", {1, 2, 3}, false, true, 0, 0, 0},
+        {"only on the base layer's pass", {1, 2, 3}, false, false, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerCharacter& p = player();
+        Animator& a = p.game_object().add_component<Animator>();
+        a.ikPassLayers.push_back(c.layer);
+        p.awake();
+        p.lookAtPosition = c.aim;
+        p.firingModeIK = c.fire_ik;
+        p.isDriving = c.driving;
+        frame(2);
+        EXPECT_FLOAT_EQ(a.look_at().weight, c.weight);
+        EXPECT_FLOAT_EQ(a.look_at().bodyWeight, c.body);
+        if (c.weight > 0) {
+            EXPECT_TRUE(near(a.look_at().position, c.aim));
+        }
+        world->destroy_immediate(p.game_object());
+    }
+}
+
 TEST_F(Character, SetUpDirectionTurnsItsUpKeepingItsHeading) {
     struct Case {
         const char* name;

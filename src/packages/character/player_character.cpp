@@ -17,6 +17,9 @@ Quaternion rotate_towards(Quaternion from, Quaternion to, float max_degrees) {
     return a <= max_degrees ? to : slerp(from, to, max_degrees / a);
 }
 
+// How much of the turn toward the aim point the body takes in fire mode (the head takes all).
+constexpr float kAimBodyWeight = 0.5f;
+
 Vector3 on_plane(Vector3 v, Vector3 normal) { return v - normal * dot(v, normal); }
 
 }  // namespace
@@ -107,11 +110,16 @@ void PlayerCharacter::drive_animator() {
 
 Transform* PlayerCharacter::spine_bone() const {
     if (GameObject* bone = spineBone.get()) return &bone->transform();
-    if (!animator_) return nullptr;
-    const auto spine = static_cast<int>(HumanBodyBones::Spine);
-    if (spine >= animator_->humanBones.size()) return nullptr;
-    GameObject* bone = animator_->humanBones[spine].get();
-    return bone ? &bone->transform() : nullptr;
+    return animator_ ? animator_->get_bone_transform(HumanBodyBones::Spine) : nullptr;
+}
+
+// The head looks at the aim point; in fire mode the upper body turns with it. A driver's pose
+// belongs to the driving animation.
+void PlayerCharacter::on_animator_ik(int layer) {
+    if (!animator_ || layer != animatorParameters._BaseLayerIndex || isDriving || isRagdolled) return;
+    if (lookAtPosition == Vector3{}) return;
+    animator_->set_look_at_position(lookAtPosition);
+    animator_->set_look_at_weight(1, firingModeIK ? kAimBodyWeight : 0);
 }
 
 void PlayerCharacter::spine_inclination(Vector3 axis, float angle, float weight) {
