@@ -306,6 +306,11 @@ def bicycle():
     ])
 
 
+def root_motion_states():
+    # A roll moves the character by its animation, while it stands upright or upside down.
+    return [{"type": "ForceRootMotion", "state": "Roll"}]
+
+
 def world_objects():
     player = [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
               {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 1, 0]},
@@ -316,7 +321,7 @@ def world_objects():
     cutscenes = [obj(f"Cutscene{i}", components=[{"type": "AudioSource"}] if i == 3 else None)
                  for i in range(LEVELS)]
     characters = [obj(f"Player{i}", tag="Player", layer=PLAYER_LAYER,
-                      components=with_rig(player, i) + player_character(i) + [driving_pose()],
+                      components=with_rig(player, i) + player_character(i) + [driving_pose()] + root_motion_states(),
                       children=[obj(f"Player{i}ItemPivot", "ItemPivot", position=[0, 1.4, 0.2]), humanoid_rig(i)])
                   for i in range(CHARACTERS)]
     cars = [car(i) for i in range(CARS)]

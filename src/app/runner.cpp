@@ -78,6 +78,8 @@ public:
     Outcome type(const ScriptLine& l);
     Outcome pointer(const ScriptLine& l);
     Outcome mouse(const ScriptLine& l);
+    // call on the component a REF names (Player0.Animator.Play).
+    Outcome call_on(const ScriptLine& l, const std::string& ref, std::string_view name);
     Outcome move(const ScriptLine& l);
     Outcome set_active(const ScriptLine& l);
     Outcome set_field(const ScriptLine& l);
@@ -135,7 +137,8 @@ constexpr Command kCommands[] = {
     {{"load-scene", 1, 1, "I", "request build index I (before the first frame: the first scene)"}, &R::load_scene},
     {{"advance", 1, 1, "S", "run frames for S seconds of real time"}, &R::advance},
     {{"frames", 1, 1, "N", "run N frames"}, &R::frames},
-    {{"call", 1, -1, "Type.Op [ARGS]", "call an operation on the first live component of Type, or a class-level one"},
+    {{"call", 1, -1, "Type.Op|REF.Op [ARGS]",
+      "call an operation on the first live component of Type (or a class-level one), or on the component at REF"},
      &R::call},
     {{"click", 1, 1, "REF", "press a button as a player would"}, &R::click},
     {{"slide", 2, 2, "REF V", "move a slider to V"}, &R::slide},
@@ -304,10 +307,11 @@ Runner::Outcome Runner::parse_args(const ScriptLine& l, const std::vector<const 
 Runner::Outcome Runner::call(const ScriptLine& l) {
     std::string_view ref = l.args[0];
     size_t dot = ref.rfind('.');
-    if (dot == std::string_view::npos) return unusable(l, "call Type.Op [ARGS]");
-    const TypeInfo* type = world_.registry().find(ref.substr(0, dot));
-    if (!type) return unusable(l, "unknown type '" + std::string(ref.substr(0, dot)) + "'");
-    std::string_view name = ref.substr(dot + 1);
+    if (dot == std::string_view::npos) return unusable(l, "call Type.Op [ARGS], or call REF.Op [ARGS]");
+    const std::string head(ref.substr(0, dot));
+    const std::string_view name = ref.substr(dot + 1);
+    const TypeInfo* type = world_.registry().find(head);
+    if (!type) return call_on(l, head, name);
     std::vector<Value> args;
     if (const OpInfo* op = type->op(name)) {
         if (Outcome o = parse_args(l, op->params, args); o != Outcome::Ok) return o;
@@ -320,6 +324,22 @@ Runner::Outcome Runner::call(const ScriptLine& l) {
     } else {
         return unusable(l, type->name + " has no operation '" + std::string(name) + "'");
     }
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::call_on(const ScriptLine& l, const std::string& ref, std::string_view name) {
+    Target t;
+    std::string error;
+    if (!resolve_ref(world_, ref, t, error)) {
+        if (ref.find_first_of("./") == std::string::npos) return unusable(l, "unknown type '" + ref + "'");
+        return failed(l, error);
+    }
+    if (t.kind != Target::Kind::Component) return unusable(l, ref + " is not a component");
+    const OpInfo* op = t.component->type().op(name);
+    if (!op) return unusable(l, t.component->type().name + " has no operation '" + std::string(name) + "'");
+    std::vector<Value> args;
+    if (Outcome o = parse_args(l, op->params, args); o != Outcome::Ok) return o;
+    guarded([&] { op->call(*t.component, args); });
     return Outcome::Ok;
 }
 

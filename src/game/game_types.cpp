@@ -8,6 +8,7 @@
 #include "ambience/speed_cam_manager.h"
 #include "character/bike_pedal.h"
 #include "character/procedural_driving_animation.h"
+#include "character/force_root_motion.h"
 #include "engine/reflect.h"
 #include "flow/bike.h"
 #include "flow/game_controller.h"
@@ -55,6 +56,7 @@ void register_game_types(Registry& r) {
     register_type<SpeedCamManager>(r, "SpeedCamManager");
     register_type<ProceduralDrivingAnimation>(r, "ProceduralDrivingAnimation");
     register_type<BikePedal>(r, "BikePedal");
+    register_type<ForceRootMotion>(r, "ForceRootMotion");
 }
 
 }  // namespace cm
