@@ -1,5 +1,6 @@
 #pragma once
 // drive_fixture.h: a world with every game type, ground on its own layer and framework vehicles.
+#include <functional>
 #include <string>
 
 #include "character_framework.h"
@@ -15,6 +16,12 @@ inline void expect_same_turn(Quaternion got, Quaternion want, float tol = 1e-4f)
     expect_vec(got * Vector3::forward(), want * Vector3::forward(), tol);
     expect_vec(got * Vector3::up(), want * Vector3::up(), tol);
 }
+
+// One way to take away what a component needs, for a table of cases led by a control that takes none.
+struct Spoil {
+    const char* name;
+    std::function<void()> apply;
+};
 
 class DriveTest : public WorldTest {
 protected:

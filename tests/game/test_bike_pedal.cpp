@@ -1,8 +1,6 @@
 // The bicycle crank: turned by the rear wheel's drive while grounded and rolling, pedals kept level.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "character/bike_pedal.h"
 #include "drive_fixture.h"
 
@@ -84,11 +82,7 @@ TEST_F(BikePedalTest, TheCrankTurnsWithTorqueTimesSpeedOverTopSpeedOnlyWhileGrou
 }
 
 TEST_F(BikePedalTest, AnyMissingReferenceLeavesCrankAndPedalsAlone) {
-    struct Case {
-        const char* name;
-        std::function<void()> spoil;
-    };
-    const Case cases[] = {
+    const Spoil cases[] = {
         {"complete, as a control", [] {}},
         {"no back wheel", [this] { pedal->BackWheel = nullptr; }},
         {"no orientator", [this] { pedal->FootUpOrientator = nullptr; }},
@@ -99,7 +93,7 @@ TEST_F(BikePedalTest, AnyMissingReferenceLeavesCrankAndPedalsAlone) {
     frame();
     const Ref<GameObject> orientator = pedal->FootUpOrientator, right = pedal->RightFootTarget;
     const Ref<Vehicle> found = pedal->Bike;
-    for (const Case& c : cases) {
+    for (const Spoil& c : cases) {
         SCOPED_TRACE(c.name);
         pedal->BackWheel = wheel;
         pedal->FootUpOrientator = orientator;
@@ -109,7 +103,7 @@ TEST_F(BikePedalTest, AnyMissingReferenceLeavesCrankAndPedalsAlone) {
         right_pedal->transform().set_local_rotation(Quaternion::euler({40, 0, 0}));
         left_pedal->transform().set_local_rotation(Quaternion::euler({-40, 0, 0}));
         ride(10, 100);
-        c.spoil();
+        c.apply();
         frame();
         const bool acted = &c == &cases[0];
         EXPECT_EQ(angle(crank_turn(), Quaternion::identity()) > 0.1f, acted);

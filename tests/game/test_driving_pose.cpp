@@ -1,7 +1,6 @@
 // The driver's procedural pose: what the animator holds after a frame's IK pass.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -104,11 +103,7 @@ TEST_F(DrivingPoseTest, SetUpMakesTwoWorkingFootTargetsAtTheCharacterThatTheRegi
 }
 
 TEST_F(DrivingPoseTest, WithoutADrivingCharacterOrACompleteVehicleNothingIsPosed) {
-    struct Case {
-        const char* name;
-        std::function<void()> spoil;
-    };
-    const Case cases[] = {
+    const Spoil cases[] = {
         {"complete, as a control", [] {}},
         {"switched off", [this] { pose->Enabled = false; }},
         {"not driving", [this] { driver->isDriving = false; }},
@@ -121,7 +116,7 @@ TEST_F(DrivingPoseTest, WithoutADrivingCharacterOrACompleteVehicleNothingIsPosed
         {"right foot destroyed", [this] { world->destroy_immediate(*car->ikTargets.rightFootTarget); }},
     };
     const VehicleIKTargets kept = car->ikTargets;
-    for (const Case& c : cases) {
+    for (const Spoil& c : cases) {
         SCOPED_TRACE(c.name);
         car->ikTargets = kept;
         pose->Enabled = true;
@@ -129,7 +124,7 @@ TEST_F(DrivingPoseTest, WithoutADrivingCharacterOrACompleteVehicleNothingIsPosed
         drive(8, 1, 1);
         frame();
         ASSERT_TRUE(posed_at_all());
-        c.spoil();
+        c.apply();
         frame();
         EXPECT_EQ(posed_at_all(), &c == &cases[0]);
     }

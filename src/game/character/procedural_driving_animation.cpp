@@ -28,6 +28,16 @@ Vector3 lean_axis(LeanAxis axis, bool invert) {
     return invert ? -v : v;
 }
 
+// In the character's own axes: ahead and apart by 3 W, the knee inside the turn further out with speed.
+struct KneeHints {
+    Vector3 left, right;
+};
+KneeHints knee_hints(float steer, float weight, float speed) {
+    const float right_turn = std::clamp(steer, 0.0f, 1.0f) * 6;
+    const float left_turn = std::clamp(steer, -1.0f, 0.0f) * 6;
+    return {{-(3 * weight + speed * std::abs(left_turn) / 20), 0, 10}, {3 * weight + speed * right_turn / 20, 0, 10}};
+}
+
 // Moves a working foot target between the ground below (hit, or the vehicle's target when
 // nothing is below) and the vehicle's target by t, turning it from last pass's rotation.
 void settle_foot(Transform& working, const Transform& target, const RaycastHit* hit, float t) {
@@ -72,10 +82,7 @@ void ProceduralDrivingAnimation::DoProceduralDrivingAnimation(Vehicle* vehicle) 
 
     const float h = vehicle->smoothedSteerInput;
     const float w = vehicle->proceduralWeights.hintMovementWeight;
-    const float right_turn = std::clamp(h, 0.0f, 1.0f) * 6;
-    const float left_turn = std::clamp(h, -1.0f, 0.0f) * 6;
-    const Vector3 left_knee{-(3 * w + s * std::abs(left_turn) / 20), 0, 10};
-    const Vector3 right_knee{3 * w + s * right_turn / 20, 0, 10};
+    const KneeHints knees = knee_hints(h, w, s);
 
     Feet feet{&targets.leftFootTarget->transform(), &targets.rightFootTarget->transform()};
     if (FootPlacer && vehicle->proceduralWeights.footPlacement) {
@@ -83,9 +90,9 @@ void ProceduralDrivingAnimation::DoProceduralDrivingAnimation(Vehicle* vehicle) 
         feet = place_feet_on_ground(*vehicle, s);
     }
     foot_on_target(AvatarIKGoal::LeftFoot, feet.left->position(), feet.left->rotation(), 1, AvatarIKHint::LeftKnee,
-                   left_knee, w);
+                   knees.left, w);
     foot_on_target(AvatarIKGoal::RightFoot, feet.right->position(), feet.right->rotation(), 1, AvatarIKHint::RightKnee,
-                   right_knee, w);
+                   knees.right, w);
 
     if (!SpineLean) return;
     const Transform& body = vehicle->transform();
