@@ -6,7 +6,10 @@
 #include "ads/ads_strategy.h"
 #include "ambience/day_night_manager.h"
 #include "ambience/speed_cam_manager.h"
+#include "character/aim_on_mouse_position.h"
+#include "character/aim_on_right_joystick_direction.h"
 #include "character/bike_pedal.h"
+#include "character/camera_aim_assistent.h"
 #include "character/procedural_driving_animation.h"
 #include "character/force_root_motion.h"
 #include "engine/reflect.h"
@@ -57,6 +60,9 @@ void register_game_types(Registry& r) {
     register_type<ProceduralDrivingAnimation>(r, "ProceduralDrivingAnimation");
     register_type<BikePedal>(r, "BikePedal");
     register_type<ForceRootMotion>(r, "ForceRootMotion");
+    register_type<AimOnMousePosition>(r, "AimOnMousePosition");
+    register_type<AimOnRightJoystickDirection>(r, "AimOnRightJoystickDirection");
+    register_type<CameraAimAssistent>(r, "CameraAimAssistent");
 }
 
 }  // namespace cm
