@@ -311,6 +311,27 @@ def root_motion_states():
     return [{"type": "ForceRootMotion", "state": "Roll"}]
 
 
+ENEMY_LAYER = 10
+
+
+def aim_components():
+    """The phone build aims with the right stick; the pointer aim waits, disabled, for the desktop."""
+    return [{"type": "AimOnRightJoystickDirection"}, {"type": "AimOnMousePosition", "enabled": False}]
+
+
+def aim_assist():
+    return {"type": "CameraAimAssistent", "TargetLayer": 1 << ENEMY_LAYER}
+
+
+def aim_targets():
+    """Enemies the aim assist locks onto, off level 0's road to its start marker."""
+    spots = [[-6, 0, 12], [6, 0, 16], [0, 0, 24]]
+    return obj("AimTargets", children=[
+        obj(f"Thug{i}", tag="Enemy", layer=ENEMY_LAYER, position=p,
+            components=[{"type": "CapsuleCollider", "center": [0, 1, 0]}])
+        for i, p in enumerate(spots)])
+
+
 def world_objects():
     player = [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
               {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 1, 0]},
@@ -321,7 +342,8 @@ def world_objects():
     cutscenes = [obj(f"Cutscene{i}", components=[{"type": "AudioSource"}] if i == 3 else None)
                  for i in range(LEVELS)]
     characters = [obj(f"Player{i}", tag="Player", layer=PLAYER_LAYER,
-                      components=with_rig(player, i) + player_character(i) + [driving_pose()] + root_motion_states(),
+                      components=with_rig(player, i) + player_character(i) + [driving_pose()] + root_motion_states()
+                      + aim_components(),
                       children=[obj(f"Player{i}ItemPivot", "ItemPivot", position=[0, 1.4, 0.2]), humanoid_rig(i)])
                   for i in range(CHARACTERS)]
     cars = [car(i) for i in range(CARS)]
@@ -371,6 +393,7 @@ def world_objects():
         obj("Balloon", position=[0, 40, 0], children=[obj(f"BaloonPerson{i}", active=False) for i in range(CHARACTERS)]
             + [obj(f"BaloonMan{i}", active=False) for i in range(CHARACTERS)]),
         obj("Enemies", children=enemies),
+        aim_targets(),
         group("Tutorial", "Hand", 3),
         obj("LevelComplete", children=[obj(f"ComObj{i}", active=i == 4) for i in range(5)]),
         obj("Level2Actors", children=level2),
@@ -386,7 +409,8 @@ def world_objects():
         driving_camera(),
         obj("TCam", tag="MainCamera", position=[0, 3, -8], components=[
             {"type": "Camera", "fieldOfView": 60}, {"type": "CameraController", "camera": "TCam", "target": "Player0",
-                                                    "crosshairRayMask": CROSSHAIR_MASK}]),
+                                                    "crosshairRayMask": CROSSHAIR_MASK},
+            aim_assist()]),
     ] + ambience()
 
 
