@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "app/game.h"
 #include "common/allocation_count.h"
@@ -52,6 +53,20 @@ TEST_F(GameplayFrames, WalkingAndLookingAroundAllocateNothing) {
     world().input().set_axis("CameraHorizontal", 0.2f);
     // Past the phone prompt (10 s after the HUD shows): from then on nothing is scripted, and
     // every list, pose, buffer and wait bucket has reached the size it keeps.
+    run(14);
+    EXPECT_EQ(allocations_over(4), 0);
+}
+
+TEST_F(GameplayFrames, AimingAtThePointerWithTheAssistAllocatesNothing) {
+    GameObject* player = world().find("Player0");
+    ASSERT_NE(player, nullptr);
+    for (auto [type, on] : {std::pair{"AimOnRightJoystickDirection", false}, std::pair{"AimOnMousePosition", true}}) {
+        Component* aim = player->get_component(*world().registry().find(type));
+        ASSERT_NE(aim, nullptr) << type;
+        aim->set_enabled(on);
+    }
+    world().input().set_pointer_position({700, 380});
+    world().input().set_axis("CameraHorizontal", 0.1f);
     run(14);
     EXPECT_EQ(allocations_over(4), 0);
 }

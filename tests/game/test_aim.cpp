@@ -133,7 +133,7 @@ TEST_F(MouseAimTest, SideOnWithoutASpineBoneIsReportedAndWritesNothing) {
     hero->lookAtPosition = {1, 1, 1};
     LogCapture log(world->log());
     step(0.1);
-    EXPECT_TRUE(log.contains("missing reference: AimOnMousePosition.spineBone on 'Hero'"));
+    EXPECT_TRUE(log.contains("missing reference: AimOnMousePosition.spineBone on 'Hero' (Transform)"));
     expect_vec(hero->lookAtPosition, {1, 1, 1});
 }
 
