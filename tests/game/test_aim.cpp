@@ -42,7 +42,7 @@ void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
 class PointerRay : public MouseAimTest, public ::testing::WithParamInterface<RayCase> {};
 
 // A wall whose near face is the plane z = 5 on layer 4, and a box whose near face touches the
-// origin on layer 6; the aim point starts at (5, 5, 5).
+// origin on layer 6; the aim point starts at (5, 5, 5) and a 0.05 s frame goes half the way.
 TEST_P(PointerRay, AHitIsTheTargetAndAMissResetsOrFreezes) {
     const RayCase& c = GetParam();
     box("Wall", {3, 2, 5.5f}, {4, 4, 1}, 4);
@@ -51,21 +51,22 @@ TEST_P(PointerRay, AHitIsTheTargetAndAMissResetsOrFreezes) {
     rig->crosshairRayMask = c.crosshair_mask;
     AimOnMousePosition::AimPosition = {5, 5, 5};
     point_at(c.pointed);
-    step(0.1);
+    step(0.05);
     expect_vec(AimOnMousePosition::AimPosition, c.want);
     expect_vec(hero->lookAtPosition, c.want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PointerRay,
-    ::testing::Values(RayCase{"hit_lands_in_front_of_the_surface", {3, 2, 5}, false, kAllLayers, {3, 2, 4.9f}},
-                      RayCase{"hit_with_reset_prevented", {3, 2, 5}, true, kAllLayers, {3, 2, 4.9f}},
-                      RayCase{"miss_resets", {-3, -3, 5}, false, kAllLayers, {0, 0, 0}},
-                      RayCase{"miss_freezes_when_prevented", {-3, -3, 5}, true, kAllLayers, {5, 5, 5}},
-                      RayCase{"wall_outside_the_crosshair_mask", {3, 2, 5}, false, 1u << 6, {0, 0, 0}},
-                      RayCase{"empty_mask_freezes_when_prevented", {3, 2, 5}, true, 0, {5, 5, 5}},
-                      RayCase{"hit_at_the_origin_resets", {0, 0, 0}, false, 1u << 6, {0, 0, 0}},
-                      RayCase{"hit_at_the_origin_freezes_when_prevented", {0, 0, 0}, true, 1u << 6, {5, 5, 5}}),
+    ::testing::Values(
+        RayCase{"hit_eases_toward_a_point_off_the_surface", {3, 2, 5}, false, kAllLayers, {4, 3.5f, 4.95f}},
+        RayCase{"hit_with_reset_prevented", {3, 2, 5}, true, kAllLayers, {4, 3.5f, 4.95f}},
+        RayCase{"miss_resets", {-3, -3, 5}, false, kAllLayers, {0, 0, 0}},
+        RayCase{"miss_freezes_when_prevented", {-3, -3, 5}, true, kAllLayers, {5, 5, 5}},
+        RayCase{"wall_outside_the_crosshair_mask", {3, 2, 5}, false, 1u << 6, {0, 0, 0}},
+        RayCase{"empty_mask_freezes_when_prevented", {3, 2, 5}, true, 0, {5, 5, 5}},
+        RayCase{"hit_at_the_origin_resets", {0, 0, 0}, false, 1u << 6, {0, 0, 0}},
+        RayCase{"hit_at_the_origin_freezes_when_prevented", {0, 0, 0}, true, 1u << 6, {5, 5, 5}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MouseAimTest, TheAimPointEasesAtTenPerSecondOfFrameTime) {
