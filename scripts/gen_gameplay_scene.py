@@ -325,7 +325,7 @@ def aim_assist():
 
 def aim_targets():
     """Enemies the aim assist locks onto, off level 0's road to its start marker."""
-    spots = [[-6, 0, 12], [6, 0, 16], [0.3, 0, 24]]
+    spots = [[-6, 0, 12], [-8, 0, 18], [0.3, 0, 24]]
     return obj("AimTargets", children=[
         obj(f"Thug{i}", tag="Enemy", layer=ENEMY_LAYER, position=p,
             components=[{"type": "CapsuleCollider", "center": [0, 1, 0]}])
