@@ -438,9 +438,9 @@ def ambience():
 
 
 def driving_camera():
-    """RCam, shown while driving: its field of view, wind and rain follow the car's speed."""
+    """RCam, shown while driving: it follows the driven car; its field of view, wind and rain follow its speed."""
     return obj("RCam", active=False, components=[
-        {"type": "Camera", "fieldOfView": 40},
+        {"type": "Camera", "fieldOfView": 40}, {"type": "VehicleCamera"},
         {"type": "SpeedCamManager", "drevCam": "RCam", "rainDrops": "RainDrops", "windEffect": "WindEffect"}],
         children=[obj("WindEffect", components=[{"type": "ParticleSystem", "playOnAwake": False, "rateOverTime": 0}]),
                   obj("RainDrops", components=[{"type": "ParticleSystem", "rateOverTime": 0}])])

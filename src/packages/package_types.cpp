@@ -25,6 +25,7 @@ void register_package_types(Registry& r) {
     register_type<CarController>(r, "CarController");
     register_type<AICarController>(r, "AICarController");
     register_type<VehicleManager>(r, "VehicleManager");
+    register_type<VehicleCamera>(r, "VehicleCamera");
     register_type<RouteGuide>(r, "RouteGuide");
     register_type<WaypointMover>(r, "WaypointMover");
     register_type<NpcHealth>(r, "NpcHealth");

@@ -1,8 +1,9 @@
 #pragma once
-// vehicles.h: the vehicle physics package: car controllers, the scene-wide manager, control types.
+// vehicles.h: the vehicle package: car controllers, the scene-wide manager, control types, the driving camera.
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/math.h"
 #include "engine/range.h"
 #include "engine/ref.h"
 
@@ -72,6 +73,17 @@ public:
     Ref<CarController> activeVehicle;
     ControlType controlType = ControlType::Touch;
     Ref<GameObject> driveControls;
+};
+
+// The driving camera's rig: after the frame's updates it sits behind and above the car the
+// player drives (VehicleManager's), looking at it; without one it stays where it is.
+class VehicleCamera : public Component {
+public:
+    static void describe(TypeBuilder<VehicleCamera>& t);
+    void late_update() override;
+
+    Vector3 offset{0, 3, -7};  // in the car's frame
+    Vector3 lookAt{0, 1, 0};   // in the car's frame
 };
 
 }  // namespace cm

@@ -1,4 +1,5 @@
-// Car controllers drive their rigid body; the manager holds the scene's control type.
+// Car controllers drive their rigid body; the manager holds the scene's control type; the
+// driving camera follows the driven car.
 #include "package_fixture.h"
 
 #include <numbers>
@@ -202,6 +203,36 @@ TEST_F(Vehicles, WheelLimitsAreFieldsOfTheCar) {
     EXPECT_FLOAT_EQ(w.steerAngle, 45);
 }
 
+TEST_F(Vehicles, TheVehicleCameraSitsBehindAndAboveTheDrivenCarLookingAtIt) {
+    GameObject& rig = spawn("RCam");
+    rig.transform().set_position({1, 2, 3});
+    auto& camera = rig.add_component<VehicleCamera>();
+    auto& manager = spawn("Manager").add_component<VehicleManager>();
+    // No car driven: the rig stays where it is.
+    frame();
+    EXPECT_TRUE(near(rig.transform().position(), {1, 2, 3}));
+    GameObject& o = spawn("Car");
+    o.transform().set_position({10, 0, 5});
+    body_on(o);
+    manager.activeVehicle = &car_on(o);
+    struct Case {
+        float yaw;
+        Vector3 at;  // 7 behind, 3 up
+    };
+    const Case cases[] = {{0, {10, 3, -2}}, {90, {3, 3, 5}}, {180, {10, 3, 12}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yaw);
+        o.transform().set_rotation(Quaternion::euler({0, c.yaw, 0}));
+        frame();
+        EXPECT_TRUE(near(rig.transform().position(), c.at));
+        const Vector3 look = (Vector3{10, 1, 5} - c.at).normalized();
+        EXPECT_TRUE(near(rig.transform().forward(), look));
+    }
+    camera.offset = {0, 1, -2};
+    frame();
+    EXPECT_TRUE(near(rig.transform().position(), {10, 1, 7}));
+}
+
 class AICar : public Vehicles {
 protected:
     // A loop of three waypoints; the car starts at the origin.
@@ -230,11 +261,10 @@ TEST_F(AICar, HeadsForTheNextWaypointAndLoops) {
     };
     const float d = std::sqrt(0.5f);
     const Row rows[] = {
-        {{0, 0, 0}, {0, 0, 1}},       // toward the first point
-        {{0, 0, 5}, {0, 0, 1}},       // still on the way
-        {{0.5f, 0, 10}, {1, 0, 0}},   // within the radius: on to the second
-        {{10, 0, 10}, {0, 0, -1}},
-        {{10, 0, 0}, {-d, 0, d}},     // past the last: back to the first
+        {{0, 0, 0}, {0, 0, 1}},                                // toward the first point
+        {{0, 0, 5}, {0, 0, 1}},                                // still on the way
+        {{0.5f, 0, 10}, {1, 0, 0}},                            // within the radius: on to the second
+        {{10, 0, 10}, {0, 0, -1}},  {{10, 0, 0}, {-d, 0, d}},  // past the last: back to the first
         {{0, 0, 10}, {1, 0, 0}},
     };
     for (const Row& r : rows) {

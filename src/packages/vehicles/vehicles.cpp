@@ -152,4 +152,18 @@ void VehicleManager::describe(TypeBuilder<VehicleManager>& t) {
         .op("SetControlType", &VehicleManager::SetControlType);
 }
 
+void VehicleCamera::late_update() {
+    VehicleManager* manager = VehicleManager::Instance.get();
+    CarController* car = manager ? manager->activeVehicle.get() : nullptr;
+    if (!car) return;
+    const Transform& body = car->transform();
+    const Vector3 from = body.position() + body.rotation() * offset;
+    transform().set_position(from);
+    transform().set_rotation(Quaternion::look_rotation(body.position() + body.rotation() * lookAt - from));
+}
+
+void VehicleCamera::describe(TypeBuilder<VehicleCamera>& t) {
+    t.field("offset", &VehicleCamera::offset).field("lookAt", &VehicleCamera::lookAt);
+}
+
 }  // namespace cm
