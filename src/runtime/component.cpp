@@ -21,6 +21,8 @@ SequenceId Component::start_sequence(Sequence seq) {
 
 void Component::stop_all_sequences() { EngineAccess::state(world()).scheduler.stop_all(*this); }
 
+void Component::stop_sequence(SequenceId id) { EngineAccess::state(world()).scheduler.stop_one(*this, id); }
+
 void Component::invoke(std::string_view operation, double seconds) {
     const OpInfo* op = type_->op(operation);
     if (!op || !op->params.empty()) {

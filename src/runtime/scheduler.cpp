@@ -156,6 +156,11 @@ void Scheduler::stop_all(Component& owner) {
     for (SequenceId id : ids) stop(id);
 }
 
+void Scheduler::stop_one(const Component& owner, SequenceId id) {
+    const Slot* s = slot(id);
+    if (s && s->owner == &owner) stop(id);
+}
+
 uint64_t Scheduler::ticket_for(void* frame) {
     const uint64_t ticket = order_++;
     SequenceFrames::ticket(frame) = ticket;

@@ -22,6 +22,8 @@ public:
 
     SequenceId start(Component& owner, Sequence seq, SequenceId parent = {});
     void stop_all(Component& owner);
+    // Stops id only when owner started it: a component stops none but its own.
+    void stop_one(const Component& owner, SequenceId id);
     void invoke(Component& owner, const OpInfo& op, double seconds);
     void cancel_invokes(const Component& owner);
     void destroy_later(GameObject& object, double seconds);

@@ -271,6 +271,30 @@ TEST_F(Sequences, StopAllFromInsideEndsEveryOneAtItsNextWait) {
     EXPECT_EQ(EngineAccess::state(*world).scheduler.running_count(), 0u);
 }
 
+TEST_F(Sequences, StopSequenceEndsOnlyThatOneAndOnlyForItsOwner) {
+    auto& t = timed();
+    Timed& other = spawn("Other").add_component<Timed>();
+    std::vector<int64_t> kept, stopped, foreign;
+    t.start_sequence(t.Ticker(&kept, 10));
+    const SequenceId id = t.start_sequence(t.Ticker(&stopped, 10));
+    other.start_sequence(other.Ticker(&foreign, 10));
+    frame(2);
+    other.stop_sequence(id);  // not its own: nothing happens
+    frame();
+    EXPECT_EQ(stopped.size(), 3u);
+    t.stop_sequence(id);
+    frame(3);
+    EXPECT_EQ(stopped.size(), 3u);
+    EXPECT_EQ(kept.size(), 6u);
+    EXPECT_EQ(foreign.size(), 6u);
+    // The ended id names nothing now, not the sequence that takes its slot next.
+    std::vector<int64_t> successor;
+    t.start_sequence(t.Ticker(&successor, 2));
+    t.stop_sequence(id);
+    frame(2);
+    EXPECT_EQ(successor.size(), 2u);
+}
+
 TEST_F(Sequences, ASequenceThatStartsAnotherAndEndsItself) {
     auto& t = timed();
     t.start_sequence(t.Chain());

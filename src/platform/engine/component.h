@@ -69,6 +69,9 @@ public:
     SequenceId start_sequence(Sequence seq);
     // Ends every sequence started on this component (one running now ends at its next wait).
     void stop_all_sequences();
+    // Ends the one sequence id when it is this component's and still runs; a child it awaits
+    // runs on.
+    void stop_sequence(SequenceId id);
     // Calls the registered operation `operation` after `seconds` of scaled time.
     void invoke(std::string_view operation, double seconds);
     void cancel_invoke();
