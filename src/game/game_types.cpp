@@ -10,8 +10,10 @@
 #include "character/aim_on_right_joystick_direction.h"
 #include "character/bike_pedal.h"
 #include "character/camera_aim_assistent.h"
-#include "character/procedural_driving_animation.h"
 #include "character/force_root_motion.h"
+#include "character/gravity_sphere.h"
+#include "character/procedural_driving_animation.h"
+#include "character/run_button.h"
 #include "engine/reflect.h"
 #include "flow/bike.h"
 #include "flow/game_controller.h"
@@ -63,6 +65,8 @@ void register_game_types(Registry& r) {
     register_type<AimOnMousePosition>(r, "AimOnMousePosition");
     register_type<AimOnRightJoystickDirection>(r, "AimOnRightJoystickDirection");
     register_type<CameraAimAssistent>(r, "CameraAimAssistent");
+    register_type<GravitySphere>(r, "GravitySphere");
+    register_type<RunButton>(r, "RunButton");
 }
 
 }  // namespace cm
