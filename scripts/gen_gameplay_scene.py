@@ -383,6 +383,7 @@ def world_objects():
         obj("Ferry", position=[-40, 0, 0], components=[{"type": "waypoints", "speed": 1, "target": "FerryDock"}]),
         obj("FerryDock", position=[-40, 0, 10]),
         obj("PlayerBridge", components=[{"type": "TestPlayerBridge"}]),
+        gravity_planet(),
         obj("Pedestrians", children=[obj(f"Pedestrian{i}", tag="Population", position=[-6.0 - 3 * i, 0, 20],
                                          components=[{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
                                                      {"type": "CapsuleCollider", "center": [0, 1, 0]},
@@ -444,6 +445,24 @@ def driving_camera():
         {"type": "SpeedCamManager", "drevCam": "RCam", "rainDrops": "RainDrops", "windEffect": "WindEffect"}],
         children=[obj("WindEffect", components=[{"type": "ParticleSystem", "playOnAwake": False, "rateOverTime": 0}]),
                   obj("RainDrops", components=[{"type": "ParticleSystem", "rateOverTime": 0}])])
+
+
+PLANET_CENTRE = [0, 3, -30]
+
+
+def gravity_planet():
+    """A small planet behind level 0's start that pulls in and stands up what floats around it."""
+    def rock(name, at, mass, radius):
+        return obj(name, position=at, components=[
+            {"type": "Rigidbody", "mass": mass, "useGravity": False},
+            {"type": "SphereCollider", "radius": radius}])
+    return obj("GravityPlanet", position=PLANET_CENTRE, components=[
+        {"type": "SphereCollider", "radius": 3},
+        {"type": "GravitySphere", "Radious": 10, "Force": -9.8, "AlignRigidbodies": True}], children=[
+        rock("Boulder", [6, 0, 0], 200, 0.5),
+        rock("Rock0", [0, 7, 0], 1, 0.3),
+        rock("Rock1", [-4, 4, 0], 2, 0.3),
+    ])
 
 
 def gameplay():

@@ -115,14 +115,16 @@ TEST_F(GravitySphereTest, TurnsBodiesOnlyFartherOutThanTheStopDistanceAndOnlyWhe
         const Vector3 out = c.at.normalized();
         steps(1, c.dt);
         const Vector3 up = b.transform().up();
-        if (c.upright)
+        if (c.upright) {
             expect_vec(up, out, 1e-4f);
-        else if (c.turned)
+        } else if (c.turned) {
             EXPECT_GT(dot(up, out), 0.0f) << "turned toward the way out";
-        else
+            EXPECT_LT(dot(up, out), 0.99f) << "only part of the way";
+        } else {
             expect_vec(up, Vector3::up(), 1e-6f);
-        if (c.turned && !c.upright) EXPECT_LT(dot(up, out), 0.99f) << "only part of the way";
-        steps(1);
+        }
+        // After a long frame the next one may hold no fixed step: two frames spend the push.
+        steps(2);
         EXPECT_GT(dot(b.velocity, out), 0.0f) << "pushed in every case";
         world->destroy_immediate(b.game_object());
         world->destroy_immediate(s.game_object());
