@@ -126,7 +126,13 @@ def canvas():
 
 def run_button():
     return obj("RunButton", components=[{"type": "Image", "color": [1, 1, 1, 1]},
-                                        {"type": "VirtualButton", "buttonName": "Run"}])
+                                        {"type": "VirtualButton", "buttonName": "Run"}] + run_lock(),
+               children=[obj("RunLock", active=False, components=[{"type": "Image"}])])
+
+
+def run_lock():
+    """Sliding onto the run button with the stick pushed runs; resting there locks the run."""
+    return [{"type": "RunButton", "playerJoystick": "Joystick", "lockImage": "RunLock"}]
 
 
 LEVEL_X = 100.0
