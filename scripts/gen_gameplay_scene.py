@@ -453,11 +453,12 @@ def driving_camera():
                   obj("RainDrops", components=[{"type": "ParticleSystem", "rateOverTime": 0}])])
 
 
-PLANET_CENTRE = [0, 3, -30]
+PLANET_CENTRE = [-40, 3, -40]
 
 
 def gravity_planet():
-    """A small planet behind level 0's start that pulls in and stands up what floats around it."""
+    """A small planet off to the side of level 0's start, away from its roads, that pulls in and
+    stands up what floats around it."""
     def rock(name, at, mass, radius):
         return obj(name, position=at, components=[
             {"type": "Rigidbody", "mass": mass, "useGravity": False},
