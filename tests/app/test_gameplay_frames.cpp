@@ -72,6 +72,10 @@ TEST_F(GameplayFrames, AimingAtThePointerWithTheAssistAllocatesNothing) {
 }
 
 TEST_F(GameplayFrames, DrivingAllocatesNothing) {
+    // Facing away from the start marker, so the car lands and circles clear of it.
+    GameObject* player = world().find("Player0");
+    ASSERT_NE(player, nullptr);
+    player->transform().set_rotation(Quaternion::euler({0, 180, 0}));
     click("Canvas/Controls/BringCarButton");
     run(3);
     click("Canvas/Controls/DriveButton");
