@@ -8,10 +8,8 @@
 #include "character/gravity_sphere.h"
 #include "character_framework.h"
 #include "engine/physics.h"
-#include "game_types.h"
-#include "packages/package_types.h"
+#include "game_world_fixture.h"
 #include "runtime/vector_expect.h"
-#include "runtime/world_fixture.h"
 
 namespace cm::test {
 namespace {
@@ -20,12 +18,8 @@ namespace {
 constexpr float kStep = 0.02f;
 constexpr float kFixedStep = 0.02f;
 
-class GravitySphereTest : public WorldTest {
+class GravitySphereTest : public GameWorldTest {
 protected:
-    void register_extra(Registry& r) override {
-        register_package_types(r);
-        register_game_types(r);
-    }
     // A sphere of radius 10 at the origin with the given force.
     GravitySphere& sphere(float force = 9.8f) {
         auto& s = spawn("Sphere").add_component<GravitySphere>();

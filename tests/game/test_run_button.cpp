@@ -10,21 +10,15 @@
 #include "character_framework.h"
 #include "engine/log.h"
 #include "engine/ui.h"
-#include "game_types.h"
-#include "packages/package_types.h"
-#include "runtime/world_fixture.h"
+#include "game_world_fixture.h"
 
 namespace cm::test {
 namespace {
 
-class RunButtonTest : public WorldTest {
+class RunButtonTest : public GameWorldTest {
 protected:
-    void register_extra(Registry& r) override {
-        register_package_types(r);
-        register_game_types(r);
-    }
     void SetUp() override {
-        WorldTest::SetUp();
+        GameWorldTest::SetUp();
         GameObject& stick = spawn("Joystick");
         stick.add_component<VirtualJoystick>();
         widget = &spawn("Run");
@@ -40,7 +34,7 @@ protected:
     }
     void TearDown() override {
         log.reset();
-        WorldTest::TearDown();
+        GameWorldTest::TearDown();
     }
     void stick(float vertical) { world->input().set_axis("Vertical", vertical); }
     void pointer(PointerEvent e) { ASSERT_TRUE(raise_pointer_event(*widget, e)); }
