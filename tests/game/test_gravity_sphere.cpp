@@ -160,16 +160,17 @@ TEST_F(GravitySphereTest, ChangeHandsBackEveryColliderInsideWithABodyOrNot) {
     expect_vec(far.velocity, {}, 0);
 }
 
-TEST_F(GravitySphereTest, ChangeWithoutTheListAppliesTheSameStep) {
+// The six-value form is the class-level operation `Change`, as bindings and the runner call it.
+TEST_F(GravitySphereTest, ChangeByNameAppliesTheSameStep) {
     Rigidbody& b = body({0, 2, 0});
     steps(1);
-    GravitySphere::Change(*world, {0, 0, 0}, 10, -9.8f, false, 5, 35);
-    steps(1);
-    EXPECT_NEAR(b.velocity.y, -push(9.8f, 2), 1e-6f);
-    // Registered as a class-level operation by that name, for bindings and the runner.
     const StaticOpInfo* op = world->registry().find("GravitySphere")->static_op("Change");
     ASSERT_NE(op, nullptr);
-    EXPECT_EQ(op->params.size(), 6u);
+    const std::vector<Value> args{Value::of(Vector3{}), Value::of(10.0), Value::of(-9.8),
+                                  Value::of(false),     Value::of(5.0),  Value::of(35.0)};
+    op->call(*world, args);
+    steps(1);
+    EXPECT_NEAR(b.velocity.y, -push(9.8f, 2), 1e-6f);
 }
 
 TEST_F(GravitySphereTest, StandsUpFrameworkCharactersCloserThanTheStopDistance) {
