@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/game.h"
+#include "character_framework.h"
 #include "common/allocation_count.h"
 #include "engine/ui.h"
 
@@ -69,6 +70,24 @@ TEST_F(GameplayFrames, AimingAtThePointerWithTheAssistAllocatesNothing) {
     world().input().set_axis("CameraHorizontal", 0.1f);
     run(14);
     EXPECT_EQ(allocations_over(4), 0);
+}
+
+TEST_F(GameplayFrames, RunningBesideTheGravityPlanetAllocatesNothing) {
+    GameObject* player = world().find("Player0");
+    GameObject* run_button = world().find("Canvas/Controls/RunButton");
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(run_button, nullptr);
+    // Within the planet's reach: pushed, turned and stood up each frame. The camera turns at
+    // 120 degrees a second, so the run goes round in a small circle near where it began.
+    player->transform().set_position({-40, 0, -37});
+    world().input().set_axis("Vertical", 1);
+    world().input().set_axis("CameraHorizontal", 1);
+    ASSERT_TRUE(raise_pointer_event(*run_button, PointerEvent::Enter));
+    // Past the phone prompt, and the run lock (2 s) with its pulse.
+    run(14);
+    EXPECT_EQ(allocations_over(4), 0);
+    EXPECT_LT(distance(player->transform().position(), {-40, 3, -40}), 10.0f) << "still within its reach";
+    EXPECT_TRUE(player->get_component<PlayerCharacter>()->isRunning);
 }
 
 TEST_F(GameplayFrames, DrivingAllocatesNothing) {
