@@ -1,4 +1,5 @@
 // The animation pass: state behaviours, the rig's rest pose, IK goals and the IK layers.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,6 +46,17 @@ public:
     bool reach = true;
 };
 
+// Destroys its object when its state is entered, or in its IK pass.
+class Wrecker : public StateMachineBehaviour {
+public:
+    static void describe(TypeBuilder<Wrecker>& t) { describe_state(t); }
+    void on_state_enter(Animator&, const AnimatorStateInfo&, int) override { world().destroy_immediate(game_object()); }
+    void on_animator_ik(int) override {
+        if (Recording::journal) Recording::journal->push_back("wreck");
+        world().destroy_immediate(game_object());
+    }
+};
+
 // Assets by name: the controller's numbers are its states' lengths.
 class ControllerContent : public EmptyContent {
 public:
@@ -56,6 +68,7 @@ protected:
     void register_extra(Registry& r) override {
         register_type<Watcher>(r, "Watcher");
         register_type<Reacher>(r, "Reacher");
+        register_type<Wrecker>(r, "Wrecker");
     }
     // "Hero" with a three-bone rig (hips, spine, head, the head turned 10° at rest), an animator
     // on IK layers, and behaviours for Idle and Roll; woken once all is in place, as a scene is.
@@ -217,6 +230,25 @@ TEST_F(AnimatorTest, StatesEnterUpdateAndExitAtTheNextPassAfterPlay) {
     a.play("Idle");
     world->step(0.5);
     EXPECT_EQ(states(), (Journal{"Idle.enter@0.00"})) << "a disabled behaviour hears nothing";
+}
+
+TEST_F(AnimatorTest, ABehaviourOrIKHookDestroyingTheObjectEndsItsPassAndOthersRunOn) {
+    for (const char* wrecked_in : {"Idle", "IK"}) {
+        SCOPED_TRACE(wrecked_in);
+        GameObject& o = spawn("Doomed");
+        Animator& doomed = o.add_component<Animator>();
+        doomed.ikPassLayers = {0, 1};
+        o.add_component<Wrecker>().state = std::string(wrecked_in) == "Idle" ? "Idle" : "none";
+        o.add_component<Recording>();
+        Animator& other = hero();
+        frame();
+        EXPECT_EQ(world->find("Doomed"), nullptr);
+        EXPECT_EQ(other.ik_goal(AvatarIKGoal::LeftHand).positionWeight, 0.75f) << "the next animator's pass ran";
+        Journal j = take();
+        EXPECT_EQ(std::count(j.begin(), j.end(), "Doomed.on_animator_ik"), 0);
+        EXPECT_LE(std::count(j.begin(), j.end(), "wreck"), 1);
+        world->destroy_immediate(other.game_object());
+    }
 }
 
 TEST_F(AnimatorTest, FieldsAndPlayAreRegisteredForScenesAndTheRunner) {
