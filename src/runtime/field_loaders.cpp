@@ -122,12 +122,17 @@ bool load_component_ref(const TypeDesc& t, void* p, const JsonView& j, LoadConte
     return true;
 }
 
-bool load_asset(void* p, const JsonView& j, LoadContext& ctx) {
+bool load_asset(const TypeDesc& t, void* p, const JsonView& j, LoadContext& ctx) {
     auto& a = *static_cast<AssetRef*>(p);
     if (j.is_null()) return (a = nullptr), true;
     if (!j.is_string()) return fail(ctx, "expected asset name, got " + std::string(j.kind_name()));
-    a = ctx.asset("", j.get_string());
-    return a || fail(ctx, "unknown asset '" + std::string(j.get_string()) + "'");
+    const std::string_view kind = t.asset_kind();
+    a = ctx.asset(kind, j.get_string());
+    if (!a) return fail(ctx, "unknown asset '" + std::string(j.get_string()) + "'");
+    if (kind.empty() || a->kind == kind) return true;
+    const std::string wrong = "asset '" + a->name + "' is a " + a->kind + ", expected a " + std::string(kind);
+    a = nullptr;
+    return fail(ctx, wrong);
 }
 
 bool load_template(void* p, const JsonView& j, LoadContext& ctx) {
@@ -151,7 +156,7 @@ bool load_value(const TypeDesc& t, void* p, const JsonView& j, LoadContext& ctx)
         return load_ref(j, ctx, o) && t.set(p, Value::of(o));
     }
     case K::ComponentRef: return load_component_ref(t, p, j, ctx);
-    case K::Asset: return load_asset(p, j, ctx);
+    case K::Asset: return load_asset(t, p, j, ctx);
     case K::Template: return load_template(p, j, ctx);
     case K::List: return load_list(t, p, j, ctx);
     case K::Record: return load_record(p, *t.record(), j, ctx);

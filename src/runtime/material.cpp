@@ -35,7 +35,7 @@ bool Material::is_keyword_enabled(std::string_view keyword) const {
 }
 
 void Material::describe(TypeBuilder<Material>& t) {
-    t.field("shader", &Material::shader)
+    t.asset_field("shader", &Material::shader, "shader")
         .field("color", &Material::color)
         .field("emissionColor", &Material::emissionColor)
         .field("shaderKeywords", &Material::shaderKeywords)

@@ -298,6 +298,8 @@ const Malformed kMalformed[] = {
     {"DuplicateId", R"({"objects": [{"id": "twin", "name": "A"}, {"id": "twin", "name": "B"}]})", "",
      {"scene.json", "object 'twin'", "duplicate"}},
     {"UnknownAsset", probe_scene(R"("clip": "Boom")"), "", {"scene.json", "object 'p'", "Probe.clip", "'Boom'"}},
+    {"ShaderOfAnotherKind", R"({"objects": [{"id": "m", "name": "M", "components": [{"type": "Material", "shader": "Beep"}]}]})",
+     "", {"scene.json", "object 'm'", "Material.shader", "asset 'Beep' is a clip, expected a shader"}},
     {"UnknownTemplate", probe_scene(R"("spawn": "Barrel")"), "", {"scene.json", "object 'p'", "Probe.spawn", "'Barrel'"}},
     {"BindingToUnknownOp", probe_scene(R"("onFire": [{"target": "host", "type": "Slider", "op": "Explode"}])"), "",
      {"scene.json", "object 'p'", "Probe.onFire", "'Explode'"}},

@@ -124,6 +124,17 @@ public:
         return *this;
     }
 
+    // An asset field that scenes may only point at assets of that kind.
+    template <class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& asset_field(std::string name, AssetRef C::*m, std::string kind) {
+        field(std::move(name), m);
+        auto d = std::make_shared<const KindedAssetDesc>(std::move(kind));
+        info_.fields.back().type = d.get();
+        info_.fields.back().own_type = std::move(d);
+        return *this;
+    }
+
     // A value computed from the component (get(const T&) returns V) that nothing outside sets.
     template <class V, class F> TypeBuilder& computed(std::string name, F get) {
         FieldInfo f;

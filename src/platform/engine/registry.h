@@ -103,6 +103,8 @@ public:
     virtual const RecordInfo* record() const { return nullptr; }
     // Component type a component ref or parameter points to.
     virtual std::type_index target() const { return typeid(void); }
+    // The one kind of asset an asset field takes ("shader"); empty when any will do.
+    virtual std::string_view asset_kind() const { return {}; }
 };
 
 class Registry {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "engine/assets.h"
 #include "engine/binding.h"
@@ -185,6 +186,16 @@ template <> struct Desc<AssetRef> : TypeDesc {
         return a ? Value::of(a->name) : Value::none();
     }
     bool set(void*, const Value&) const override { return false; }
+};
+
+// An asset field that takes one kind of asset only.
+struct KindedAssetDesc : Desc<AssetRef> {
+    explicit KindedAssetDesc(std::string kind) : kind_(std::move(kind)) {}
+    std::string name() const override { return kind_ + " asset"; }
+    std::string_view asset_kind() const override { return kind_; }
+
+private:
+    std::string kind_;
 };
 
 template <> struct Desc<TemplateRef> : TypeDesc {
