@@ -160,6 +160,22 @@ const StatusCase kStatusCases[] = {
     {"CallOnARefThatIsNotThere",
      "load-scene 2\nframes 1\ncall Player9.Animator.Play Roll\nstore-int Key 1\nexpect-int Key 1\n", 1,
      "line 3: call failed", 1},
+    {"PointerReachesAHandlerWithoutATrigger",
+     "store-int Baloon 1\nstatic LevelSelection.levelno 0\nload-scene 2\nframes 2\naxis Vertical 0.6\n"
+     "pointer enter Canvas/Controls/RunButton\n"
+     "expect-field Canvas/Controls/RunButton.VirtualButton.isPressed true\n",
+     0, "", 1},
+    {"PointerOnAHiddenHandlerIsIgnored",
+     "store-int Baloon 1\nstatic LevelSelection.levelno 0\nload-scene 2\nframes 2\n"
+     "set-active Canvas/Controls/RunButton false\npointer enter Canvas/Controls/RunButton\n"
+     "expect-log \"pointer Canvas/Controls/RunButton: hidden\"\n",
+     0, "", 1},
+    {"PointerOnADisabledHandlerIsIgnored",
+     "store-int Baloon 1\nstatic LevelSelection.levelno 0\nload-scene 2\nframes 2\naxis Vertical 0.6\n"
+     "set-field Canvas/Controls/RunButton.RunButton.enabled false\npointer enter Canvas/Controls/RunButton\n"
+     "expect-log \"pointer Canvas/Controls/RunButton: disabled\"\n"
+     "expect-field Canvas/Controls/RunButton.VirtualButton.isPressed false\n",
+     0, "", 2},
     {"PointerNeedsAHandlerOrATrigger", "frames 1\npointer down Canvas\nstore-int Key 1\nexpect-int Key 1\n", 1,
      "line 2: pointer failed: no EventTrigger at Canvas", 1},
 };
