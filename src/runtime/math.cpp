@@ -107,6 +107,12 @@ Quaternion Quaternion::from_to_rotation(Vector3 from, Vector3 to) {
     return Quaternion{c.x, c.y, c.z, 1.0f + d}.normalized();
 }
 
+float lerp_angle(float a, float b, float t) {
+    float d = std::clamp((b - a) - std::floor((b - a) / 360) * 360, 0.0f, 360.0f);
+    if (d > 180) d -= 360;
+    return a + d * clamp01(t);
+}
+
 Quaternion nlerp(Quaternion a, Quaternion b, float t) {
     t = clamp01(t);
     // q and -q are the same rotation: blend towards the nearer of the two.

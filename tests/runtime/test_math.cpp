@@ -27,6 +27,25 @@ TEST(Math, LerpLimitsItsFactorAndEasingIsRateTimesFrameTime) {
     EXPECT_FLOAT_EQ(lerp(0, 1, eased(10, 0.5f)), 1);
 }
 
+TEST(Math, AngleLerpGoesTheShorterWayAndIsNotWrapped) {
+    struct Case {
+        float a, b, t;
+        float want;
+    };
+    for (Case c : {Case{10, 350, 0.5f, 0},
+                   {350, 10, 1, 370},
+                   {0, 180, 1, 180},
+                   {0, 190, 1, -170},
+                   {-30, 20, 1, 20},
+                   {720, 10, 0.5f, 725},
+                   {0, 90, 2, 90},
+                   {0, 90, -1, 0},
+                   {45, 45, 1, 45}}) {
+        SCOPED_TRACE(testing::Message() << c.a << " -> " << c.b << " by " << c.t);
+        EXPECT_FLOAT_EQ(lerp_angle(c.a, c.b, c.t), c.want);
+    }
+}
+
 TEST(Math, NormalisingAndEqualityStopAtTheirThresholds) {
     struct Case {
         const char* what;

@@ -2,19 +2,12 @@
 #include "character/camera_aim_assistent.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "common/checked.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
 
 namespace cm {
-
-float angle_ease(float a, float b, float k) {
-    float d = std::clamp((b - a) - std::floor((b - a) / 360) * 360, 0.0f, 360.0f);
-    if (d > 180) d -= 360;
-    return a + d * k;
-}
 
 void CameraAimAssistent::TargetTagOffset::describe_record(RecordInfo& r) {
     r.name = "TargetTagOffset";
@@ -70,8 +63,8 @@ void CameraAimAssistent::steer_toward(Vector3 aim_point) {
     const Vector3 direction = (aim_point - controller.camera->transform().position()).normalized();
     const Vector3 angles = Quaternion::look_rotation(direction).euler_angles();
     const float k = clamp01(AssistentForce * world().delta_time());
-    controller.targetYaw = angle_ease(controller.targetYaw, angles.y, k);
-    controller.targetPitch = angle_ease(controller.targetPitch, angles.x, k);
+    controller.targetYaw = lerp_angle(controller.targetYaw, angles.y, k);
+    controller.targetPitch = lerp_angle(controller.targetPitch, angles.x, k);
 }
 
 }  // namespace cm

@@ -47,7 +47,4 @@ private:
     Ref<GameObject> ObjectInCameraCenter;
 };
 
-// Eases angle a toward b by k of the shorter way round, in degrees; the result is not wrapped.
-float angle_ease(float a, float b, float k);
-
 }  // namespace cm

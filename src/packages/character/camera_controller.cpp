@@ -10,13 +10,6 @@
 namespace cm {
 namespace {
 
-// a eased toward b by k along the shorter way round the circle; not wrapped into 0..360.
-float angle_ease(float a, float b, float k) {
-    float d = std::clamp((b - a) - std::floor((b - a) / 360) * 360, 0.0f, 360.0f);
-    if (d > 180) d -= 360;
-    return a + d * k;
-}
-
 bool follows(const PlayerCharacter* c) { return c && c->playerControlled && c->is_active_and_enabled(); }
 
 }  // namespace
@@ -39,8 +32,8 @@ void CameraController::steer(float dt) {
     targetPitch -= in.axis(input_names::kCameraVertical) * rotationSpeed * dt;
     targetPitch = std::clamp(targetPitch, minPitch, maxPitch);
     float k = std::min(steerRate * dt, 1.0f);
-    yaw = angle_ease(yaw, targetYaw, k);
-    pitch = angle_ease(pitch, targetPitch, k);
+    yaw = lerp_angle(yaw, targetYaw, k);
+    pitch = lerp_angle(pitch, targetPitch, k);
 }
 
 // The target while it shows; otherwise the first shown character the player controls (the game

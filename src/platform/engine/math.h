@@ -54,6 +54,9 @@ constexpr float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t
 constexpr Vector3 lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * clamp01(t); }
 // Frame-rate easing: the lerp factor of a rate per second over one frame.
 constexpr float eased(float rate, float frame_time) { return rate * frame_time; }
+// Degrees: a toward b by t (limited to 0..1) of the shorter way round the circle, half a turn
+// going up; the result is not wrapped into 0..360.
+float lerp_angle(float a, float b, float t);
 
 // Unit quaternion.
 struct Quaternion {
