@@ -58,8 +58,8 @@ void BM_GameplayFrameDriving(benchmark::State& state) {
     std::string error;
     if (!start_level(game, error)) return state.SkipWithError(error.c_str());
     World& world = game.world();
-    // Facing away from the start marker, so the car lands and circles clear of it.
-    if (GameObject* player = world.find("Player0")) player->transform().set_rotation(Quaternion::euler({0, 180, 0}));
+    // On open ground far from every marker, prop and planet, so the car circles clear of them.
+    if (GameObject* player = world.find("Player0")) player->transform().set_position({150, 0, -300});
     if (!click(world, "Canvas/Controls/BringCarButton")) return state.SkipWithError("no bring-car button");
     for (int i = 0; i < 3 * 60; ++i) world.step(kFrame);
     if (!click(world, "Canvas/Controls/DriveButton")) return state.SkipWithError("no drive button");

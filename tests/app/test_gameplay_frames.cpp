@@ -91,10 +91,11 @@ TEST_F(GameplayFrames, RunningBesideTheGravityPlanetAllocatesNothing) {
 }
 
 TEST_F(GameplayFrames, DrivingAllocatesNothing) {
-    // Facing away from the start marker, so the car lands and circles clear of it.
+    // On open ground far from every marker, prop and planet, so the car circles clear of them
+    // and no scripted event runs in the measured frames.
     GameObject* player = world().find("Player0");
     ASSERT_NE(player, nullptr);
-    player->transform().set_rotation(Quaternion::euler({0, 180, 0}));
+    player->transform().set_position({150, 0, -300});
     click("Canvas/Controls/BringCarButton");
     run(3);
     click("Canvas/Controls/DriveButton");
@@ -102,6 +103,10 @@ TEST_F(GameplayFrames, DrivingAllocatesNothing) {
     world().input().set_axis("Horizontal", 0.4f);
     run(10);
     EXPECT_EQ(allocations_over(4), 0);
+    GameObject* car = world().find("Cars/Car0");
+    ASSERT_NE(car, nullptr);
+    EXPECT_GT(car->get_component<CarController>()->speed(), 10) << "the measured frames drove the car";
+    EXPECT_LT(distance(car->transform().position(), {150, 0, -290}), 30.0f) << "it stayed on the open ground";
 }
 
 }  // namespace
