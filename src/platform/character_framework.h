@@ -43,6 +43,8 @@ public:
     float current_health() const { return currentHealth; }
     void set_current_health(float value);
     void take_damage(float amount);
+    // Up to maxHealth; nothing once dead.
+    void heal(float amount);
     bool dead() const { return dead_; }
 
     float currentHealth = 100;

@@ -215,6 +215,17 @@ public:
 // The shader asset of that name; null when there is none.
 AssetRef find_shader(const World& world, std::string_view name);
 
+enum class PrimitiveMesh { Box = 0, Sphere = 1, Capsule = 2, Cylinder = 3, Plane = 4 };
+template <> struct EnumRange<PrimitiveMesh> : EnumUpTo<PrimitiveMesh::Plane> {};
+
+// Draws a primitive mesh at its object's transform with its materials (the renderer reads it).
+class MeshRenderer : public Component {
+public:
+    static void describe(TypeBuilder<MeshRenderer>&);
+    PrimitiveMesh mesh = PrimitiveMesh::Box;
+    List<Ref<Material>> materials;
+};
+
 // The scene's render settings: its sky material. One per scene (the object "RenderSettings").
 class RenderSettings : public Component {
 public:
