@@ -2,6 +2,7 @@
 #include "app/describe.h"
 
 #include <string>
+#include <vector>
 
 namespace cm {
 namespace {
@@ -22,16 +23,49 @@ void describe_one(const TypeInfo& t, std::FILE* out) {
         std::fprintf(out, "  static op %s(%s)\n", o.name.c_str(), param_list(o.params).c_str());
 }
 
+void describe_record(const RecordInfo& r, std::FILE* out) {
+    std::fprintf(out, "%s (record)\n", r.name.c_str());
+    for (const FieldInfo& f : r.fields) std::fprintf(out, "  field %s: %s\n", f.name.c_str(), f.type->name().c_str());
+}
+
+// The record a field holds, directly or as a list's elements, once each in registry order.
+void note_record(const TypeDesc* type, std::vector<const RecordInfo*>& out) {
+    for (; type; type = type->element()) {
+        const RecordInfo* r = type->record();
+        if (!r) continue;
+        for (const RecordInfo* seen : out)
+            if (seen == r) return;
+        out.push_back(r);
+        for (const FieldInfo& f : r->fields) note_record(f.type, out);
+        return;
+    }
+}
+
+std::vector<const RecordInfo*> records_of(const Registry& registry) {
+    std::vector<const RecordInfo*> records;
+    for (auto& t : registry.types())
+        for (const FieldInfo& f : t->fields) note_record(f.type, records);
+    return records;
+}
+
 }  // namespace
 
 bool describe_types(const Registry& registry, std::string_view type, std::FILE* out) {
+    const std::vector<const RecordInfo*> records = records_of(registry);
     if (!type.empty()) {
-        const TypeInfo* t = registry.find(type);
-        if (!t) return false;
-        describe_one(*t, out);
-        return true;
+        if (const TypeInfo* t = registry.find(type)) {
+            describe_one(*t, out);
+            return true;
+        }
+        for (const RecordInfo* r : records)
+            if (r->name == type) {
+                describe_record(*r, out);
+                return true;
+            }
+        return false;
     }
     for (auto& t : registry.types()) describe_one(*t, out);
+    for (const RecordInfo* r : records) describe_record(*r, out);
     return true;
 }
 
