@@ -2,6 +2,7 @@
 #include "packages/package_types.h"
 
 #include "ads_sdk.h"
+#include "character_combat.h"
 #include "character_framework.h"
 #include "engine/reflect.h"
 #include "minimap.h"
@@ -16,6 +17,12 @@ namespace cm {
 void register_package_types(Registry& r) {
     register_type<Health>(r, "Health");
     register_type<Item>(r, "Item");
+    register_type<BodyPart>(r, "BodyPart");
+    register_type<Weapon>(r, "Weapon");
+    register_type<Bullet>(r, "Bullet");
+    register_type<Inventory>(r, "Inventory");
+    register_type<CharacterGameManager>(r, "CharacterGameManager");
+    register_type<SlowMotion>(r, "SlowMotion");
     register_type<PlayerCharacter>(r, "PlayerCharacter");
     register_type<CameraController>(r, "CameraController");
     register_type<Vehicle>(r, "Vehicle");

@@ -2,6 +2,7 @@
 // character_combat.h: the character framework's combat pieces: body parts, weapons, bullets, the
 // inventory, the current player and slow motion.
 #include <string>
+#include <vector>
 
 #include "character_framework.h"
 
@@ -38,6 +39,13 @@ public:
     Ref<GameObject> muzzle;     // where bullets leave; the weapon's own object without one
     // The class-level operation a hit is reported to (hit tag, owner tag, point, damage), by name.
     std::string hitReport = "HitMarkerEffect.HitCheck";
+
+private:
+    bool ready_to_shoot();
+    void shoot();
+    void strike();
+
+    double next_shot_time_ = 0;  // scaled game time of the earliest next shot
 };
 
 // A shot in flight, tagged "Bullet": it moves each physics step, and the first collider on its
@@ -53,6 +61,10 @@ public:
     std::string ownerTag;  // the tag of the character that fired it
     std::string hitReport;
     LayerMask hitMask = 0xffffffffu;
+    Ref<GameObject> owner;  // the character that fired it: its own colliders are passed through
+
+private:
+    bool arrived_ = false;  // at the hit point, waiting one step for the contact to be seen
 };
 
 // A character's inventory: what it offers to pick up and the vehicle in the character's area,
@@ -68,6 +80,9 @@ public:
     float vehicleRange = 4;
     Ref<Item> itemToPickUp;     // the nearest free item within pickUpRange
     Ref<Vehicle> vehicleInArea; // the nearest vehicle within vehicleRange
+
+private:
+    std::vector<const Item*> held_;  // this frame's items in any character's hands
 };
 
 // The framework's game manager: which character is the current player.
@@ -91,6 +106,9 @@ public:
     bool isActive = false;
     float factor = 1;
     float timeLeft = 0;  // real seconds
+
+private:
+    Sequence run();
 };
 
 }  // namespace cm

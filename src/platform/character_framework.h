@@ -121,6 +121,8 @@ public:
     void spine_inclination(Vector3 axis, float angle, float weight);
     // Turns the character so that its up is `up` (a unit vector), keeping its heading.
     void set_up_direction(Vector3 up);
+    // Fires the weapons in hand once (right, then left) when an item is equipped, on foot.
+    void fire();
 
     bool playerControlled = true;  // moved by the input; otherwise by other code
     float walkSpeed = 2;           // units per second
@@ -154,6 +156,7 @@ public:
 
 private:
     void count_fire_mode(float dt);
+    void enter_fire_mode();
     Vector3 stick() const;
     void move(float dt);
     Vector3 aim_direction() const;

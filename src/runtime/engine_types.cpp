@@ -249,6 +249,7 @@ void register_engine_types(Registry& r) {
     register_type<Light>(r, "Light");
     register_type<ParticleSystem>(r, "ParticleSystem");
     register_type<Material>(r, "Material");
+    register_type<MeshRenderer>(r, "MeshRenderer");
     register_type<RenderSettings>(r, "RenderSettings");
     register_type<NavMeshAgent>(r, "NavMeshAgent");
 }

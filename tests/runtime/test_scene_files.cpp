@@ -11,6 +11,7 @@
 
 #include "engine/fault.h"
 #include "engine/reflect.h"
+#include "engine/scene_components.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "runtime/engine_types.h"
@@ -191,6 +192,20 @@ TEST_F(SceneFilesTest, WellFormedFileLoadsEveryFieldKind) {
     EXPECT_FALSE(plain->active_self());
 }
 
+TEST_F(SceneFilesTest, MeshRendererLoadsItsPrimitiveAndMaterials) {
+    content(R"({"objects": [
+        {"id": "red", "name": "Red", "components": [{"type": "Material", "color": [1, 0, 0, 1]}]},
+        {"id": "glow", "name": "Glow", "components": [{"type": "Material"}]},
+        {"id": "p", "name": "P", "components": [{"type": "MeshRenderer", "mesh": 1, "materials": ["red", "glow"]}]}]})");
+    play();
+    auto* r = world->find("P")->get_component<MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->mesh, PrimitiveMesh::Sphere);
+    ASSERT_EQ(r->materials.size(), 2);
+    EXPECT_EQ(r->materials[0].get(), world->find("Red")->get_component<Material>());
+    EXPECT_EQ(r->materials[1].get(), world->find("Glow")->get_component<Material>());
+}
+
 TEST_F(SceneFilesTest, ListElementFaultsNameTheirIndex) {
     content(probe_scene(R"("waypoints": ["host", null], "weights": [0.5, 1.5])"));
     Probe* p = play();
@@ -300,6 +315,12 @@ const Malformed kMalformed[] = {
     {"UnknownAsset", probe_scene(R"("clip": "Boom")"), "", {"scene.json", "object 'p'", "Probe.clip", "'Boom'"}},
     {"ShaderOfAnotherKind", R"({"objects": [{"id": "m", "name": "M", "components": [{"type": "Material", "shader": "Beep"}]}]})",
      "", {"scene.json", "object 'm'", "Material.shader", "asset 'Beep' is a clip, expected a shader"}},
+    {"MeshBeyondThePrimitives",
+     R"({"objects": [{"id": "m", "name": "M", "components": [{"type": "MeshRenderer", "mesh": 5}]}]})", "",
+     {"scene.json", "object 'm'", "MeshRenderer.mesh", "0..4"}},
+    {"MeshMaterialOnAnObjectWithout",
+     R"({"objects": [{"id": "m", "name": "M", "components": [{"type": "MeshRenderer", "materials": ["m"]}]}]})", "",
+     {"scene.json", "object 'm'", "MeshRenderer.materials[0]", "'m'"}},
     {"UnknownTemplate", probe_scene(R"("spawn": "Barrel")"), "", {"scene.json", "object 'p'", "Probe.spawn", "'Barrel'"}},
     {"BindingToUnknownOp", probe_scene(R"("onFire": [{"target": "host", "type": "Slider", "op": "Explode"}])"), "",
      {"scene.json", "object 'p'", "Probe.onFire", "'Explode'"}},

@@ -1,4 +1,6 @@
 // health.cpp: the character framework's health component.
+#include <algorithm>
+
 #include "character_framework.h"
 
 #include "engine/reflect.h"
@@ -21,11 +23,16 @@ void Health::take_damage(float amount) {
     if (amount > 0 && !dead_) set_current_health(currentHealth - amount);
 }
 
+void Health::heal(float amount) {
+    if (amount > 0 && !dead_) set_current_health(std::min(currentHealth + amount, maxHealth));
+}
+
 void Health::describe(TypeBuilder<Health>& t) {
     t.field("currentHealth", &Health::currentHealth)
         .field("maxHealth", &Health::maxHealth)
         .field("onDeath", &Health::onDeath)
-        .op("TakeDamage", &Health::take_damage);
+        .op("TakeDamage", &Health::take_damage)
+        .op("Heal", &Health::heal);
 }
 
 }  // namespace cm

@@ -1,6 +1,7 @@
 // player_character.cpp: the framework's character: input movement, fire mode, up direction, spine.
 #include <algorithm>
 
+#include "character_combat.h"
 #include "character_framework.h"
 #include "engine/app.h"
 #include "engine/reflect.h"
@@ -33,12 +34,24 @@ void PlayerCharacter::update() {
     float dt = world().delta_time();
     count_fire_mode(dt);
     if (world().input().button(input_names::kFire)) {
-        firingMode = true;
-        firingModeIK = true;
-        fireModeTimer = 0;
+        enter_fire_mode();
+        if (playerControlled) fire();
     }
     move(dt);
     drive_animator();
+}
+
+void PlayerCharacter::enter_fire_mode() {
+    firingMode = true;
+    firingModeIK = true;
+    fireModeTimer = 0;
+}
+
+void PlayerCharacter::fire() {
+    if (!isItemEquipped || isDriving) return;
+    enter_fire_mode();
+    for (Item* held : {rightHandItem.get(), leftHandItem.get()})
+        if (auto* weapon = dynamic_cast<Weapon*>(held)) weapon->fire();
 }
 
 void PlayerCharacter::count_fire_mode(float dt) {
@@ -164,7 +177,8 @@ void PlayerCharacter::describe(TypeBuilder<PlayerCharacter>& t) {
         .field("isItemEquipped", &P::isItemEquipped)
         .field("cameraController", &P::cameraController)
         .field("joystick", &P::joystick)
-        .field("animatorParameters", &P::animatorParameters);
+        .field("animatorParameters", &P::animatorParameters)
+        .op("Fire", &P::fire);
 }
 
 }  // namespace cm

@@ -1,0 +1,78 @@
+// inventory.cpp: the item a character may pick up, the vehicle near it, and the pick-up.
+#include <algorithm>
+
+#include "character_combat.h"
+#include "engine/reflect.h"
+#include "engine/world.h"
+
+namespace cm {
+namespace {
+
+// The nearest of the candidates within range of `at`; null when none is.
+template <class T> struct Nearest {
+    Vector3 at;
+    float best;
+    T* found = nullptr;
+    void offer(T& candidate) {
+        float d = (candidate.transform().position() - at).magnitude();
+        if (d > best) return;
+        best = d;
+        found = &candidate;
+    }
+};
+
+}  // namespace
+
+void Inventory::update() {
+    held_.clear();
+    const Vector3 at = transform().position();
+    Nearest<Item> item{at, pickUpRange};
+    Nearest<Vehicle> vehicle{at, vehicleRange};
+    for (GameObject* o : world().objects()) {
+        if (o->destroy_pending() || !o->active_in_hierarchy()) continue;
+        for (const ComponentPtr& c : o->components()) {
+            if (auto* character = dynamic_cast<PlayerCharacter*>(c.get())) {
+                held_.push_back(character->rightHandItem.get());
+                held_.push_back(character->leftHandItem.get());
+            } else if (auto* v = dynamic_cast<Vehicle*>(c.get())) {
+                vehicle.offer(*v);
+            }
+        }
+    }
+    // Held items are known only once every character is seen.
+    for (GameObject* o : world().objects()) {
+        if (o->destroy_pending() || !o->active_in_hierarchy()) continue;
+        Item* candidate = o->get_component<Item>();
+        if (candidate && std::find(held_.begin(), held_.end(), candidate) == held_.end()) item.offer(*candidate);
+    }
+    itemToPickUp = item.found;
+    vehicleInArea = vehicle.found;
+}
+
+void Inventory::PickUp() {
+    Item* item = itemToPickUp.get();
+    PlayerCharacter* character = game_object().get_component_in_parent<PlayerCharacter>();
+    if (!item || !character) return;
+    if (Item* old = character->rightHandItem.get()) {
+        old->transform().set_parent(nullptr);
+        old->transform().set_position(character->transform().position());
+    }
+    GameObject* pivot = character->itemPivot.get();
+    Transform& hand = pivot ? pivot->transform() : character->transform();
+    item->transform().set_parent(&hand, false);
+    item->transform().set_local_position({});
+    item->transform().set_local_rotation(Quaternion::identity());
+    character->rightHandItem = item;
+    character->isItemEquipped = true;
+    itemToPickUp = nullptr;
+}
+
+void Inventory::describe(TypeBuilder<Inventory>& t) {
+    t.field("pickUpRange", &Inventory::pickUpRange)
+        .field("vehicleRange", &Inventory::vehicleRange)
+        .field("itemToPickUp", &Inventory::itemToPickUp)
+        .field("vehicleInArea", &Inventory::vehicleInArea)
+        .op("PickUp", &Inventory::PickUp);
+}
+
+}  // namespace cm
