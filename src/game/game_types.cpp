@@ -14,6 +14,9 @@
 #include "character/gravity_sphere.h"
 #include "character/procedural_driving_animation.h"
 #include "character/run_button.h"
+#include "combat/ammo_box.h"
+#include "combat/damageable_body.h"
+#include "combat/destructible_object.h"
 #include "engine/reflect.h"
 #include "flow/bike.h"
 #include "flow/game_controller.h"
@@ -67,6 +70,9 @@ void register_game_types(Registry& r) {
     register_type<CameraAimAssistent>(r, "CameraAimAssistent");
     register_type<GravitySphere>(r, "GravitySphere");
     register_type<RunButton>(r, "RunButton");
+    register_type<DamageableBody>(r, "DamageableBody");
+    register_type<DestructibleObject>(r, "DestructibleObject");
+    register_type<AmmoBox>(r, "AmmoBox");
 }
 
 }  // namespace cm

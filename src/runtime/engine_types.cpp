@@ -180,6 +180,7 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
         .field("velocity", &Rigidbody::velocity)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("useGravity", &Rigidbody::useGravity)
+        .field("collisionDetectionMode", &Rigidbody::collisionDetectionMode)
         .op("AddForce", &Rigidbody::add_force);
 }
 

@@ -5,12 +5,18 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/range.h"
 
 namespace cm {
 
 template <class T> class TypeBuilder;
 class PhysicsScene;
 struct EngineAccess;
+
+// How a body asks to be checked for contacts between steps. The simulation steps every body the
+// same way, so it is a setting scenes and components keep, not one it reads.
+enum class CollisionDetectionMode { Discrete, Continuous, ContinuousDynamic, ContinuousSpeculative };
+template <> struct EnumRange<CollisionDetectionMode> : EnumUpTo<CollisionDetectionMode::ContinuousSpeculative> {};
 
 // Moves its object (and the colliders on it and below it) each fixed step, unless kinematic.
 class Rigidbody : public Component {
@@ -29,6 +35,7 @@ public:
     Vector3 velocity{};
     bool isKinematic = false;  // moved only by code, never by the simulation
     bool useGravity = true;
+    CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;
 
 private:
     friend struct EngineAccess;
