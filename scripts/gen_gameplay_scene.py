@@ -253,15 +253,17 @@ RIG = [
 ]
 
 
-def humanoid_rig(i):
+def humanoid_rig(i, prefix="Player", bone_extra=None):
+    """The rig's bone objects, ids prefix + i + bone; bone_extra(name) adds to each bone's object."""
     def bone(name, position):
-        return obj(f"Player{i}{name}", name, position=position,
-                   children=[bone(n, p) for n, parent, p in RIG if parent == name])
+        return obj(f"{prefix}{i}{name}", name, position=position,
+                   children=[bone(n, p) for n, parent, p in RIG if parent == name],
+                   **(bone_extra(name) if bone_extra else {}))
     return bone("Hips", RIG[0][2])
 
 
-def rig_bones(i):
-    return [f"Player{i}{name}" for name, _, _ in RIG]
+def rig_bones(i, prefix="Player"):
+    return [f"{prefix}{i}{name}" for name, _, _ in RIG]
 
 
 # The players' own capsules are on this layer, which the crosshair ray passes through: the camera
@@ -334,8 +336,51 @@ def aim_targets():
     spots = [[-6, 0, 12], [-8, 0, 18], [0.3, 0, 24]]
     return obj("AimTargets", children=[
         obj(f"Thug{i}", tag="Enemy", layer=ENEMY_LAYER, position=p,
-            components=[{"type": "CapsuleCollider", "center": [0, 1, 0]}])
+            components=[{"type": "CapsuleCollider", "center": [0, 1, 0]}] + thug_body(i),
+            children=[humanoid_rig(i, "Thug", thug_hit_zone)])
         for i, p in enumerate(spots)])
+
+
+# Hit zones: a sphere on each bone of a thug's rig, on the body-part layer, sized to the bone.
+BODY_PART_LAYER = 15
+HIT_ZONE_RADIUS = {"Hips": 0.15, "Spine": 0.15, "Chest": 0.18, "Neck": 0.05, "Head": 0.12,
+                   "UpperLeg": 0.09, "LowerLeg": 0.07, "Foot": 0.06, "UpperArm": 0.06, "LowerArm": 0.05, "Hand": 0.05}
+
+
+def thug_hit_zone(bone):
+    radius = HIT_ZONE_RADIUS[bone.removeprefix("Left").removeprefix("Right")]
+    return {"layer": BODY_PART_LAYER, "components": [{"type": "SphereCollider", "radius": radius}]}
+
+
+def thug_body(i):
+    """A thug's rig, health and damageable body: at 0 health the thug is hidden."""
+    return [{"type": "Animator", "controller": "Humanoid", "humanBones": rig_bones(i, "Thug")},
+            {"type": "Health", "currentHealth": 100, "maxHealth": 100,
+             "onDeath": [{"target": f"Thug{i}", "op": "SetActive", "arg": False}]},
+            {"type": "DamageableBody"}]
+
+
+def breakable_props():
+    """Props off level 0's road beyond its start marker that a shot or a hard knock breaks."""
+    crate = {"type": "DestructibleObject", "FracturedObject": "CrateFractured", "DestructionFX": "PropDust",
+             "TimeToFracture": 0.1, "TimeToDestroy": 5}
+    barrel = {"type": "DestructibleObject", "FracturedObject": "BarrelFractured", "DestructionFX": "PropDust",
+              "TimeToFracture": 0.05, "TimeToDestroy": 5, "DoSlowmotionWhenDestroy": True}
+    return obj("Props", children=[
+        obj("Crate", position=[-3, 0, 14], components=[
+            {"type": "BoxCollider", "center": [0, 0.5, 0], "size": [1, 1, 1]}, crate]),
+        obj("Barrel", position=[-2, 0, 17], components=[
+            {"type": "CapsuleCollider", "center": [0, 0.6, 0], "radius": 0.35, "height": 1.2}, barrel]),
+    ])
+
+
+def ammo_boxes():
+    """Two pickups either side of the road just ahead of level 0's start: any gun, and the pistol."""
+    def box(name, x, weapon):
+        return obj(name, position=[x, 0, 4], components=[
+            {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.5, 0], "size": [1, 1, 1]},
+            {"type": "AmmoBox", "WeaponName": weapon, "Effect": "AmmoPickupSparkle"}])
+    return obj("AmmoBoxes", children=[box("AnyWeapon", 2, "AnyWeapon"), box("PistolAmmo", -2, "Pistol")])
 
 
 def world_objects():
@@ -401,6 +446,8 @@ def world_objects():
             + [obj(f"BaloonMan{i}", active=False) for i in range(CHARACTERS)]),
         obj("Enemies", children=enemies),
         aim_targets(),
+        breakable_props(),
+        ammo_boxes(),
         group("Tutorial", "Hand", 3),
         obj("LevelComplete", children=[obj(f"ComObj{i}", active=i == 4) for i in range(5)]),
         obj("Level2Actors", children=level2),

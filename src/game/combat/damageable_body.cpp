@@ -90,7 +90,7 @@ std::vector<BodyPart*> DamageableBody::DistributeDamageableComponentsInTheBody(A
     active_components_in_children(hips->game_object(), colliders);
     for (Collider* c : colliders) {
         GameObject& o = c->game_object();
-        if (!c->is_active_and_enabled() || o.layer() != kBodyPartLayer) continue;
+        if (!c->enabled() || o.layer() != kBodyPartLayer) continue;
         parts.push_back(&part_on(o));
         make_kinematic(o);
     }
