@@ -29,6 +29,12 @@
 #include "frontend/main_menu.h"
 #include "frontend/profile_creator.h"
 #include "frontend/setting.h"
+#include "hud/glow_blink.h"
+#include "hud/hit_marker_effect.h"
+#include "hud/ui_element_to_world_position.h"
+#include "hud/ui_healh_bar.h"
+#include "hud/ui_interact_messages.h"
+#include "hud/ui_item_information.h"
 
 namespace cm {
 
@@ -73,6 +79,12 @@ void register_game_types(Registry& r) {
     register_type<DamageableBody>(r, "DamageableBody");
     register_type<DestructibleObject>(r, "DestructibleObject");
     register_type<AmmoBox>(r, "AmmoBox");
+    register_type<UIElementToWorldPosition>(r, "UIElementToWorldPosition");
+    register_type<UIHealhBar>(r, "UIHealhBar");
+    register_type<HitMarkerEffect>(r, "HitMarkerEffect");
+    register_type<GlowBlink>(r, "GlowBlink");
+    register_type<UIInteractMessages>(r, "UIInteractMessages");
+    register_type<UIItemInformation>(r, "UIItemInformation");
 }
 
 }  // namespace cm

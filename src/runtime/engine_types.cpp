@@ -104,9 +104,20 @@ void AudioSource::play() {
     started_at_ = world().time();
 }
 
-void AudioSource::stop() { playing_ = false; }
+void AudioSource::play_one_shot(AssetRef shot) {
+    if (!shot) return;
+    one_shot_ = shot;
+    one_shot_playing_ = true;
+    one_shot_at_ = world().time();
+}
+
+void AudioSource::stop() {
+    playing_ = false;
+    one_shot_playing_ = false;
+}
 
 bool AudioSource::is_playing() const {
+    if (one_shot_playing_ && world().time() - one_shot_at_ < one_shot_->number("length", 0)) return true;
     if (!playing_) return false;
     if (loop || !clip) return true;
     double length = clip->number("length", 0);
@@ -169,6 +180,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .property("isPlaying", &AudioSource::is_playing, &AudioSource::set_playing)
+        .readonly("oneShotClip", &AudioSource::one_shot_clip)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop);
 }
