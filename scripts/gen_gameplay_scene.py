@@ -84,7 +84,7 @@ def panels():
 
 def canvas():
     fade = [{"type": "Image", "color": [1, 1, 1, 1]}]
-    return obj("Canvas", layer=5, components=[{"type": "Canvas"}], children=[
+    return obj("Canvas", layer=5, position=SCREEN_CENTRE, components=[{"type": "Canvas"}, rect(*SCREEN)], children=[
         obj("Controls", active=False, children=[
             obj("Joystick", components=fade + [{"type": "VirtualJoystick"}]),
             obj("FireButton", components=fade),
@@ -93,7 +93,7 @@ def canvas():
             obj("DriveButton", components=button(
                 {"target": "GameController", "type": "GameController", "op": "ActivateDrev"}, call("B"))),
             obj("BringCarButton", components=button(call("Controltocar"))),
-        ]),
+        ] + on_foot_hud()),
         obj("TopBar", active=False, children=[
             text("Levelno", "Level 1"),
             text("BulletText", "30 / 120"),
@@ -121,7 +121,61 @@ def canvas():
             {"target": f"EnterZone{i}", "type": "VehicleData", "op": "EnterCarButtonFunction"}))
             for i in range(CARS)]),
         obj("LoadingPanel", active=False, children=[text("LoadingText", "Loading...")]),
-    ] + panels())
+    ] + hud_overlay() + panels())
+
+
+# The canvas is a screen-space overlay for a 1280x720 screen: an element's world position is its
+# screen point in pixels, its local position is relative to its parent's centre.
+SCREEN = (1280, 720)
+SCREEN_CENTRE = [SCREEN[0] / 2, SCREEN[1] / 2, 0]
+
+
+def rect(width, height):
+    return {"type": "RectTransform", "width": width, "height": height}
+
+
+def widget(oid, components, at=(0, 0), size=(100, 30), active=True, children=None):
+    return obj(oid, active=active, position=[at[0], at[1], 0], components=[rect(*size)] + components,
+               children=children)
+
+
+def on_foot_hud():
+    """The player's health bar and the held-item panel, shown with the on-foot controls."""
+    health_bar = widget("HealthBar", [{"type": "UIHealhBar", "IsPlayerHealthBar": True,
+                                       "HealthBarImage": "HealthFill", "HealthPointsText": "HealthNumbers"}],
+                        at=(-440, 300), size=(300, 24), children=[
+        widget("HealthFill", [{"type": "Image", "color": [0, 1, 0, 1]}], size=(300, 24)),
+        widget("HealthNumbers", [{"type": "Text", "text": ""}], size=(300, 24)),
+    ])
+    item_panel = widget("ItemPanel", [{"type": "UIItemInformation", "EmptySprite": "HandIcon", "Icon": "ItemIcon",
+                                       "ItemName": "ItemName", "ItemQuantity": "ItemQuantity",
+                                       "BulletLabel": "BulletLabel", "BulletQuantity": "BulletQuantity",
+                                       "ItemHealth": "ItemHealth"}], at=(480, 280), size=(240, 120), children=[
+        widget("ItemIcon", [{"type": "Image", "sprite": "HandIcon"}], at=(-80, 10), size=(64, 64)),
+        widget("ItemName", [{"type": "Text", "text": "Hand"}], at=(30, 30)),
+        widget("ItemQuantity", [{"type": "Text", "text": ""}], at=(30, 0)),
+        widget("BulletLabel", [], at=(30, -30), active=False, children=[
+            widget("BulletQuantity", [{"type": "Text", "text": ""}])]),
+        widget("ItemHealth", [{"type": "Image", "color": [1, 1, 1, 1]}], at=(0, -55), size=(220, 8)),
+    ])
+    return [health_bar, item_panel]
+
+
+def hud_overlay():
+    """The hit marker with its damage number and the interaction prompt, over everything else."""
+    return [
+        widget("HitMarker", [{"type": "Image", "color": [1, 1, 1, 0]}, {"type": "AudioSource"},
+                             {"type": "HitMarkerEffect", "HitAudioClip": "HitTick",
+                              "CriticalDamageAudioClip": "CriticalHit", "HitTags": ["Enemy"],
+                              "HitColor": [1, 1, 1, 1], "ShowDamage": True, "DamageText": "DamageNumber"}],
+               size=(48, 48)),
+        widget("DamageNumber", [{"type": "Text", "text": ""}], size=(80, 30)),
+        obj("InteractMessages", components=[{"type": "UIInteractMessages", "PickUpMessageObject": "PickUpPrompt",
+                                             "ShowItemNameOnText": True, "WarningText": "PromptText",
+                                             "Offset": [0, 1, 0], "VehicleOffset": [0, 1.5, 0]}]),
+        widget("PickUpPrompt", [], active=False, size=(260, 40), children=[
+            widget("PromptText", [{"type": "Text", "text": ""}], size=(260, 40))]),
+    ]
 
 
 def run_button():

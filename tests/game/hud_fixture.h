@@ -1,5 +1,7 @@
 #pragma once
 // hud_fixture.h: a world with every game type, a main camera and a 1280x720 screen-space overlay canvas.
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "engine/scene_components.h"
@@ -7,6 +9,13 @@
 #include "game_world_fixture.h"
 
 namespace cm::test {
+
+inline void expect_color(Color got, Color want, float tol = 1e-4f) {
+    EXPECT_NEAR(got.r, want.r, tol);
+    EXPECT_NEAR(got.g, want.g, tol);
+    EXPECT_NEAR(got.b, want.b, tol);
+    EXPECT_NEAR(got.a, want.a, tol);
+}
 
 class HudWorldTest : public GameWorldTest {
 protected:

@@ -5,18 +5,11 @@
 #include <vector>
 
 #include "engine/scene_components.h"
-#include "game_world_fixture.h"
 #include "hud/glow_blink.h"
+#include "hud_fixture.h"
 
 namespace cm::test {
 namespace {
-
-void expect_color(Color got, Color want, float tol = 1e-4f) {
-    EXPECT_NEAR(got.r, want.r, tol);
-    EXPECT_NEAR(got.g, want.g, tol);
-    EXPECT_NEAR(got.b, want.b, tol);
-    EXPECT_NEAR(got.a, want.a, tol);
-}
 
 class GlowBlinkTest : public GameWorldTest {
 protected:
@@ -124,7 +117,8 @@ TEST_F(GlowBlinkTest, DisablingSwitchesEmissionOffAndEnablingAgainLeavesItOff) {
     glow->set_enabled(true);
     frame();
     EXPECT_FALSE(copy->is_keyword_enabled("_EMISSION"));
-    expect_color(copy->get_color("_EmissionColor"), {0.5f, 0.5f, 0.5f, 0.5f}) << "the colour still follows the pulse";
+    SCOPED_TRACE("the colour still follows the pulse");
+    expect_color(copy->get_color("_EmissionColor"), {0.5f, 0.5f, 0.5f, 0.5f});
 }
 
 }  // namespace

@@ -12,13 +12,6 @@ namespace {
 constexpr Color kLoss{1, 0.92156863f, 0.015686275f, 1};
 constexpr Color kHealing{0, 1, 1, 1};
 
-void expect_color(Color got, Color want, float tol = 1e-4f) {
-    EXPECT_NEAR(got.r, want.r, tol);
-    EXPECT_NEAR(got.g, want.g, tol);
-    EXPECT_NEAR(got.b, want.b, tol);
-    EXPECT_NEAR(got.a, want.a, tol);
-}
-
 class HealthBarTest : public HudWorldTest {
 protected:
     // A player tagged "Player" at full health, and its bar with a fill image and a number text.

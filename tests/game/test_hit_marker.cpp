@@ -8,20 +8,13 @@
 #include "engine/registry.h"
 #include "hud/hit_marker_effect.h"
 #include "hud_fixture.h"
-#include "vector_expect.h"
+#include "runtime/vector_expect.h"
 
 namespace cm::test {
 namespace {
 
 constexpr Color kClearWhite{1, 1, 1, 0};
 constexpr Color kHitColor{1, 0.5f, 0, 1};
-
-void expect_color(Color got, Color want, float tol = 1e-4f) {
-    EXPECT_NEAR(got.r, want.r, tol);
-    EXPECT_NEAR(got.g, want.g, tol);
-    EXPECT_NEAR(got.b, want.b, tol);
-    EXPECT_NEAR(got.a, want.a, tol);
-}
 
 Color toward(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};

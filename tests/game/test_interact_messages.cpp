@@ -5,7 +5,7 @@
 #include "character_combat.h"
 #include "hud/ui_interact_messages.h"
 #include "hud_fixture.h"
-#include "vector_expect.h"
+#include "runtime/vector_expect.h"
 
 namespace cm::test {
 namespace {

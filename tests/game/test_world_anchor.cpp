@@ -6,7 +6,7 @@
 #include "engine/registry.h"
 #include "hud/ui_element_to_world_position.h"
 #include "hud_fixture.h"
-#include "vector_expect.h"
+#include "runtime/vector_expect.h"
 
 namespace cm::test {
 namespace {
