@@ -381,11 +381,6 @@ def aim_components():
     return [{"type": "AimOnRightJoystickDirection"}, {"type": "AimOnMousePosition", "enabled": False}]
 
 
-def player_inventory():
-    """What the player may pick up and the car beside it, for the interaction prompt."""
-    return [{"type": "Inventory"}]
-
-
 def aim_assist():
     return {"type": "CameraAimAssistent", "TargetLayer": 1 << ENEMY_LAYER}
 
@@ -453,7 +448,7 @@ def world_objects():
                  for i in range(LEVELS)]
     characters = [obj(f"Player{i}", tag="Player", layer=PLAYER_LAYER,
                       components=with_rig(player, i) + player_character(i) + [driving_pose()] + root_motion_states()
-                      + aim_components() + player_inventory(),
+                      + aim_components(),
                       children=[obj(f"Player{i}ItemPivot", "ItemPivot", position=[0, 1.4, 0.2]), humanoid_rig(i)])
                   for i in range(CHARACTERS)]
     cars = [car(i) for i in range(CARS)]
