@@ -94,6 +94,7 @@ public:
     Outcome expect_number(const ScriptLine& l);
     Outcome expect_string(const ScriptLine& l);
     Outcome expect_missing(const ScriptLine& l);
+    Outcome expect_gone(const ScriptLine& l);
     Outcome expect_field(const ScriptLine& l);
     Outcome expect_scene(const ScriptLine& l);
     Outcome expect_timescale(const ScriptLine& l);
@@ -156,6 +157,7 @@ constexpr Command kCommands[] = {
     {{"ads", 2, 2, "KNOB V", "simulated ad network (knobs below)"}, &R::ads},
     {{"expect-log", 1, 1, "TEXT", "TEXT was logged (whole line) since the previous match"}, &R::expect_log},
     {{"expect-active", 2, 2, "REF true|false", "active in hierarchy"}, &R::expect_active},
+    {{"expect-gone", 1, 1, "REF", "no live object at REF (never made, or destroyed)"}, &R::expect_gone},
     {{"expect-text", 2, 2, "REF TEXT", "a text widget's or input field's text"}, &R::expect_text},
     {{"expect-int", 2, 2, "KEY V", "saved int"}, &R::expect_number},
     {{"expect-float", 2, 2, "KEY V", "saved float"}, &R::expect_number},
@@ -501,6 +503,13 @@ Runner::Outcome Runner::expect_active(const ScriptLine& l) {
     if (!o) return expect(l, false, a[0] + " is not an object");
     bool active = o->active_in_hierarchy();
     return expect(l, active == (a[1] == "true"), std::string("active in hierarchy is ") + (active ? "true" : "false"));
+}
+
+Runner::Outcome Runner::expect_gone(const ScriptLine& l) {
+    std::string error;
+    Target t;
+    const bool found = resolve_ref(world_, l.args[0], t, error) && t.as_object();
+    return expect(l, !found, l.args[0] + " is still there");
 }
 
 Runner::Outcome Runner::expect_text(const ScriptLine& l) {

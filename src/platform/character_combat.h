@@ -39,6 +39,7 @@ public:
     Ref<GameObject> muzzle;     // where bullets leave; the weapon's own object without one
     // The class-level operation a hit is reported to (hit tag, owner tag, point, damage), by name.
     std::string hitReport = "HitMarkerEffect.HitCheck";
+    LayerMask hitMask = 0xffffffffu;  // the layers its shots hit
 
 private:
     bool ready_to_shoot();

@@ -176,6 +176,8 @@ const StatusCase kStatusCases[] = {
      "expect-log \"pointer Canvas/Controls/RunButton: disabled\"\n"
      "expect-field Canvas/Controls/RunButton.VirtualButton.isPressed false\n",
      0, "", 2},
+    {"GoneHoldsOnlyWhereNoObjectIs", "load-scene 2\nframes 1\nexpect-gone Player9\nexpect-gone Player0\n", 1,
+     "line 4: expect-gone Player0: Player0 is still there", 2},
     {"PointerNeedsAHandlerOrATrigger", "frames 1\npointer down Canvas\nstore-int Key 1\nexpect-int Key 1\n", 1,
      "line 2: pointer failed: no EventTrigger at Canvas", 1},
 };

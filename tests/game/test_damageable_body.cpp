@@ -223,5 +223,64 @@ TEST_F(DamageableBodyTest, TheClassLevelSetUpRunsThroughTheRegistry) {
     op->call(*world, none);
 }
 
+// A thug as the gameplay scene has it: an aim capsule on the enemy layer around a rig whose head
+// and chest carry hit zones.
+class ThugShotTest : public GameWorldTest {
+protected:
+    void SetUp() override {
+        GameWorldTest::SetUp();
+        GameObject& thug = spawn("Thug");
+        thug.set_layer(10);
+        thug.add_component<CapsuleCollider>().center = {0, 1, 0};
+        health = &thug.add_component<Health>();
+        auto& animator = thug.add_component<Animator>();
+        animator.humanBones.items().resize(kHumanBoneCount);
+        GameObject& hips = zone("Hips", thug, {0, 1, 0}, 0.15f);
+        animator.humanBones[static_cast<int>(HumanBodyBones::Hips)] = &hips;
+        animator.humanBones[static_cast<int>(HumanBodyBones::Chest)] = &zone("Chest", hips, {0, 0.3f, 0}, 0.18f);
+        animator.humanBones[static_cast<int>(HumanBodyBones::Head)] = &zone("Head", hips, {0, 0.65f, 0}, 0.12f);
+        thug.add_component<DamageableBody>();
+    }
+    GameObject& zone(const char* name, GameObject& parent, Vector3 at, float radius) {
+        GameObject& o = spawn(name, &parent.transform());
+        o.transform().set_local_position(at);
+        o.set_layer(kPartLayer);
+        o.add_component<SphereCollider>().radius = radius;
+        return o;
+    }
+    // One shot of 10 from 3 m in front, level with `height`, on the mask's layers.
+    void shoot_at(float height, LayerMask mask) {
+        GameObject& o = spawn("Gun");
+        o.transform().set_position({0, height, -3});
+        auto& gun = o.add_component<Weapon>();
+        gun.damage = 10;
+        gun.hitMask = mask;
+        ASSERT_TRUE(gun.fire());
+        for (int i = 0; i < 10; ++i) world->step(0.02);
+    }
+    Health* health = nullptr;
+};
+
+TEST_F(ThugShotTest, AShotPastTheEnemyLayerMeetsTheZoneBehindTheAimCapsule) {
+    struct Case {
+        const char* what;
+        float height;
+        LayerMask mask;
+        float want;
+    };
+    const LayerMask past_aim = ~(1u << 10);
+    const Case cases[] = {
+        {"every layer: the capsule takes the plain damage", 1.65f, kAllLayers, 90},
+        {"past the aim capsule: the head, five times", 1.65f, past_aim, 50},
+        {"past the aim capsule: the chest, once", 1.3f, past_aim, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        health->set_current_health(100);
+        shoot_at(c.height, c.mask);
+        EXPECT_FLOAT_EQ(health->currentHealth, c.want);
+    }
+}
+
 }  // namespace
 }  // namespace cm::test

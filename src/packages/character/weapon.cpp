@@ -71,6 +71,7 @@ void Weapon::shoot() {
     bullet.damage = damage;
     bullet.rangeLeft = range;
     bullet.hitReport = hitReport;
+    bullet.hitMask = hitMask;
     bullet.owner = holder ? &holder->game_object() : &game_object();
     bullet.ownerTag = bullet.owner->tag();
 }
@@ -102,6 +103,7 @@ void Weapon::describe(TypeBuilder<Weapon>& t) {
         .field("meleeHealth", &W::meleeHealth)
         .field("muzzle", &W::muzzle)
         .field("hitReport", &W::hitReport)
+        .field("hitMask", &W::hitMask)
         .op("Fire", &W::fire)
         .op("Reload", &W::reload);
 }
