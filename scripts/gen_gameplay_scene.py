@@ -334,8 +334,25 @@ def with_rig(components, i):
 
 def player_character(i):
     return [{"type": "PlayerCharacter", "cameraController": "TCam", "joystick": "Joystick",
-             "itemPivot": f"Player{i}ItemPivot"},
-            {"type": "DrivingAbility"}]
+             "itemPivot": f"Player{i}ItemPivot", "rightHandItem": f"Player{i}Pistol", "isItemEquipped": True},
+            {"type": "DrivingAbility"}, {"type": "Inventory"}]
+
+
+def weapon(name, icon, magazine, spare, fire_rate):
+    return {"type": "Weapon", "itemName": name, "icon": icon, "magazineSize": magazine,
+            "bulletsInMagazine": magazine, "totalBullets": spare, "damage": 25, "fireRate": fire_rate}
+
+
+def pistol(i):
+    """Each player starts with a pistol in the right hand, at its item pivot."""
+    return obj(f"Player{i}Pistol", "Pistol", components=[weapon("Pistol", "PistolIcon", 12, 36, 5)])
+
+
+def combat_objects():
+    """The framework's current-player lookup, its slow motion, and a rifle lying near level 0's start."""
+    return [obj("CharacterGameManager", components=[{"type": "CharacterGameManager"}]),
+            obj("SlowMotion", components=[{"type": "SlowMotion"}]),
+            obj("Rifle", position=[1.5, 0, 3], components=[weapon("Rifle", "RifleIcon", 30, 90, 10)])]
 
 
 def driving_pose():
@@ -449,7 +466,8 @@ def world_objects():
     characters = [obj(f"Player{i}", tag="Player", layer=PLAYER_LAYER,
                       components=with_rig(player, i) + player_character(i) + [driving_pose()] + root_motion_states()
                       + aim_components(),
-                      children=[obj(f"Player{i}ItemPivot", "ItemPivot", position=[0, 1.4, 0.2]), humanoid_rig(i)])
+                      children=[obj(f"Player{i}ItemPivot", "ItemPivot", position=[0, 1.4, 0.2], children=[pistol(i)]),
+                                humanoid_rig(i)])
                   for i in range(CHARACTERS)]
     cars = [car(i) for i in range(CARS)]
     level2 = [obj(f"L{i}", active=i in (12, 16, 17, 18, 19),
@@ -519,7 +537,7 @@ def world_objects():
             {"type": "Camera", "fieldOfView": 60}, {"type": "CameraController", "camera": "TCam", "target": "Player0",
                                                     "crosshairRayMask": CROSSHAIR_MASK},
             aim_assist()]),
-    ] + ambience()
+    ] + ambience() + combat_objects()
 
 
 DAY_SHADER, NIGHT_SHADER = "Legacy Shaders/Self-Illumin/VertexLit", "Standard"

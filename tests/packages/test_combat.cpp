@@ -247,7 +247,7 @@ TEST_F(Combat, ABulletFliesTowardTheHolderAimAndWhatItHitsTakesItsDamage) {
     }
 }
 
-TEST_F(Combat, ABulletPassesThroughItsShooterAndOtherBullets) {
+TEST_F(Combat, ABulletPassesThroughItsShooterOtherBulletsAndTriggerZones) {
     PlayerCharacter& p = player();
     Weapon& w = arm(p);
     GameObject& shield = spawn("Shield", &p.transform());
@@ -257,6 +257,11 @@ TEST_F(Combat, ABulletPassesThroughItsShooterAndOtherBullets) {
     stray.set_tag("Bullet");
     stray.transform().set_position({0, 1.4f, 5});
     stray.add_component<SphereCollider>().radius = 0.5f;
+    GameObject& zone = spawn("Marker");
+    zone.transform().set_position({0, 0, 7});
+    auto& zone_box = zone.add_component<BoxCollider>();
+    zone_box.isTrigger = true;
+    zone_box.size = {4, 4, 4};
     Health& target = thug({0, 0, 10});
     w.fire();
     until_bullets_land();
@@ -268,7 +273,7 @@ TEST_F(Combat, WhatABulletHitsSeesItArriveAsAContact) {
         const char* name;
         bool trigger_volume;
     };
-    for (const Case& c : {Case{"a solid static box", false}, Case{"a trigger volume", true}}) {
+    for (const Case& c : {Case{"a solid static box", false}, Case{"a trigger volume with a health", true}}) {
         SCOPED_TRACE(c.name);
         PlayerCharacter& p = player();
         Weapon& w = arm(p);
@@ -276,6 +281,7 @@ TEST_F(Combat, WhatABulletHitsSeesItArriveAsAContact) {
         box.set_tag("Prop");
         box.transform().set_position({0, 1.4f, 8});
         box.add_component<BoxCollider>().isTrigger = c.trigger_volume;
+        if (c.trigger_volume) box.add_component<Health>();
         auto& log = box.add_component<HitLog>();
         w.fire();
         until_bullets_land();

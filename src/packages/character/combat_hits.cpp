@@ -15,10 +15,15 @@ namespace {
 constexpr float kPassThrough = 1e-3f;
 constexpr int kMaxPasses = 16;
 
+bool damageable(const GameObject& o) { return o.get_component<BodyPart>() || o.get_component_in_parent<Health>(); }
+
+// Trigger zones (start markers, car doors, coins) let shots through unless something there takes
+// damage: a character's trigger capsule with its Health stops them.
 bool passed_through(const Collider& c, const GameObject* shooter) {
     const GameObject& o = c.game_object();
     if (o.compare_tag("Bullet")) return true;
-    return shooter && o.transform().is_child_of(shooter->transform());
+    if (shooter && o.transform().is_child_of(shooter->transform())) return true;
+    return c.isTrigger && !damageable(o);
 }
 
 }  // namespace

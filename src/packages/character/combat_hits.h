@@ -8,7 +8,7 @@
 namespace cm::combat {
 
 // The first collider on the ray within distance on mask's layers, passing through the colliders
-// of `shooter` (and below it) and those of bullets.
+// of `shooter` (and below it), those of bullets, and triggers where nothing takes damage.
 bool first_hit(const World& world, Vector3 origin, Vector3 direction, float distance, LayerMask mask,
                const GameObject* shooter, RaycastHit& hit);
 
