@@ -73,6 +73,7 @@ private:
 class Inventory : public Component {
 public:
     static void describe(TypeBuilder<Inventory>& t);
+    void awake() override;
     void update() override;
     // Picks the offered item up into the right hand (the held one is dropped).
     void PickUp();
@@ -84,6 +85,11 @@ public:
 
 private:
     std::vector<const Item*> held_;  // this frame's items in any character's hands
+    std::vector<Item*> candidates_;  // this frame's items within pickUpRange
+    // The registered types it looks for: comparing a component's type is cheaper than a cast.
+    const TypeInfo* character_type_ = nullptr;
+    const TypeInfo* vehicle_type_ = nullptr;
+    const TypeInfo* item_types_[2] = {};  // Item and Weapon
 };
 
 // The framework's game manager: which character is the current player.

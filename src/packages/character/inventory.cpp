@@ -3,6 +3,7 @@
 
 #include "character_combat.h"
 #include "engine/reflect.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace cm {
@@ -23,28 +24,40 @@ template <class T> struct Nearest {
 
 }  // namespace
 
+void Inventory::awake() {
+    const Registry& r = world().registry();
+    character_type_ = r.find<PlayerCharacter>();
+    vehicle_type_ = r.find<Vehicle>();
+    item_types_[0] = r.find<Item>();
+    item_types_[1] = r.find<Weapon>();
+}
+
+// One pass over the shown objects: held items are known only once every character is seen, so
+// items in range wait in candidates_ until then.
 void Inventory::update() {
     held_.clear();
+    candidates_.clear();
     const Vector3 at = transform().position();
-    Nearest<Item> item{at, pickUpRange};
     Nearest<Vehicle> vehicle{at, vehicleRange};
     for (GameObject* o : world().objects()) {
         if (o->destroy_pending() || !o->active_in_hierarchy()) continue;
         for (const ComponentPtr& c : o->components()) {
-            if (auto* character = dynamic_cast<PlayerCharacter*>(c.get())) {
-                held_.push_back(character->rightHandItem.get());
-                held_.push_back(character->leftHandItem.get());
-            } else if (auto* v = dynamic_cast<Vehicle*>(c.get())) {
-                vehicle.offer(*v);
+            const TypeInfo* type = &c->type();
+            if (type == character_type_) {
+                const auto& character = static_cast<const PlayerCharacter&>(*c);
+                held_.push_back(character.rightHandItem.get());
+                held_.push_back(character.leftHandItem.get());
+            } else if (type == vehicle_type_) {
+                vehicle.offer(static_cast<Vehicle&>(*c));
+            } else if (type == item_types_[0] || type == item_types_[1]) {
+                auto& item = static_cast<Item&>(*c);
+                if ((item.transform().position() - at).magnitude() <= pickUpRange) candidates_.push_back(&item);
             }
         }
     }
-    // Held items are known only once every character is seen.
-    for (GameObject* o : world().objects()) {
-        if (o->destroy_pending() || !o->active_in_hierarchy()) continue;
-        Item* candidate = o->get_component<Item>();
-        if (candidate && std::find(held_.begin(), held_.end(), candidate) == held_.end()) item.offer(*candidate);
-    }
+    Nearest<Item> item{at, pickUpRange};
+    for (Item* candidate : candidates_)
+        if (std::find(held_.begin(), held_.end(), candidate) == held_.end()) item.offer(*candidate);
     itemToPickUp = item.found;
     vehicleInArea = vehicle.found;
 }
