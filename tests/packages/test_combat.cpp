@@ -294,6 +294,22 @@ TEST_F(Combat, WhatABulletHitsSeesItArriveAsAContact) {
     }
 }
 
+TEST_F(Combat, ABulletHitsOnlyTheWeaponsLayers) {
+    PlayerCharacter& p = player();
+    Weapon& w = arm(p);
+    Health& shielded = thug({0, 0, 10});
+    GameObject& shell = spawn("Shell", &shielded.transform());
+    shell.set_layer(10);
+    shell.add_component<CapsuleCollider>().radius = 1;
+    shell.transform().set_local_position({0, 1, 0});
+    w.hitMask = ~(1u << 10);
+    w.fire();
+    until_bullets_land();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NEAR(reports[0].point.z, 9.5f, 1e-3f) << "through the shell on layer 10, onto the thug's own capsule";
+    EXPECT_FLOAT_EQ(shielded.current_health(), 75);
+}
+
 TEST_F(Combat, ABulletIsGonePastItsRange) {
     PlayerCharacter& p = player();
     Weapon& w = arm(p);

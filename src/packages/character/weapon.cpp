@@ -82,7 +82,7 @@ void Weapon::strike() {
     const GameObject& striker = holder ? holder->game_object() : game_object();
     const Vector3 from = transform().position();
     RaycastHit hit;
-    if (!combat::first_hit(world(), from, shot_direction(holder, from, transform().forward()), kMeleeReach, kAllLayers,
+    if (!combat::first_hit(world(), from, shot_direction(holder, from, transform().forward()), kMeleeReach, hitMask,
                            &striker, hit))
         return;
     std::string_view tag = combat::deal_damage(*hit.collider, damage);
@@ -102,6 +102,7 @@ void Weapon::describe(TypeBuilder<Weapon>& t) {
         .field("isMelee", &W::isMelee)
         .field("meleeHealth", &W::meleeHealth)
         .field("muzzle", &W::muzzle)
+        .field("hitMask", &W::hitMask)
         .field("hitReport", &W::hitReport)
         .field("hitMask", &W::hitMask)
         .op("Fire", &W::fire)
