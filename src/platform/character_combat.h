@@ -37,10 +37,9 @@ public:
     bool isMelee = false;
     float meleeHealth = 100;    // a melee weapon's wear, on a scale of 100
     Ref<GameObject> muzzle;     // where bullets leave; the weapon's own object without one
-    LayerMask hitMask = 0xffffffffu;  // the layers its bullets and strikes can hit
     // The class-level operation a hit is reported to (hit tag, owner tag, point, damage), by name.
     std::string hitReport = "HitMarkerEffect.HitCheck";
-    LayerMask hitMask = 0xffffffffu;  // the layers its shots hit
+    LayerMask hitMask = 0xffffffffu;  // the layers its shots (and strikes) hit
 
 private:
     bool ready_to_shoot();

@@ -102,7 +102,6 @@ void Weapon::describe(TypeBuilder<Weapon>& t) {
         .field("isMelee", &W::isMelee)
         .field("meleeHealth", &W::meleeHealth)
         .field("muzzle", &W::muzzle)
-        .field("hitMask", &W::hitMask)
         .field("hitReport", &W::hitReport)
         .field("hitMask", &W::hitMask)
         .op("Fire", &W::fire)
