@@ -340,7 +340,8 @@ def player_character(i):
 
 def weapon(name, icon, magazine, spare, fire_rate):
     return {"type": "Weapon", "itemName": name, "icon": icon, "magazineSize": magazine,
-            "bulletsInMagazine": magazine, "totalBullets": spare, "damage": 25, "fireRate": fire_rate}
+            "bulletsInMagazine": magazine, "totalBullets": spare, "damage": 25, "fireRate": fire_rate,
+            "hitMask": SHOT_MASK}
 
 
 def pistol(i):
@@ -412,15 +413,26 @@ def aim_targets():
         for i, p in enumerate(spots)])
 
 
-# Hit zones: a sphere on each bone of a thug's rig, on the body-part layer, sized to the bone.
+# Shots pass the thugs' aim capsules and meet the hit zones on their bones.
+SHOT_MASK = 0xFFFFFFFF & ~(1 << ENEMY_LAYER)
+
+
+# Hit zones on the body-part layer, sized to the bones: boxes a shoulder wide on the torso, so a
+# shot at the middle of a thug's capsule lands on it, and spheres on the head and limbs.
 BODY_PART_LAYER = 15
-HIT_ZONE_RADIUS = {"Hips": 0.15, "Spine": 0.15, "Chest": 0.18, "Neck": 0.05, "Head": 0.12,
-                   "UpperLeg": 0.09, "LowerLeg": 0.07, "Foot": 0.06, "UpperArm": 0.06, "LowerArm": 0.05, "Hand": 0.05}
+TORSO_ZONES = {"Hips": ([0, 0, 0], [0.8, 0.2, 0.3]), "Spine": ([0, 0, 0], [0.8, 0.2, 0.3]),
+               "Chest": ([0, 0.05, 0], [0.8, 0.4, 0.35])}
+ZONE_RADIUS = {"Neck": 0.05, "Head": 0.12, "UpperLeg": 0.09, "LowerLeg": 0.07, "Foot": 0.06,
+               "UpperArm": 0.06, "LowerArm": 0.05, "Hand": 0.05}
 
 
 def thug_hit_zone(bone):
-    radius = HIT_ZONE_RADIUS[bone.removeprefix("Left").removeprefix("Right")]
-    return {"layer": BODY_PART_LAYER, "components": [{"type": "SphereCollider", "radius": radius}]}
+    if bone in TORSO_ZONES:
+        center, size = TORSO_ZONES[bone]
+        shape = {"type": "BoxCollider", "center": center, "size": size}
+    else:
+        shape = {"type": "SphereCollider", "radius": ZONE_RADIUS[bone.removeprefix("Left").removeprefix("Right")]}
+    return {"layer": BODY_PART_LAYER, "components": [shape]}
 
 
 def thug_body(i):
