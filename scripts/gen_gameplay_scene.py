@@ -353,7 +353,18 @@ def combat_objects():
     """The framework's current-player lookup, its slow motion, and a rifle lying near level 0's start."""
     return [obj("CharacterGameManager", components=[{"type": "CharacterGameManager"}]),
             obj("SlowMotion", components=[{"type": "SlowMotion"}]),
-            obj("Rifle", position=[1.5, 0, 3], components=[weapon("Rifle", "RifleIcon", 30, 90, 10)])]
+            obj("Rifle", position=[1.5, 0, 3], components=[weapon("Rifle", "RifleIcon", 30, 90, 10)],
+                children=[pickup_glow("RifleGlow")])]
+
+
+def pickup_glow(oid):
+    """The pickup's mesh, blinking with an emissive glow so that the player sees it lying there."""
+    return obj(oid, "Glow", components=[{"type": "MeshRenderer", "mesh": 0, "materials": ["PickupGlow"]},
+                                        {"type": "GlowBlink"}])
+
+
+def pickup_materials():
+    return [obj("PickupGlow", components=[{"type": "Material", "shader": NIGHT_SHADER, "color": [0.2, 0.2, 0.2, 1]}])]
 
 
 def driving_pose():
@@ -562,6 +573,7 @@ def ambience():
     materials = [obj(name, components=[{"type": "Material", "color": color}]) for name, color in SKIES.items()]
     materials += [obj(name, components=[{"type": "Material", "shader": NIGHT_SHADER, "color": color}])
                   for name, color in WORLD_MATERIALS.items()]
+    materials += pickup_materials()
     return [
         obj("Environment", components=[{"type": "DayNightManager", "directionalLight": "Sun", "targetIntensity": 2.5,
                                         "transitionDuration": 10, "daySkybox": "DaySky", "nightSkybox": "NightSky",
