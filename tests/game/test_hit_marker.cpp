@@ -65,10 +65,8 @@ TEST_F(HitMarkerTest, DamageAboveTheCriticalMaximumIsCriticalInColourAndClip) {
         const Asset* clip;
     };
     const Case cases[] = {
-        {50, "50", {1, 1, 1, 1}, &hit_clip},
-        {50.5f, "50", {1, 0, 0, 1}, &critical_clip},
-        {37.9f, "37", {1, 1, 1, 1}, &hit_clip},
-        {120.99f, "120", {1, 0, 0, 1}, &critical_clip},
+        {50, "50", {1, 1, 1, 1}, &hit_clip},    {50.5f, "50", {1, 0, 0, 1}, &critical_clip},
+        {37.9f, "37", {1, 1, 1, 1}, &hit_clip}, {120.99f, "120", {1, 0, 0, 1}, &critical_clip},
         {-3.7f, "-3", {1, 1, 1, 1}, &hit_clip},
     };
     for (const Case& c : cases) {

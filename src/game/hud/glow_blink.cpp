@@ -50,7 +50,8 @@ void GlowBlink::give_private_materials(MeshRenderer& renderer) {
     for (Ref<Material>& slot : renderer.materials) {
         const Material* original = slot.get();
         if (!original) continue;
-        GameObject& holder = world().create_object(original->game_object().name() + " (Instance)", &renderer.transform());
+        GameObject& holder =
+            world().create_object(original->game_object().name() + " (Instance)", &renderer.transform());
         Material& copy = holder.add_component<Material>();
         copy.shader = original->shader;
         copy.color = original->color;

@@ -44,8 +44,8 @@ void HitMarkerEffect::on_destroy() {
     if (instance.get() == this) instance = nullptr;
 }
 
-void HitMarkerEffect::HitCheck(std::string_view CollidedObjectTag, std::string_view BulletOwnerTag,
-                               Vector3 hitPosition, float Damage) {
+void HitMarkerEffect::HitCheck(std::string_view CollidedObjectTag, std::string_view BulletOwnerTag, Vector3 hitPosition,
+                               float Damage) {
     HitMarkerEffect* marker = instance.get();
     if (!marker || BulletOwnerTag != "Player") return;
     for (const std::string& tag : marker->HitTags) {

@@ -25,8 +25,8 @@ void UIElementToWorldPosition::update() {
     if (const Camera* camera = cam.get()) place(game_object(), *camera, WorldPosition + Offset);
 }
 
-void UIElementToWorldPosition::SetUIWorldPosition(World& world, GameObject* UIElement, Vector3 position,
-                                                  Vector3 offset, bool ClampOffscreen, float OffScreenOffset) {
+void UIElementToWorldPosition::SetUIWorldPosition(World& world, GameObject* UIElement, Vector3 position, Vector3 offset,
+                                                  bool ClampOffscreen, float OffScreenOffset) {
     const Camera* camera = Camera::main(world);
     if (!camera || !UIElement) return;
     place(*UIElement, *camera, position + offset);

@@ -63,8 +63,10 @@ void UIHealhBar::show_numbers(Text& text, const Health& health, Color bar_color)
 
 void UIHealhBar::flash_change(Image& bar) {
     const float fill = bar.fillAmount;
-    if (oldFillAmount < fill) bar.color = HPHealingColor;
-    else if (oldFillAmount > fill) bar.color = HPLossColor;
+    if (oldFillAmount < fill)
+        bar.color = HPHealingColor;
+    else if (oldFillAmount > fill)
+        bar.color = HPLossColor;
     oldFillAmount = fill;
 }
 

@@ -33,8 +33,10 @@ void UIInteractMessages::update() {
         return;
     }
     const Vehicle* vehicle = inventory->vehicleInArea.get();
-    if (!vehicle || player->isDriving) prompt_pick_up(*inventory);
-    else prompt_drive(*vehicle);
+    if (!vehicle || player->isDriving)
+        prompt_pick_up(*inventory);
+    else
+        prompt_drive(*vehicle);
 }
 
 void UIInteractMessages::prompt_pick_up(const Inventory& inventory) {

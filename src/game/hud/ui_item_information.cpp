@@ -36,8 +36,10 @@ void UIItemInformation::update() {
     }
     show_item(*item);
     const auto* weapon = dynamic_cast<const Weapon*>(item);
-    if (weapon && !weapon->isMelee) show_firearm(*weapon);
-    else show_other(*item);
+    if (weapon && !weapon->isMelee)
+        show_firearm(*weapon);
+    else
+        show_other(*item);
 }
 
 void UIItemInformation::show_empty_hands() {
