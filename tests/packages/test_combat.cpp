@@ -262,10 +262,12 @@ TEST_F(Combat, ABulletPassesThroughItsShooterOtherBulletsAndTriggerZones) {
     auto& zone_box = zone.add_component<BoxCollider>();
     zone_box.isTrigger = true;
     zone_box.size = {4, 4, 4};
+    auto& zone_log = zone.add_component<HitLog>();
     Health& target = thug({0, 0, 10});
     w.fire();
     until_bullets_land();
     EXPECT_FLOAT_EQ(target.current_health(), 75);
+    EXPECT_EQ(zone_log.bullet_contacts, 0) << "a bullet in flight trips no trigger on its way";
 }
 
 TEST_F(Combat, WhatABulletHitsSeesItArriveAsAContact) {

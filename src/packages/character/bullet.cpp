@@ -9,8 +9,8 @@
 
 namespace cm {
 
-// After a hit the bullet rests at the hit point through one physics step, so the object hit
-// gets its contact with it, and goes at the next step.
+// After a hit the bullet rests at the hit point through one physics step, its sphere switched on,
+// so the object hit gets its contact with it, and goes at the next step.
 void Bullet::fixed_update() {
     if (game_object().destroy_pending()) return;
     if (arrived_) {
@@ -25,6 +25,7 @@ void Bullet::fixed_update() {
     if (step > 0 && combat::first_hit(world(), t.position(), direction, step, hitMask, owner.get(), hit)) {
         t.set_position(hit.point);
         arrived_ = true;
+        if (auto* sphere = game_object().get_component<Collider>()) sphere->set_enabled(true);
         std::string_view tag = combat::deal_damage(*hit.collider, damage);
         combat::report_hit(world(), hitReport, tag, ownerTag, hit.point, damage);
         return;

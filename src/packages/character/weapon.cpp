@@ -52,7 +52,8 @@ void Weapon::reload() {
 }
 
 // The bullet has a small kinematic body and a trigger sphere, so whatever it stops at sees it
-// arrive as a trigger contact.
+// arrive as a trigger contact. The sphere is off in flight: the zones on its way (a car's door
+// zone, coins, markers) are not to take a shot for something walking in.
 void Weapon::shoot() {
     --bulletsInMagazine;
     const PlayerCharacter* holder = holder_of(*this);
@@ -66,6 +67,7 @@ void Weapon::shoot() {
     auto& sphere = shot.add_component<SphereCollider>();
     sphere.isTrigger = true;
     sphere.radius = kBulletRadius;
+    sphere.set_enabled(false);
     auto& bullet = shot.add_component<Bullet>();
     bullet.velocity = shot_direction(holder, from.position(), from.forward()) * bulletSpeed;
     bullet.damage = damage;
