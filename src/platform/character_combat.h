@@ -27,16 +27,16 @@ public:
     // Fills the magazine from totalBullets.
     void reload();
 
-    int totalBullets = 90;      // spare rounds
+    int totalBullets = 90;  // spare rounds
     int bulletsInMagazine = 30;
     int magazineSize = 30;
     float damage = 25;
-    float fireRate = 8;         // shots per second
-    float bulletSpeed = 120;    // units per second
-    float range = 150;          // a bullet is gone after this distance
+    float fireRate = 8;       // shots per second
+    float bulletSpeed = 120;  // units per second
+    float range = 150;        // a bullet is gone after this distance
     bool isMelee = false;
-    float meleeHealth = 100;    // a melee weapon's wear, on a scale of 100
-    Ref<GameObject> muzzle;     // where bullets leave; the weapon's own object without one
+    float meleeHealth = 100;  // a melee weapon's wear, on a scale of 100
+    Ref<GameObject> muzzle;   // where bullets leave; the weapon's own object without one
     // The class-level operation a hit is reported to (hit tag, owner tag, point, damage), by name.
     std::string hitReport = "HitMarkerEffect.HitCheck";
     LayerMask hitMask = 0xffffffffu;  // the layers its shots (and strikes) hit
@@ -80,8 +80,8 @@ public:
 
     float pickUpRange = 2;
     float vehicleRange = 4;
-    Ref<Item> itemToPickUp;     // the nearest free item within pickUpRange
-    Ref<Vehicle> vehicleInArea; // the nearest vehicle within vehicleRange
+    Ref<Item> itemToPickUp;      // the nearest free item within pickUpRange
+    Ref<Vehicle> vehicleInArea;  // the nearest vehicle within vehicleRange
 
 private:
     std::vector<const Item*> held_;  // this frame's items in any character's hands

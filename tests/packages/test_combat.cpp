@@ -423,7 +423,8 @@ TEST_F(Combat, TheInventoryOffersTheNearestFreeItemAndVehicleInRange) {
         return o.add_component<Item>();
     };
     item_at("Far", {0, 0, 1.8f});
-    Item& near_one = item_at("Near", {1, 0, 0});
+    // Both characters' pistols (at their pivots, 1.41 and 1.5 away) are nearer than this one.
+    Item& near_one = item_at("Near", {1.55f, 0, 0});
     item_at("OutOfRange", {0, 0, 3});
     item_at("Hidden", {0.3f, 0, 0}).game_object().set_active(false);
     PlayerCharacter& other = player({0.5f, 0, 0});
