@@ -460,11 +460,12 @@ def breakable_props():
              "TimeToFracture": 0.1, "TimeToDestroy": 5}
     barrel = {"type": "DestructibleObject", "FracturedObject": "BarrelFractured", "DestructionFX": "PropDust",
               "TimeToFracture": 0.05, "TimeToDestroy": 5, "DoSlowmotionWhenDestroy": True}
+    # Both stand taller than the height the player's gun aims at (1.4 m), so a shot can reach them.
     return obj("Props", children=[
         obj("Crate", position=[-3, 0, 14], components=[
-            {"type": "BoxCollider", "center": [0, 0.5, 0], "size": [1, 1, 1]}, crate]),
+            {"type": "BoxCollider", "center": [0, 0.8, 0], "size": [1, 1.6, 1]}, crate]),
         obj("Barrel", position=[-2, 0, 17], components=[
-            {"type": "CapsuleCollider", "center": [0, 0.6, 0], "radius": 0.35, "height": 1.2}, barrel]),
+            {"type": "CapsuleCollider", "center": [0, 0.8, 0], "radius": 0.35, "height": 1.6}, barrel]),
     ])
 
 
