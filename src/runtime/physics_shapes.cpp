@@ -231,9 +231,10 @@ bool ray_box(const Shape& box, Vector3 origin, Vector3 direction, float& t, Vect
 }  // namespace
 
 Shape world_shape(const Collider& c) {
-    const Transform& tr = c.transform();
-    Quaternion rotation = tr.rotation();
-    Vector3 scale_abs = abs(tr.lossy_scale());
+    const Transform::Pose pose = c.transform().world_pose();
+    const Quaternion rotation = pose.rotation;
+    const Vector3 scale_abs = abs(pose.scale);
+    auto to_world = [&](Vector3 local) { return pose.position + rotation * scale(pose.scale, local); };
     Shape s;
     s.kind = c.shape();
     s.axes[0] = rotation * Vector3::right();
@@ -242,19 +243,19 @@ Shape world_shape(const Collider& c) {
     switch (c.shape()) {
     case ColliderShape::Box: {
         const auto& box = static_cast<const BoxCollider&>(c);
-        s.center = tr.transform_point(box.center);
+        s.center = to_world(box.center);
         s.half = scale(scale_abs, abs(box.size)) * 0.5f;
         break;
     }
     case ColliderShape::Sphere: {
         const auto& sphere = static_cast<const SphereCollider&>(c);
-        s.center = tr.transform_point(sphere.center);
+        s.center = to_world(sphere.center);
         s.radius = std::fabs(sphere.radius) * max_of(scale_abs);
         break;
     }
     case ColliderShape::Capsule: {
         const auto& capsule = static_cast<const CapsuleCollider&>(c);
-        s.center = tr.transform_point(capsule.center);
+        s.center = to_world(capsule.center);
         s.radius = std::fabs(capsule.radius) * std::max(scale_abs.x, scale_abs.z);
         s.half.y = std::max(0.0f, std::fabs(capsule.height) * scale_abs.y * 0.5f - s.radius);
         break;

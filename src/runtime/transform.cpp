@@ -10,6 +10,17 @@
 
 namespace cm {
 
+// Each level folds its local values into its parent's pose, so a depth of d costs d steps (asking
+// the parent for its position, rotation and scale separately made it d squared).
+Transform::Pose Transform::world_pose() const {
+    if (!parent_) return {local_position_, local_rotation_, local_scale_};
+    Pose p = parent_->world_pose();
+    p.position = p.position + p.rotation * scale(p.scale, local_position_);
+    p.rotation = p.rotation * local_rotation_;
+    p.scale = scale(p.scale, local_scale_);
+    return p;
+}
+
 Vector3 Transform::position() const {
     return parent_ ? parent_->transform_point(local_position_) : local_position_;
 }
@@ -36,7 +47,8 @@ Vector3 Transform::lossy_scale() const {
 }
 
 Vector3 Transform::transform_point(Vector3 local) const {
-    return position() + rotation() * scale(lossy_scale(), local);
+    const Pose p = world_pose();
+    return p.position + p.rotation * scale(p.scale, local);
 }
 
 Vector3 Transform::inverse_transform_point(Vector3 world) const {

@@ -62,6 +62,30 @@ TEST_F(Hierarchy, KeepingTheWorldPlacementKeepsTheWorldScaleWhereTheParentAllows
 
 // Children come in order however they leave: the list against a plain vector, for detaches at
 // the front, the back and in between, each followed or not by a look at the order.
+// A rig seven levels deep, turned, moved and scaled at every level: the one-walk pose is the
+// position, rotation and scale the separate getters give, and places points as they do.
+TEST_F(Hierarchy, TheWorldPoseOfADeepChainIsItsPositionRotationAndScale) {
+    Transform* parent = nullptr;
+    for (int i = 0; i < 7; ++i) {
+        Transform& t = spawn("Bone" + std::to_string(i), parent).transform();
+        t.set_local_position({0.1f * i, 0.3f, -0.2f * i});
+        t.set_local_rotation(Quaternion::euler({10.0f * i, 25.0f - 7.0f * i, 3.0f * i}));
+        t.set_local_scale({1 + 0.1f * i, 1, i == 3 ? -1.0f : 1.0f});
+        parent = &t;
+    }
+    const Transform::Pose pose = parent->world_pose();
+    expect_vec(pose.position, parent->position());
+    expect_vec(pose.scale, parent->lossy_scale());
+    const Quaternion r = parent->rotation();
+    EXPECT_FLOAT_EQ(pose.rotation.x, r.x);
+    EXPECT_FLOAT_EQ(pose.rotation.y, r.y);
+    EXPECT_FLOAT_EQ(pose.rotation.z, r.z);
+    EXPECT_FLOAT_EQ(pose.rotation.w, r.w);
+    const Vector3 local{0.5f, -1, 2};
+    expect_vec(parent->transform_point(local), pose.position + pose.rotation * scale(pose.scale, local));
+    expect_vec(parent->inverse_transform_point(parent->transform_point(local)), local);
+}
+
 TEST_F(Hierarchy, ChildOrderSurvivesAnyMixOfLeavesAndArrivals) {
     GameObject& p = spawn("P");
     GameObject& elsewhere = spawn("Elsewhere");

@@ -31,6 +31,13 @@ public:
     Vector3 euler_angles() const { return rotation().euler_angles(); }
     void set_euler_angles(Vector3 e) { set_rotation(Quaternion::euler(e)); }
     Vector3 lossy_scale() const;
+    // World position, rotation and lossy scale in one walk up the parents.
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    Pose world_pose() const;
     void set_position_and_rotation(Vector3 p, Quaternion r);
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
