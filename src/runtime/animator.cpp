@@ -14,8 +14,6 @@ namespace {
 
 enum class Notice { Enter, Update, Exit };
 
-float weight(float w) { return std::clamp(w, 0.0f, 1.0f); }
-
 // Tells the enabled behaviours of info's state on the animator's object; false when a behaviour
 // destroyed that object.
 bool notify(Animator& a, const AnimatorStateInfo& info, Notice notice) {
@@ -81,11 +79,11 @@ void Animator::set_ik_rotation(AvatarIKGoal goal, Quaternion rotation) {
 }
 
 void Animator::set_ik_position_weight(AvatarIKGoal goal, float w) {
-    goals_[static_cast<int>(goal)].positionWeight = weight(w);
+    goals_[static_cast<int>(goal)].positionWeight = clamp01(w);
 }
 
 void Animator::set_ik_rotation_weight(AvatarIKGoal goal, float w) {
-    goals_[static_cast<int>(goal)].rotationWeight = weight(w);
+    goals_[static_cast<int>(goal)].rotationWeight = clamp01(w);
 }
 
 void Animator::set_ik_hint_position(AvatarIKHint hint, Vector3 position) {
@@ -93,17 +91,17 @@ void Animator::set_ik_hint_position(AvatarIKHint hint, Vector3 position) {
 }
 
 void Animator::set_ik_hint_position_weight(AvatarIKHint hint, float w) {
-    hints_[static_cast<int>(hint)].weight = weight(w);
+    hints_[static_cast<int>(hint)].weight = clamp01(w);
 }
 
 void Animator::set_look_at_position(Vector3 position) { look_at_.position = position; }
 
 void Animator::set_look_at_weight(float w, float body, float head, float eyes, float clamp) {
-    look_at_.weight = weight(w);
-    look_at_.bodyWeight = weight(body);
-    look_at_.headWeight = weight(head);
-    look_at_.eyesWeight = weight(eyes);
-    look_at_.clampWeight = weight(clamp);
+    look_at_.weight = clamp01(w);
+    look_at_.bodyWeight = clamp01(body);
+    look_at_.headWeight = clamp01(head);
+    look_at_.eyesWeight = clamp01(eyes);
+    look_at_.clampWeight = clamp01(clamp);
 }
 
 void Animator::set_bone_local_rotation(HumanBodyBones bone, Quaternion rotation) {
