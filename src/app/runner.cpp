@@ -14,6 +14,7 @@
 #include "app/ref_path.h"
 #include "engine/fault.h"
 #include "engine/ui.h"
+#include "input/desktop_input.h"
 
 namespace cm {
 namespace {
@@ -58,7 +59,8 @@ public:
           options_(options),
           err_(err),
           log_(expected_logs(lines)),
-          log_token_(world_.log().add_sink([this](LogLevel, std::string_view t) { log_.add(t); })) {}
+          log_token_(world_.log().add_sink([this](LogLevel, std::string_view t) { log_.add(t); })),
+          input_(world_) {}
     ~Runner() { world_.log().remove_sink(log_token_); }
 
     // 0, 1 or 2 as run_scenario returns.
@@ -98,6 +100,9 @@ public:
     Outcome expect_field(const ScriptLine& l);
     Outcome expect_scene(const ScriptLine& l);
     Outcome expect_timescale(const ScriptLine& l);
+    Outcome shot(const ScriptLine& l);
+
+    DesktopInput& input() { return input_; }
 
 private:
     Outcome expect(const ScriptLine& l, bool ok, const std::string& seen);
@@ -122,6 +127,7 @@ private:
     int64_t frames_ = 0;
     double target_time_ = 0;
     bool any_failed_ = false;
+    DesktopInput input_;
 };
 
 struct Command {
@@ -166,6 +172,7 @@ constexpr Command kCommands[] = {
     {{"expect-field", 2, 2, "REF V", "a field, property or static value"}, &R::expect_field},
     {{"expect-scene", 1, 1, "I", "the active scene's build index"}, &R::expect_scene},
     {{"expect-timescale", 1, 1, "V", "the time scale"}, &R::expect_timescale},
+    {{"shot", 1, 1, "NAME", "under citymission shot: write the screen to OUT/NAME.png (headless: nothing)"}, &R::shot},
 };
 
 const Command* find(std::string_view name) {
@@ -176,8 +183,10 @@ const Command* find(std::string_view name) {
 
 void Runner::run_frames(int64_t n) {
     for (int64_t i = 0; i < n && !world_.app().quit_requested(); ++i) {
+        input_.before_frame();
         world_.step(1.0 / options_.fps);
         ++frames_;
+        if (options_.sink) options_.sink->after_frame();
         // A killed run's trace still holds every frame it finished.
         if (!recorder_.flush()) break;
     }
@@ -574,7 +583,18 @@ Runner::Outcome Runner::expect_timescale(const ScriptLine& l) {
     return expect(l, value_matches(v, l.args[0]), "time scale is " + v.to_string());
 }
 
+Runner::Outcome Runner::shot(const ScriptLine& l) {
+    const std::string& name = l.args[0];
+    if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") !=
+                            std::string::npos)
+        return unusable(l, "shot takes a name of letters, digits, '_' and '-'");
+    std::string error;
+    if (options_.sink && !options_.sink->shot(name, error)) return failed(l, error);
+    return Outcome::Ok;
+}
+
 int Runner::run(const std::vector<ScriptLine>& lines) {
+    if (options_.sink) options_.sink->attach(world_, input_);
     for (const ScriptLine& l : lines) {
         if (world_.app().quit_requested()) break;
         if ((this->*find(l.command)->run)(l) == Outcome::Unusable) return 2;

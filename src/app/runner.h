@@ -11,12 +11,28 @@
 
 namespace cm {
 
+class DesktopInput;
+
+// What a window adds to a run: each frame drawn and its events read, and the pictures a script
+// asks for. Without one the run is headless and `shot` does nothing.
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    // Before the first command; input is the run's, for the window's events.
+    virtual void attach(World& world, DesktopInput& input) = 0;
+    // After each frame the world ran.
+    virtual void after_frame() = 0;
+    // `shot NAME`: the screen as it is now; false with error set when it cannot be written.
+    virtual bool shot(std::string_view name, std::string& error) = 0;
+};
+
 struct RunOptions {
     std::string script_path;
     std::string trace_path;
     std::string save_path;
     std::string content_dir;
     int fps = 60;
+    FrameSink* sink = nullptr;
 };
 
 // The script command of that name; null for none.

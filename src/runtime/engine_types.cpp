@@ -130,12 +130,21 @@ void AudioSource::on_enable() {
 
 void AudioSource::on_disable() { stop(); }
 
-void Canvas::describe(TypeBuilder<Canvas>& t) { t.field("sortingOrder", &Canvas::sortingOrder); }
+void Canvas::describe(TypeBuilder<Canvas>& t) {
+    t.field("sortingOrder", &Canvas::sortingOrder)
+        .field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+}
+
+void KeyShortcut::describe(TypeBuilder<KeyShortcut>& t) { t.field("key", &KeyShortcut::key); }
 
 void RectTransform::describe(TypeBuilder<RectTransform>& t) {
     t.field("width", &RectTransform::width)
         .field("height", &RectTransform::height)
-        .field("anchoredPosition", &RectTransform::anchoredPosition);
+        .field("anchoredPosition", &RectTransform::anchoredPosition)
+        .field("anchorMin", &RectTransform::anchorMin)
+        .field("anchorMax", &RectTransform::anchorMax)
+        .field("pivot", &RectTransform::pivot);
 }
 
 void Text::describe(TypeBuilder<Text>& t) {
@@ -245,6 +254,7 @@ void NavMeshAgent::describe(TypeBuilder<NavMeshAgent>& t) {
 void register_engine_types(Registry& r) {
     register_type<Canvas>(r, "Canvas");
     register_type<RectTransform>(r, "RectTransform");
+    register_type<KeyShortcut>(r, "KeyShortcut");
     register_type<Text>(r, "Text");
     register_type<Image>(r, "Image");
     register_type<Button>(r, "Button");

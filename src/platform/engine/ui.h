@@ -12,18 +12,28 @@ namespace cm {
 
 template <class T> class TypeBuilder;
 
+// A screen-space overlay: its reference resolution is scaled onto the screen, blending the
+// width's and the height's ratio by matchWidthOrHeight (0 width, 1 height).
 class Canvas : public Component {
 public:
     static void describe(TypeBuilder<Canvas>&);
     int sortingOrder = 0;
+    Vector2 referenceResolution{1280, 720};
+    float matchWidthOrHeight = 0.5f;
 };
 
+// A canvas object's rectangle: its anchors are fractions of the parent's rectangle (from the
+// bottom left); width and height add to the anchors' span, and the pivot, a fraction of the
+// rectangle itself, sits anchoredPosition away from the anchors' reference point.
 class RectTransform : public Component {
 public:
     static void describe(TypeBuilder<RectTransform>&);
     float width = 100;
     float height = 100;
     Vector2 anchoredPosition{};
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
 };
 
 class Text : public Component {
@@ -88,6 +98,14 @@ public:
 
 private:
     std::string text_;
+};
+
+// A keyboard key that presses its object's button (or its event trigger's down and up) while
+// the object is shown: "F", "Escape"... as the desktop input names keys.
+class KeyShortcut : public Component {
+public:
+    static void describe(TypeBuilder<KeyShortcut>&);
+    std::string key;
 };
 
 enum class PointerEvent { Enter, Exit, Down, Up };
