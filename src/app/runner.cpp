@@ -80,6 +80,7 @@ public:
     Outcome type(const ScriptLine& l);
     Outcome pointer(const ScriptLine& l);
     Outcome mouse(const ScriptLine& l);
+    Outcome key(const ScriptLine& l);
     // call on the component a REF names (Player0.Animator.Play).
     Outcome call_on(const ScriptLine& l, const std::string& ref, std::string_view name);
     Outcome move(const ScriptLine& l);
@@ -152,7 +153,10 @@ constexpr Command kCommands[] = {
     {{"type", 2, 2, "REF TEXT", "type TEXT into an input field and confirm"}, &R::type},
     {{"pointer", 2, 2, "enter|exit|down|up REF", "a pointer event on an object's pointer handlers and event trigger"},
      &R::pointer},
-    {{"mouse", 1, 3, "move X Y", "put the pointer at screen pixels X Y from the bottom left"}, &R::mouse},
+    {{"mouse", 3, 4, "move|down|up X Y [left|right]",
+      "the mouse as a touch at screen pixels X Y from the bottom left, as the window's is"},
+     &R::mouse},
+    {{"key", 2, 2, "down|up NAME", "a key as the window's (names below)"}, &R::key},
     {{"move", 2, 4, "REF X Y Z | REF TO_REF", "set an object's world position (to another object's)"}, &R::move},
     {{"set-active", 2, 2, "REF true|false", "show or hide an object"}, &R::set_active},
     {{"set-field", 2, 2, "REF V", "set a field, property or static, as an inspector would"}, &R::set_field},
@@ -405,12 +409,33 @@ Runner::Outcome Runner::pointer(const ScriptLine& l) {
 }
 
 Runner::Outcome Runner::mouse(const ScriptLine& l) {
-    if (l.args[0] != "move" || l.args.size() != 3)
-        return unusable(l, "mouse takes move X Y (pixels from the bottom left); no mouse buttons are simulated");
+    const auto& a = l.args;
+    const bool move = a[0] == "move", down = a[0] == "down", up = a[0] == "up";
+    if ((!move && !down && !up) || a.size() < 3 || (move && a.size() != 3))
+        return unusable(l, "mouse takes move X Y, or down|up X Y [left|right] (pixels from the bottom left)");
     Vector2 p;
-    if (!float_arg(l.args[1], p.x) || !float_arg(l.args[2], p.y))
-        return unusable(l, "mouse move X Y takes numbers a float holds");
-    world_.input().set_pointer_position(p);
+    if (!float_arg(a[1], p.x) || !float_arg(a[2], p.y))
+        return unusable(l, "mouse " + a[0] + " X Y takes numbers a float holds");
+    if (a.size() == 4 && a[3] != "left" && a[3] != "right")
+        return unusable(l, "mouse " + a[0] + " X Y takes left or right");
+    const MouseButton button = a.size() == 4 && a[3] == "right" ? MouseButton::Right : MouseButton::Left;
+    if (move)
+        input_.mouse_move(p);
+    else if (down)
+        input_.mouse_down(p, button);
+    else
+        input_.mouse_up(p, button);
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::key(const ScriptLine& l) {
+    if (l.args[0] != "down" && l.args[0] != "up") return unusable(l, "key takes down or up NAME");
+    if (!DesktopInput::known_key(l.args[1]))
+        return unusable(l, "unknown key '" + l.args[1] + "' (see --help for the names)");
+    if (l.args[0] == "down")
+        input_.key_down(l.args[1]);
+    else
+        input_.key_up(l.args[1]);
     return Outcome::Ok;
 }
 
@@ -585,8 +610,8 @@ Runner::Outcome Runner::expect_timescale(const ScriptLine& l) {
 
 Runner::Outcome Runner::shot(const ScriptLine& l) {
     const std::string& name = l.args[0];
-    if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") !=
-                            std::string::npos)
+    if (name.empty() ||
+        name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") != std::string::npos)
         return unusable(l, "shot takes a name of letters, digits, '_' and '-'");
     std::string error;
     if (options_.sink && !options_.sink->shot(name, error)) return failed(l, error);
@@ -643,7 +668,14 @@ std::string commands_help() {
         usage.resize(std::max<size_t>(usage.size() + 1, 34), ' ');
         s += "  " + usage + std::string(c.shape.help) + "\n";
     }
-    return s;
+    s += "\nkey names:\n";
+    size_t line = 0;
+    for (std::string_view k : input::kKeyNames) {
+        if (line + k.size() > 96) s += "\n", line = 0;
+        s += "  " + std::string(k);
+        line += k.size() + 2;
+    }
+    return s + "\n";
 }
 
 int run_scenario(const RunOptions& options, std::FILE* out, std::FILE* err) {
@@ -679,8 +711,10 @@ int run_scenario(const RunOptions& options, std::FILE* out, std::FILE* err) {
         runner = std::make_unique<Runner>(game, *recorder, options, lines, err);
     });
     int status = 2;
-    if (!ok) std::fprintf(err, "%s\n", error.c_str());
-    else status = runner->run(lines);
+    if (!ok)
+        std::fprintf(err, "%s\n", error.c_str());
+    else
+        status = runner->run(lines);
     runner.reset();
     recorder.reset();
     if (trace && std::fclose(trace) != 0 && status != 2) {

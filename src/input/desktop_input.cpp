@@ -1,32 +1,349 @@
-// desktop_input.cpp: keys, mouse and gamepad onto the game's input.
+// desktop_input.cpp: keys, mouse and gamepad onto the game's input axes, buttons and canvas.
 #include "input/desktop_input.h"
 
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "character_framework.h"
+#include "engine/fault.h"
+#include "engine/ui.h"
 #include "engine/world.h"
+#include "view/ui_layout.h"
 
 namespace cm {
+namespace {
+
+using input::key_index;
+
+constexpr int kW = key_index("W"), kA = key_index("A"), kS = key_index("S"), kD = key_index("D");
+constexpr int kUp = key_index("Up"), kDown = key_index("Down"), kLeft = key_index("Left"), kRight = key_index("Right");
+constexpr int kLeftShift = key_index("LeftShift"), kRightShift = key_index("RightShift");
+constexpr int kLeftCtrl = key_index("LeftCtrl"), kRightCtrl = key_index("RightCtrl");
+constexpr int kSpace = key_index("Space"), kF1 = key_index("F1"), kF = key_index("F");
+constexpr int kEscape = key_index("Escape"), kReturn = key_index("Return"), kBackspace = key_index("Backspace");
+
+// Keys that play the game; every other key goes to the key shortcuts.
+constexpr int kGameKeys[] = {kW,     kA,         kS,          kD,        kUp,        kDown,  kLeft,
+                             kRight, kLeftShift, kRightShift, kLeftCtrl, kRightCtrl, kSpace, kF1};
+
+constexpr bool is_game_key(int key) {
+    for (int k : kGameKeys)
+        if (k == key) return true;
+    return false;
+}
+
+constexpr std::string_view kAxisNames[] = {input_names::kHorizontal, input_names::kVertical,
+                                           input_names::kCameraHorizontal, input_names::kCameraVertical};
+constexpr std::string_view kButtonNames[] = {input_names::kRun, input_names::kFire, input_names::kJump};
+
+constexpr float kDeadZone = 0.2f;
+constexpr float kTriggerHeld = 0.5f;
+// Camera axis per pixel the mouse moved during one frame.
+constexpr float kMouseCameraScale = 0.1f;
+
+// Game code that trips over a misconfigured scene has already logged it; input goes on.
+template <class F> void guarded(F&& f) {
+    try {
+        f();
+    } catch (const ConfigFault&) {}
+}
+
+// The object while it lives and shows.
+GameObject* shown(World& world, ObjectId id) {
+    GameObject* o = id.is_null() ? nullptr : world.resolve(id);
+    return o && !o->destroy_pending() && o->active_in_hierarchy() ? o : nullptr;
+}
+
+bool is_control(const GameObject& o) {
+    return o.get_component<Button>() || o.get_component<Slider>() || o.get_component<InputField>();
+}
+
+// From o up through its parents, the first object for which pred holds.
+template <class P> const GameObject* up_to(const GameObject* o, P pred) {
+    while (o && !pred(*o)) {
+        const Transform* up = o->transform().parent();
+        o = up ? &up->game_object() : nullptr;
+    }
+    return o;
+}
+
+const view::Rect* rect_of(const view::UiView& ui, const GameObject& o) {
+    for (const view::UiNode& n : ui.nodes)
+        if (n.object == &o) return &n.rect;
+    return nullptr;
+}
+
+void raise(World& world, ObjectId id, PointerEvent e) {
+    if (GameObject* o = shown(world, id)) guarded([&] { raise_pointer_event(*o, e); });
+}
+
+}  // namespace
 
 DesktopInput::DesktopInput(World& world) : world_(world) {}
 
-void DesktopInput::mouse_move(Vector2 p) { world_.input().set_pointer_position(p); }
+DesktopInput::Reach DesktopInput::reach(Vector2 p) {
+    const AppServices& app = world_.app();
+    view::layout_canvas(world_, app.screen_width(), app.screen_height(), ui_);
+    Reach r;
+    const view::UiNode* node = view::node_at(ui_, p.x, static_cast<float>(app.screen_height()) - p.y);
+    if (!node) return r;
+    r.over_canvas = true;
+    if (const GameObject* t = up_to(node->object, view::answers_pointer)) r.target = t->id();
+    if (const GameObject* c = up_to(node->object, is_control)) {
+        r.control = c->id();
+        if (const view::Rect* rect = rect_of(ui_, *c)) r.control_rect = *rect;
+    }
+    return r;
+}
 
-void DesktopInput::mouse_down(Vector2 p, MouseButton) { mouse_move(p); }
+DesktopInput::Reach DesktopInput::move(Vector2 p) {
+    if (camera_drag_) camera_motion_ = {camera_motion_.x + p.x - pointer_.x, camera_motion_.y + p.y - pointer_.y};
+    pointer_ = p;
+    world_.input().set_pointer_position(p);
+    const Reach r = reach(p);
+    hovered_control_ = r.control;
+    hover(r.target);
+    if (!dragged_.is_null()) drag_slider(p.x);
+    return r;
+}
 
-void DesktopInput::mouse_up(Vector2 p, MouseButton) { mouse_move(p); }
+void DesktopInput::hover(ObjectId target) {
+    if (target == hovered_) return;
+    const ObjectId left = std::exchange(hovered_, target);
+    raise(world_, left, PointerEvent::Exit);
+    raise(world_, target, PointerEvent::Enter);
+}
 
-bool DesktopInput::key_down(std::string_view name) { return known_key(name); }
+void DesktopInput::mouse_move(Vector2 p) { move(p); }
 
-bool DesktopInput::key_up(std::string_view name) { return known_key(name); }
+void DesktopInput::mouse_down(Vector2 p, MouseButton button) {
+    const Reach r = move(p);
+    if (button == MouseButton::Right) {
+        camera_drag_ = !r.over_canvas;
+        return;
+    }
+    if (r.over_canvas) return press(r);
+    focus({});
+    mouse_fire_ = true;
+    sync_buttons();
+}
 
-bool DesktopInput::known_key(std::string_view) { return false; }
+void DesktopInput::mouse_up(Vector2 p, MouseButton button) {
+    const Reach r = move(p);
+    if (button == MouseButton::Right) {
+        camera_drag_ = false;
+        return;
+    }
+    release(r);
+}
 
-void DesktopInput::text_input(std::string_view) {}
+void DesktopInput::press(const Reach& r) {
+    if (r.control != focused_) focus({});
+    pointer_down_ = r.target;
+    raise(world_, r.target, PointerEvent::Down);
+    // Looked up again: the pointer down may have hidden or changed it.
+    GameObject* c = shown(world_, r.control);
+    if (!c) return;
+    if (const auto* b = c->get_component<Button>(); b && b->interactable && b->enabled()) {
+        pressed_ = r.control;
+    } else if (const auto* s = c->get_component<Slider>(); s && s->interactable && s->enabled()) {
+        dragged_ = r.control;
+        dragged_rect_ = r.control_rect;
+        drag_slider(pointer_.x);
+    } else if (const auto* f = c->get_component<InputField>(); f && f->enabled()) {
+        focus(r.control);
+    }
+}
 
-void DesktopInput::gamepad_axis(GamepadAxis, float) {}
+void DesktopInput::release(const Reach& r) {
+    if (mouse_fire_) {
+        mouse_fire_ = false;
+        sync_buttons();
+    }
+    dragged_ = {};
+    const ObjectId pressed = std::exchange(pressed_, {});
+    raise(world_, std::exchange(pointer_down_, {}), PointerEvent::Up);
+    if (pressed.is_null() || pressed != r.control) return;
+    if (GameObject* c = shown(world_, pressed))
+        if (auto* b = c->get_component<Button>()) guarded([&] { b->click(); });
+}
 
-void DesktopInput::gamepad_button(GamepadButton, bool) {}
+void DesktopInput::drag_slider(float x) {
+    GameObject* o = shown(world_, dragged_);
+    Slider* s = o ? o->get_component<Slider>() : nullptr;
+    if (!s || !s->interactable || !s->enabled()) {
+        dragged_ = {};
+        return;
+    }
+    const view::Rect& r = dragged_rect_;
+    const float along = r.w > 0 ? clamp01((x - r.x) / r.w) : 0;
+    guarded([&] { s->set_value(s->minValue + along * (s->maxValue - s->minValue)); });
+}
 
-void DesktopInput::before_frame() {}
+InputField* DesktopInput::focused_field() {
+    GameObject* o = shown(world_, focused_);
+    InputField* f = o ? o->get_component<InputField>() : nullptr;
+    if (!f || !f->enabled()) focused_ = {};
+    return focused_.is_null() ? nullptr : f;
+}
 
-void DesktopInput::mark(view::UiView&) const {}
+void DesktopInput::focus(ObjectId field) {
+    if (field == focused_) return;
+    InputField* left = focused_field();
+    focused_ = field;
+    // Leaving a field ends its edit, as confirming it does.
+    if (left) guarded([&] { left->type(left->text()); });
+}
+
+void DesktopInput::type_key(InputField& field, int key) {
+    if (key == kReturn || key == kEscape) return focus({});
+    std::string next = field.text();
+    if (key == kBackspace) {
+        // A whole UTF-8 character: its continuation bytes, then its lead byte.
+        while (!next.empty()) {
+            const auto c = static_cast<unsigned char>(next.back());
+            next.pop_back();
+            if ((c & 0xC0) != 0x80) break;
+        }
+    } else if (const char c = input::typed_char(key, held_[kLeftShift] || held_[kRightShift])) {
+        next += c;
+    } else {
+        return;
+    }
+    guarded([&] { field.set_text(next); });
+}
+
+void DesktopInput::text_input(std::string_view text) {
+    InputField* f = focused_field();
+    if (!f) return;
+    std::string next = f->text();
+    next += text;
+    guarded([&] { f->set_text(next); });
+}
+
+bool DesktopInput::key_down(std::string_view name) {
+    const int k = key_index(name);
+    if (k < 0) return false;
+    held_[k] = true;
+    if (k == kF1) {
+        inspector_open_ = !inspector_open_;
+    } else if (InputField* f = focused_field()) {
+        type_key(*f, k);
+    } else if (!game_keys_[k]) {
+        game_keys_[k] = true;
+        if (!is_game_key(k)) press_shortcut(k);
+        sync_buttons();
+    }
+    return true;
+}
+
+bool DesktopInput::key_up(std::string_view name) {
+    const int k = key_index(name);
+    if (k < 0) return false;
+    held_[k] = false;
+    if (!std::exchange(game_keys_[k], false)) return true;
+    release_shortcut(k);
+    sync_buttons();
+    return true;
+}
+
+void DesktopInput::press_shortcut(int key) {
+    const std::string_view name = input::kKeyNames[key];
+    for (GameObject* o : world_.objects()) {
+        if (o->destroy_pending() || !o->active_in_hierarchy()) continue;
+        const auto* s = o->get_component<KeyShortcut>();
+        if (!s || !s->enabled() || s->key != name) continue;
+        if (auto* b = o->get_component<Button>(); b && b->interactable && b->enabled()) {
+            guarded([&] { b->click(); });
+            return;
+        }
+        if (view::answers_pointer(*o)) {
+            shortcut_down_[key] = o->id();
+            raise(world_, o->id(), PointerEvent::Down);
+            return;
+        }
+    }
+}
+
+void DesktopInput::release_shortcut(int key) {
+    raise(world_, std::exchange(shortcut_down_[key], {}), PointerEvent::Up);
+}
+
+void DesktopInput::shortcut(int key, bool down) {
+    if (down)
+        press_shortcut(key);
+    else
+        release_shortcut(key);
+}
+
+void DesktopInput::gamepad_axis(GamepadAxis axis, float value) {
+    pad_axes_[static_cast<size_t>(axis)] = value;
+    if (axis == GamepadAxis::RightTrigger) sync_buttons();
+}
+
+void DesktopInput::gamepad_button(GamepadButton button, bool down) {
+    if (std::exchange(pad_buttons_[static_cast<size_t>(button)], down) == down) return;
+    if (button == GamepadButton::Y) shortcut(kF, down);
+    if (button == GamepadButton::Start) shortcut(kEscape, down);
+    sync_buttons();
+}
+
+float DesktopInput::stick(GamepadAxis axis) const {
+    const float v = pad_axes_[static_cast<size_t>(axis)];
+    const float past = std::fabs(v) - kDeadZone;
+    if (past <= 0) return 0;
+    // Rescaled past the dead zone, so the stick leaves it at 0 rather than jumping to 0.2.
+    return std::copysign(std::fmin(past / (1 - kDeadZone), 1.0f), v);
+}
+
+float DesktopInput::key_axis(int positive, int alt_positive, int negative, int alt_negative, bool& active) const {
+    const bool plus = playing(positive) || playing(alt_positive);
+    const bool minus = playing(negative) || playing(alt_negative);
+    active = plus || minus;
+    return static_cast<float>(plus) - static_cast<float>(minus);
+}
+
+void DesktopInput::drive_axis(Axis axis, bool active, float value) {
+    const bool was = std::exchange(axis_driven_[axis], active);
+    if (active || was) world_.input().set_axis(kAxisNames[axis], active ? value : 0);
+}
+
+void DesktopInput::before_frame() {
+    bool keys = false;
+    float v = key_axis(kD, kRight, kA, kLeft, keys);
+    if (!keys) v = stick(GamepadAxis::LeftX);
+    drive_axis(Horizontal, keys || v != 0, v);
+    v = key_axis(kW, kUp, kS, kDown, keys);
+    if (!keys) v = -stick(GamepadAxis::LeftY);
+    drive_axis(Vertical, keys || v != 0, v);
+    const Vector2 m = std::exchange(camera_motion_, {});
+    v = m.x != 0 ? m.x * kMouseCameraScale : stick(GamepadAxis::RightX);
+    drive_axis(CameraHorizontal, v != 0, v);
+    v = m.y != 0 ? m.y * kMouseCameraScale : -stick(GamepadAxis::RightY);
+    drive_axis(CameraVertical, v != 0, v);
+}
+
+void DesktopInput::sync_buttons() {
+    const bool pad_fire = pad_buttons_[static_cast<size_t>(GamepadButton::A)] ||
+                          pad_axes_[static_cast<size_t>(GamepadAxis::RightTrigger)] > kTriggerHeld;
+    const bool want[HeldCount] = {
+        playing(kLeftShift) || playing(kRightShift) || pad_buttons_[static_cast<size_t>(GamepadButton::LeftShoulder)],
+        playing(kLeftCtrl) || playing(kRightCtrl) || mouse_fire_ || pad_fire,
+        playing(kSpace) || pad_buttons_[static_cast<size_t>(GamepadButton::B)],
+    };
+    for (int i = 0; i < HeldCount; ++i)
+        if (std::exchange(held_written_[i], want[i]) != want[i]) world_.input().set_button(kButtonNames[i], want[i]);
+}
+
+void DesktopInput::mark(view::UiView& ui) const {
+    for (view::UiNode& n : ui.nodes) {
+        if (!n.object) continue;
+        const ObjectId id = n.object->id();
+        n.hovered = id == hovered_ || id == hovered_control_;
+        n.pressed = id == pressed_ || id == dragged_;
+        n.focused = id == focused_;
+    }
+}
 
 }  // namespace cm

@@ -1,18 +1,36 @@
 #pragma once
 // desktop_input.h: a person's keys, mouse and gamepad as the game's input; the window and the
 // runner's mouse and key commands both come through here.
+#include <array>
 #include <string_view>
 
+#include "engine/handle.h"
 #include "engine/math.h"
+#include "input/key_names.h"
 #include "view/frame_view.h"
 
 namespace cm {
 
 class World;
+class GameObject;
+class InputField;
 
 enum class MouseButton { Left, Right };
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
-enum class GamepadButton { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight };
+enum class GamepadButton {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight
+};
 
 class DesktopInput {
 public:
@@ -24,10 +42,12 @@ public:
     void mouse_up(Vector2 p, MouseButton button = MouseButton::Left);
 
     // Keys by name ("W", "Up", "LeftShift", "Escape", "F1", "A".."Z", "0".."9", "Space",
-    // "Backspace", "Return"...); false for a name it does not know.
+    // "Backspace", "Return"...; input::kKeyNames); false for a name it does not know. With an
+    // input field focused, letters, digits and Space type into it, so a window that also sends
+    // its text events sends only what no key names.
     bool key_down(std::string_view name);
     bool key_up(std::string_view name);
-    static bool known_key(std::string_view name);
+    static bool known_key(std::string_view name) { return input::key_index(name) >= 0; }
     // Text typed (UTF-8) into the focused input field.
     void text_input(std::string_view text);
 
@@ -43,7 +63,58 @@ public:
     void mark(view::UiView& ui) const;
 
 private:
+    // The axes this input drives; each is written only while a key, stick or drag moves it.
+    enum Axis { Horizontal, Vertical, CameraHorizontal, CameraVertical, AxisCount };
+    // The virtual buttons it drives, written when what holds them changes.
+    enum Held { Run, Fire, Jump, HeldCount };
+    // What a pointer at one place reaches: the object answering pointer events and the control.
+    struct Reach {
+        bool over_canvas = false;
+        ObjectId target;
+        ObjectId control;
+        view::Rect control_rect;
+    };
+
+    // Moves the pointer there and says what it reaches now.
+    Reach move(Vector2 p);
+    Reach reach(Vector2 p);
+    void hover(ObjectId target);
+    void press(const Reach& r);
+    void release(const Reach& r);
+    void drag_slider(float x);
+    InputField* focused_field();
+    void focus(ObjectId field);
+    void type_key(InputField& field, int key);
+    void press_shortcut(int key);
+    void release_shortcut(int key);
+    void shortcut(int key, bool down);
+    bool playing(int key) const { return game_keys_[key]; }
+    // +1, -1 or 0 from two pairs of opposite keys; active while any of them is held.
+    float key_axis(int positive, int alt_positive, int negative, int alt_negative, bool& active) const;
+    float stick(GamepadAxis axis) const;
+    void drive_axis(Axis axis, bool active, float value);
+    void sync_buttons();
+
     World& world_;
+    view::UiView ui_;  // the canvas as the last mouse event found it
+    Vector2 pointer_{};
+    ObjectId hovered_;
+    ObjectId hovered_control_;
+    ObjectId pointer_down_;
+    ObjectId pressed_;
+    ObjectId dragged_;
+    view::Rect dragged_rect_;
+    ObjectId focused_;
+    bool mouse_fire_ = false;
+    bool camera_drag_ = false;
+    Vector2 camera_motion_{};
+    std::array<bool, input::kKeyCount> held_{};               // down now
+    std::array<bool, input::kKeyCount> game_keys_{};          // went down outside a text field: they play
+    std::array<ObjectId, input::kKeyCount> shortcut_down_{};  // the object a shortcut key holds down
+    std::array<float, 6> pad_axes_{};
+    std::array<bool, 12> pad_buttons_{};
+    std::array<bool, AxisCount> axis_driven_{};
+    std::array<bool, HeldCount> held_written_{};
     bool inspector_open_ = false;
 };
 

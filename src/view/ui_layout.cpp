@@ -26,13 +26,6 @@ Box place(const RectTransform& rt, const Box& parent) {
     return {px - rt.pivot.x * w, py - rt.pivot.y * h, w, h};
 }
 
-bool answers_pointer(const GameObject& o) {
-    for (const auto& c : o.components())
-        if (c->enabled() && (dynamic_cast<const PointerHandler*>(c.get()) || dynamic_cast<const EventTrigger*>(c.get())))
-            return true;
-    return false;
-}
-
 class Layout {
 public:
     Layout(int width, int height, UiView& out) : width_(width), height_(height), out_(out) {}
@@ -131,6 +124,14 @@ void layout_canvas(const World& world, int width, int height, UiView& out) {
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     Layout layout(width, height, out);
     for (int i = 0; i < count; ++i) layout.canvas(canvases[i]->game_object(), *canvases[i]);
+}
+
+bool answers_pointer(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (c->enabled() &&
+            (dynamic_cast<const PointerHandler*>(c.get()) || dynamic_cast<const EventTrigger*>(c.get())))
+            return true;
+    return false;
 }
 
 const UiNode* node_at(const UiView& ui, float x, float y) {

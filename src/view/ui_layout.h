@@ -3,8 +3,9 @@
 #include "view/frame_view.h"
 
 namespace cm {
+class GameObject;
 class World;
-}
+}  // namespace cm
 
 namespace cm::view {
 
@@ -15,5 +16,8 @@ void layout_canvas(const World& world, int width, int height, UiView& out);
 
 // The topmost node at (x, y) (window pixels, top-left origin) that a pointer stops on; null for none.
 const UiNode* node_at(const UiView& ui, float x, float y);
+
+// Whether an enabled pointer handler or event trigger on the object answers pointer events.
+bool answers_pointer(const GameObject& o);
 
 }  // namespace cm::view

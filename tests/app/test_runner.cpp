@@ -21,6 +21,7 @@
 
 #include "app/runner.h"
 #include "engine/saved_state.h"
+#include "input/key_names.h"
 
 namespace cm::test {
 namespace {
@@ -140,15 +141,28 @@ const StatusCase kStatusCases[] = {
     {"UnknownCommand", "frames 1\njump 3\n", 2, "line 2: unknown command 'jump'", 0},
     {"WrongArity", "frames 1\nexpect-int Key\n", 2, "line 2: 'expect-int' takes 2", 0},
     {"UnclosedQuote", "frames 1\nstore-string Key \"open\n", 2, "line 2: unclosed quote", 0},
-    {"NonNumericAdvanceStopsTheRun", "store-int Key 1\nexpect-int Key 1\nadvance soon\nexpect-int Key 1\n", 2,
-     "line 3", 1},
+    {"NonNumericAdvanceStopsTheRun", "store-int Key 1\nexpect-int Key 1\nadvance soon\nexpect-int Key 1\n", 2, "line 3",
+     1},
     {"FailingExpectRunsOn", "store-int Key 1\nexpect-int Key 2\nstore-int Later 1\nexpect-int Later 1\n", 1,
      "line 2: expect-int Key 2: Key is 1", 2},
     {"AllHold", "store-int Key 1\nexpect-int Key 1\nexpect-missing Other\n", 0, "", 2},
     {"MouseMoveRuns", "mouse move 640 360.5\nframes 1\nstore-int Key 1\nexpect-int Key 1\n", 0, "", 1},
     {"MouseMoveTakesNumbers", "frames 1\nmouse move 10 left\nexpect-missing Key\n", 2,
      "line 2: mouse move X Y takes numbers", 0},
-    {"MouseButtonsAreNotSimulated", "frames 1\nmouse down\nexpect-missing Key\n", 2, "line 2: mouse takes move X Y", 0},
+    {"MouseDownNeedsAPlace", "frames 1\nmouse down\nexpect-missing Key\n", 2, "line 2: 'mouse' takes", 0},
+    {"MouseButtonIsLeftOrRight", "frames 1\nmouse down 10 10 middle\nexpect-missing Key\n", 2,
+     "line 2: mouse down X Y takes left or right", 0},
+    {"MouseMoveTakesNoButton", "frames 1\nmouse move 10 10 left\nexpect-missing Key\n", 2,
+     "line 2: mouse takes move X Y, or down|up X Y [left|right]", 0},
+    {"MouseUpTakesNumbers", "frames 1\nmouse up 10 ten\nexpect-missing Key\n", 2, "line 2: mouse up X Y takes numbers",
+     0},
+    {"MouseButtonsRun",
+     "frames 1\nmouse down 5 5\nmouse move 50 50\nmouse up 50 50 left\nmouse down 5 5 right\nmouse up 9 9 right\n"
+     "frames 1\nstore-int Key 1\nexpect-int Key 1\n",
+     0, "", 1},
+    {"KeysRun", "frames 1\nkey down W\nframes 1\nkey up W\nkey down F1\nstore-int Key 1\nexpect-int Key 1\n", 0, "", 1},
+    {"UnknownKeyIsUnusable", "frames 1\nkey down Hyper\nexpect-missing Key\n", 2, "line 2: unknown key 'Hyper'", 0},
+    {"KeyIsDownOrUp", "frames 1\nkey press W\nexpect-missing Key\n", 2, "line 2: key takes down or up NAME", 0},
     {"CallOnTheComponentAtARef",
      "load-scene 2\nframes 1\ncall Player0.Animator.Play Roll\nframes 1\nexpect-field Player0.Animator.state Roll\n", 0,
      "", 1},
@@ -183,6 +197,16 @@ const StatusCase kStatusCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerStatus, ::testing::ValuesIn(kStatusCases), CaseName{});
+
+TEST(RunnerHelp, ListsEveryKeyNameTheKeyCommandTakes) {
+    const std::string help = commands_help();
+    const size_t at = help.find("key names:\n");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream names(help.substr(at + 11));
+    std::vector<std::string> listed;
+    for (std::string n; names >> n;) listed.push_back(n);
+    EXPECT_EQ(listed, std::vector<std::string>(std::begin(input::kKeyNames), std::end(input::kKeyNames)));
+}
 
 TEST_F(RunnerTest, TraceIsJsonLinesWithOneExpectLinePerExpectation) {
     Played p = play(R"(expect-timescale 1
@@ -225,9 +249,14 @@ TEST_F(RunnerTest, ExpectLogMatchesWholeLinesOnlySinceThePreviousMatch) {
     std::string line = damaged_line(save);
     RunOptions o;
     o.save_path = save.string();
-    Played p = play("expect-log \"saved state: \"\n"
-                    "expect-log \"" + line + "\"\n"
-                    "expect-log \"" + line + "\"\n", o);
+    Played p = play(
+        "expect-log \"saved state: \"\n"
+        "expect-log \"" +
+            line +
+            "\"\n"
+            "expect-log \"" +
+            line + "\"\n",
+        o);
     EXPECT_EQ(p.status, 1) << p.err;
     using E = std::vector<std::pair<int, bool>>;
     EXPECT_EQ(p.expects(), (E{{1, false}, {2, true}, {3, false}}));
@@ -341,28 +370,37 @@ TEST_P(RunnerContent, MalformedSceneFileIsAnUnusableRunNamingTheFile) {
     Played p = play("store-int Key 1\nexpect-int Key 1\n", o);
     EXPECT_EQ(p.status, 2);
     EXPECT_NE(p.err.find(file), std::string::npos) << "no '" << file << "' in: " << p.err;
-    for (const std::string& s : c.mentions) EXPECT_NE(p.err.find(s), std::string::npos) << "no '" << s << "' in: " << p.err;
+    for (const std::string& s : c.mentions)
+        EXPECT_NE(p.err.find(s), std::string::npos) << "no '" << s << "' in: " << p.err;
     EXPECT_TRUE(p.expects().empty());
 }
 
 const BrokenContent kBrokenContent[] = {
     {"BadJson", 0, "", {"not valid JSON"}},
-    {"WrongType", 1, R"({"id": "Broken", "components": [{"type": "Slider", "value": "loud"}]})",
+    {"WrongType",
+     1,
+     R"({"id": "Broken", "components": [{"type": "Slider", "value": "loud"}]})",
      {"object 'Broken'", "Slider.value"}},
     {"UnknownType", 2, R"({"id": "Broken", "components": [{"type": "Lamp"}]})", {"object 'Broken'", "'Lamp'"}},
-    {"DanglingAsset", 2, R"({"id": "Broken", "components": [{"type": "AudioSource", "clip": "NoSuchClip"}]})",
+    {"DanglingAsset",
+     2,
+     R"({"id": "Broken", "components": [{"type": "AudioSource", "clip": "NoSuchClip"}]})",
      {"object 'Broken'", "AudioSource.clip", "'NoSuchClip'"}},
-    {"DanglingId", 1,
+    {"DanglingId",
+     1,
      R"({"id": "Broken", "components": [{"type": "Button", "onClick": [{"target": "NoSuchObject", "op": "SetActive", "arg": true}]}]})",
      {"object 'Broken'", "Button.onClick", "'NoSuchObject'"}},
     // Values the game would crash on or overflow with: refused before the first frame.
-    {"BannerPositionBelowItsValues", 0,
+    {"BannerPositionBelowItsValues",
+     0,
      R"({"id": "Broken", "components": [{"type": "AdmobManager", "_BannerAdUnit": [{"_AdPosition": -1}]}]})",
      {"object 'Broken'", "AdmobManager._BannerAdUnit[0]._AdPosition", "0..6"}},
-    {"BannerSizeAboveItsValues", 0,
+    {"BannerSizeAboveItsValues",
+     0,
      R"({"id": "Broken", "components": [{"type": "AdmobManager", "_BannerAdUnit": [{"adSize": 99}]}]})",
      {"object 'Broken'", "AdmobManager._BannerAdUnit[0].adSize", "99 is out of range 0..4"}},
-    {"RamSizeThatOverflows", 0,
+    {"RamSizeThatOverflows",
+     0,
      R"({"id": "Broken", "components": [{"type": "AdmobManager", "minRamSize_GB": 2147483647}]})",
      {"object 'Broken'", "AdmobManager.minRamSize_GB", "0..1024"}},
 };

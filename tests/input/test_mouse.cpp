@@ -1,0 +1,235 @@
+// The mouse as a touch on a real canvas: clicks, pointer enter/exit/down/up, slider drags, fire
+// over the world and the camera drag.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "character_framework.h"
+#include "input_fixture.h"
+#include "view/ui_layout.h"
+
+namespace cm::test {
+namespace {
+
+constexpr Vector2 kPlay{200, 150};
+constexpr Vector2 kLabel{150, 140};
+constexpr Vector2 kPad{1050, 150};
+constexpr Vector2 kEmpty{640, 500};
+
+enum class Do { Move, Down, Up, RightDown, RightUp, HidePlay, PlayOff, CoverAll, SliderOff };
+struct Step {
+    Do what;
+    Vector2 at{};
+};
+
+struct PointerCase {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> journal;
+};
+
+std::ostream& operator<<(std::ostream& os, const PointerCase& c) { return os << c.name; }
+
+class Pointer : public InputTest, public ::testing::WithParamInterface<PointerCase> {
+protected:
+    void run(const std::vector<Step>& script) {
+        for (const Step& s : script) {
+            switch (s.what) {
+            case Do::Move: input->mouse_move(s.at); break;
+            case Do::Down: input->mouse_down(s.at); break;
+            case Do::Up: input->mouse_up(s.at); break;
+            case Do::RightDown: input->mouse_down(s.at, MouseButton::Right); break;
+            case Do::RightUp: input->mouse_up(s.at, MouseButton::Right); break;
+            case Do::HidePlay: play->set_active(false); break;
+            case Do::PlayOff: play->get_component<Button>()->interactable = false; break;
+            case Do::CoverAll: cover->set_active(true); break;
+            case Do::SliderOff: volume->interactable = steps->interactable = false; break;
+            }
+        }
+    }
+};
+
+TEST_P(Pointer, EventsAndClicksFollowThePointer) {
+    run(GetParam().steps);
+    EXPECT_EQ(journal, GetParam().journal);
+}
+
+const PointerCase kPointerCases[] = {
+    {"ClickWhenReleasedOverTheButton",
+     {{Do::Down, kPlay}, {Do::Up, {210, 160}}},
+     {"Play.enter", "Play.down", "Play.up", "Play.click"}},
+    {"NoClickWhenReleasedElsewhere",
+     {{Do::Down, kPlay}, {Do::Up, kEmpty}},
+     {"Play.enter", "Play.down", "Play.exit", "Play.up"}},
+    {"ClickAfterLeavingAndComingBack",
+     {{Do::Down, kPlay}, {Do::Move, kEmpty}, {Do::Up, kPlay}},
+     {"Play.enter", "Play.down", "Play.exit", "Play.enter", "Play.up", "Play.click"}},
+    {"UpGoesToWhatWasPressedAndNothingClicks",
+     {{Do::Down, kPlay}, {Do::Up, kPad}},
+     {"Play.enter", "Play.down", "Play.exit", "Pad.enter", "Play.up"}},
+    {"NoClickWhenPressedElsewhere", {{Do::Down, kEmpty}, {Do::Up, kPlay}}, {"Play.enter"}},
+    {"NoClickWhenNotInteractable",
+     {{Do::PlayOff}, {Do::Down, kPlay}, {Do::Up, kPlay}},
+     {"Play.enter", "Play.down", "Play.up"}},
+    {"NoClickWhenHiddenBeforeRelease",
+     {{Do::Down, kPlay}, {Do::HidePlay}, {Do::Up, kPlay}},
+     {"Play.enter", "Play.down"}},
+    {"NothingThroughACoveringPanel", {{Do::CoverAll}, {Do::Down, kPlay}, {Do::Up, kPlay}}, {}},
+    {"ALabelInsideTheButtonPressesIt",
+     {{Do::Down, kLabel}, {Do::Up, kLabel}},
+     {"Play.enter", "Play.down", "Play.up", "Play.click"}},
+    {"TheRightButtonPressesNothing", {{Do::RightDown, kPlay}, {Do::RightUp, kPlay}}, {"Play.enter"}},
+    {"EnterAndExitAsThePointerCrosses",
+     {{Do::Move, kPlay}, {Do::Move, kLabel}, {Do::Move, kPad}, {Do::Move, kEmpty}},
+     {"Play.enter", "Play.exit", "Pad.enter", "Pad.exit"}},
+    {"AnEventTriggerTakesDownAndUp", {{Do::Down, kPad}, {Do::Up, kPad}}, {"Pad.enter", "Pad.down", "Pad.up"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Pointer, ::testing::ValuesIn(kPointerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SliderCase {
+    const char* name;
+    bool whole;               // the Steps slider (0..4 whole), else Volume (0..10)
+    std::vector<Step> steps;  // x only: y is put on the slider
+    float value;
+};
+
+std::ostream& operator<<(std::ostream& os, const SliderCase& c) { return os << c.name; }
+
+class SliderDragCases : public InputTest, public ::testing::WithParamInterface<SliderCase> {};
+
+TEST_P(SliderDragCases, ValueFromThePointerAlongTheSlider) {
+    const SliderCase& c = GetParam();
+    const float y = c.whole ? 220 : 120;
+    for (const Step& s : c.steps) {
+        const Vector2 p{s.at.x, y};
+        if (s.what == Do::Down) input->mouse_down(p);
+        if (s.what == Do::Move) input->mouse_move(p);
+        if (s.what == Do::Up) input->mouse_up(p);
+        if (s.what == Do::SliderOff) volume->interactable = steps->interactable = false;
+    }
+    EXPECT_FLOAT_EQ((c.whole ? steps : volume)->value(), c.value);
+}
+
+const SliderCase kSliderCases[] = {
+    {"WhereItIsPressed", false, {{Do::Down, {450}}}, 2.5f},
+    {"FollowsTheDrag", false, {{Do::Down, {450}}, {Do::Move, {550}}}, 7.5f},
+    {"HeldAtMaxPastTheRightEnd", false, {{Do::Down, {450}}, {Do::Move, {900}}}, 10},
+    {"HeldAtMinPastTheLeftEnd", false, {{Do::Down, {450}}, {Do::Move, {100}}}, 0},
+    {"StaysWhereReleased", false, {{Do::Down, {450}}, {Do::Up, {500}}, {Do::Move, {590}}}, 5},
+    {"WholeNumbersRoundDown", true, {{Do::Down, {470}}}, 1},
+    {"WholeNumbersRoundUp", true, {{Do::Down, {490}}}, 2},
+    {"WholeNumbersAtTheEnd", true, {{Do::Down, {599}}}, 4},
+    {"NotInteractableStays", false, {{Do::SliderOff}, {Do::Down, {450}}, {Do::Move, {550}}}, 0},
+    {"MovingWithoutPressingStays", false, {{Do::Move, {450}}}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SliderDragCases, ::testing::ValuesIn(kSliderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InputTest, SliderChangesReachItsBindings) {
+    volume->onValueChanged = {to_notes("Changed")};
+    input->mouse_down({500, 120});
+    input->mouse_move({500, 125});
+    input->mouse_move({600, 125});
+    EXPECT_EQ(journal, (std::vector<std::string>{"changed 5", "changed 10"}));
+}
+
+TEST_F(InputTest, LeftButtonOverTheWorldHoldsFireUntilReleased) {
+    const Input& in = world->input();
+    input->mouse_down(kEmpty);
+    EXPECT_TRUE(in.button(input_names::kFire));
+    input->mouse_move({700, 300});
+    EXPECT_TRUE(in.button(input_names::kFire));
+    input->mouse_up({700, 300});
+    EXPECT_FALSE(in.button(input_names::kFire));
+    input->mouse_down(kPlay);
+    EXPECT_FALSE(in.button(input_names::kFire));
+}
+
+TEST_F(InputTest, FireTappedBetweenFramesIsStillSeenGoingDown) {
+    click_at(kEmpty);
+    EXPECT_TRUE(world->input().button_down(input_names::kFire));
+    EXPECT_TRUE(world->input().button_up(input_names::kFire));
+}
+
+TEST_F(InputTest, RightDragOverTheWorldTurnsTheCameraForOneFrame) {
+    const Input& in = world->input();
+    input->mouse_down(kEmpty, MouseButton::Right);
+    input->mouse_move({kEmpty.x + 4, kEmpty.y - 2});
+    input->mouse_move({kEmpty.x + 10, kEmpty.y + 5});
+    input->before_frame();
+    EXPECT_FLOAT_EQ(in.axis(input_names::kCameraHorizontal), 1.0f);
+    EXPECT_FLOAT_EQ(in.axis(input_names::kCameraVertical), 0.5f);
+    input->before_frame();
+    EXPECT_EQ(in.axis(input_names::kCameraHorizontal), 0);
+    EXPECT_EQ(in.axis(input_names::kCameraVertical), 0);
+    input->mouse_up({kEmpty.x + 10, kEmpty.y + 5}, MouseButton::Right);
+    input->mouse_move({0, 0});
+    input->before_frame();
+    EXPECT_EQ(in.axis(input_names::kCameraHorizontal), 0);
+}
+
+TEST_F(InputTest, RightDragStartedOnTheCanvasTurnsNothing) {
+    input->mouse_down(kPlay, MouseButton::Right);
+    input->mouse_move({kPlay.x + 50, kPlay.y});
+    input->before_frame();
+    EXPECT_EQ(world->input().axis(input_names::kCameraHorizontal), 0);
+}
+
+TEST_F(InputTest, MovePutsThePointerWhereInputReadsIt) {
+    input->mouse_move({12.5f, 700});
+    EXPECT_EQ(world->input().pointer_position().x, 12.5f);
+    EXPECT_EQ(world->input().pointer_position().y, 700);
+}
+
+TEST_F(InputTest, TheCanvasFollowsTheScreenSize) {
+    // Half the screen: the canvas scales by 0.5, so Play lies at 50..150 × 50..100.
+    world->app().set_screen_size(640, 360);
+    click_at({100, 75});
+    click_at(kPlay);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Play.click"), 1);
+}
+
+TEST_F(InputTest, MarksTheHoveredPressedAndFocusedNodes) {
+    // Which nodes carry each mark, as "hovered pressed focused" flags per object.
+    auto marks = [&] {
+        view::UiView ui;
+        view::layout_canvas(*world, 1280, 720, ui);
+        input->mark(ui);
+        std::vector<std::string> out;
+        for (const view::UiNode& n : ui.nodes)
+            if (n.hovered || n.pressed || n.focused)
+                out.push_back(n.object->name() + (n.hovered ? " hovered" : "") + (n.pressed ? " pressed" : "") +
+                              (n.focused ? " focused" : ""));
+        return out;
+    };
+    click_at({800, 125});
+    input->mouse_move(kPlay);
+    EXPECT_EQ(marks(), (std::vector<std::string>{"Play hovered", "Name focused"}));
+    input->mouse_down(kPlay);
+    EXPECT_EQ(marks(), (std::vector<std::string>{"Play hovered pressed"}));
+    input->mouse_up(kEmpty);
+    input->mouse_down({500, 120});
+    EXPECT_EQ(marks(), (std::vector<std::string>{"Volume hovered pressed"}));
+}
+
+TEST_F(InputTest, AHandlerThatDestroysItsButtonLeavesNothingDangling) {
+    auto& kill = play->add_component<EventTrigger>();
+    Binding hide;
+    hide.target = play;
+    hide.has_arg = true;
+    hide.arg = Value::of(false);
+    kill.onPointerDown = {hide};
+    input->mouse_down(kPlay);
+    world->destroy_immediate(*play);
+    input->mouse_up(kPlay);
+    input->mouse_move(kEmpty);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Play.enter", "Play.down"}));
+}
+
+}  // namespace
+}  // namespace cm::test
