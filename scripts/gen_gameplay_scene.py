@@ -674,9 +674,370 @@ def gameplay():
     }
 
 
+# The look of the world: materials, the city around the levels and a mesh on every visible
+# object. Visual children carry only a MeshRenderer (never a collider), so nothing they add
+# changes what the game does; dress() hangs them under the objects built above, by id.
+MESH = {"Box": 0, "Sphere": 1, "Capsule": 2, "Cylinder": 3, "Plane": 4}
+
+# name: (colour, emission); the city's part of these takes the day/night shader switch.
+CITY_MATERIALS = {
+    "LaneMark": ([0.9, 0.9, 0.85, 1], None), "Sidewalk": ([0.62, 0.61, 0.58, 1], None),
+    "BuildingBrick": ([0.62, 0.33, 0.25, 1], None), "BuildingSand": ([0.86, 0.76, 0.56, 1], None),
+    "BuildingSlate": ([0.42, 0.47, 0.55, 1], None), "BuildingWhite": ([0.9, 0.9, 0.88, 1], None),
+    "BuildingTeal": ([0.3, 0.55, 0.55, 1], None), "Windows": ([0.16, 0.2, 0.28, 1], [0.55, 0.45, 0.2, 1]),
+    "Water": ([0.15, 0.35, 0.6, 1], None), "Wood": ([0.5, 0.34, 0.18, 1], None),
+    "TreeTrunk": ([0.38, 0.26, 0.15, 1], None), "TreeCrown": ([0.2, 0.45, 0.18, 1], None),
+    "Stone": ([0.5, 0.48, 0.45, 1], None), "PlanetRock": ([0.55, 0.4, 0.55, 1], [0.08, 0.04, 0.1, 1]),
+}
+THING_MATERIALS = {
+    "Skin": ([0.87, 0.68, 0.55, 1], None), "Pants": ([0.18, 0.2, 0.3, 1], None),
+    "Shoes": ([0.1, 0.08, 0.07, 1], None), "ShirtBlue": ([0.2, 0.4, 0.85, 1], None),
+    "ShirtOrange": ([0.95, 0.55, 0.15, 1], None), "ShirtGreen": ([0.3, 0.7, 0.35, 1], None),
+    "ThugShirt": ([0.55, 0.05, 0.08, 1], [0.12, 0, 0, 1]), "ThugPants": ([0.08, 0.08, 0.08, 1], None),
+    "CarRed": ([0.8, 0.1, 0.1, 1], None), "CarBlue": ([0.15, 0.3, 0.8, 1], None),
+    "CarYellow": ([0.95, 0.8, 0.1, 1], None), "CarWhite": ([0.92, 0.92, 0.92, 1], None),
+    "CarGlass": ([0.12, 0.16, 0.22, 1], None), "Tyre": ([0.06, 0.06, 0.06, 1], None),
+    "Headlight": ([1, 1, 0.85, 1], [0.9, 0.9, 0.7, 1]), "Taillight": ([0.8, 0.05, 0.05, 1], [0.6, 0, 0, 1]),
+    "Metal": ([0.55, 0.57, 0.6, 1], None), "Gun": ([0.12, 0.12, 0.13, 1], None),
+    "CoinGold": ([1, 0.8, 0.1, 1], [0.7, 0.5, 0, 1]), "StartZone": ([1, 0.85, 0.1, 1], [0.6, 0.45, 0, 1]),
+    "FinishZone": ([0.2, 0.9, 0.3, 1], [0.1, 0.5, 0.15, 1]), "PickupZone": ([0.2, 0.6, 1, 1], [0.1, 0.3, 0.6, 1]),
+    "TargetBeacon": ([1, 0.3, 0.2, 1], [0.8, 0.2, 0.1, 1]), "AmmoCrate": ([0.3, 0.38, 0.2, 1], None),
+    "AmmoStripe": ([0.95, 0.75, 0.1, 1], [0.3, 0.2, 0, 1]), "CratePlank": ([0.66, 0.47, 0.26, 1], None),
+    "BarrelRed": ([0.7, 0.12, 0.1, 1], None), "BalloonCloth": ([0.95, 0.3, 0.25, 1], None),
+    "Wicker": ([0.55, 0.4, 0.2, 1], None), "BombShell": ([0.05, 0.05, 0.05, 1], None),
+    "BombLight": ([1, 0.1, 0.1, 1], [1, 0.1, 0.1, 1]), "HullPaint": ([0.9, 0.9, 0.9, 1], None),
+}
+
+
+def look_materials():
+    def material(name, colour, emission):
+        m = {"type": "Material", "shader": NIGHT_SHADER, "color": colour}
+        if emission:
+            m["emissionColor"] = emission
+        return obj(name, components=[m])
+    return [material(name, *look) for name, look in {**CITY_MATERIALS, **THING_MATERIALS}.items()]
+
+
+def shape(oid, mesh, material, at=(0, 0, 0), size=(1, 1, 1), turn=None):
+    """One primitive of a look: unit mesh scaled to size, centred at `at` on its parent."""
+    o = obj(oid, position=[round(v, 3) for v in at], scale=[round(v, 3) for v in size],
+            components=[{"type": "MeshRenderer", "mesh": MESH[mesh], "materials": [material]}])
+    if turn:
+        o["rotation"] = list(turn)
+    return o
+
+
+def slab(oid, material, x0, x1, z0, z1, top):
+    """A flat box over [x0, x1] × [z0, z1] whose top is at height top."""
+    return shape(oid, "Box", material, ((x0 + x1) / 2, top - 0.05, (z0 + z1) / 2), (x1 - x0, 0.1, z1 - z0))
+
+
+# The city: avenues along z through every level's road, streets along x, blocks of buildings
+# between them; west of level 0 a park with the harbour pond, the windmill and the planet.
+AVENUES = [LEVEL_X * i for i in range(LEVELS)]
+STREETS = [-40, 90, 150]
+CITY_Z = (-100, 210)
+CITY_EAST = LEVEL_X * LEVELS - 8
+ROAD_HALF, WALK = 5, 3
+ROAD_TOP, WALK_TOP, MARK_TOP = 0.02, 0.04, 0.03
+# Kept free of buildings: the coin rows beside level 8's road, the bomb carrier's path.
+CLEAR = [(795, 845, 22, 38), (-5, 30, 42, 58)]
+
+
+def spans_between(cuts, lo, hi, half):
+    """The stretches of [lo, hi] left between crossings at cuts, each crossing half wide."""
+    edges = [lo] + [e for c in cuts for e in (c - half, c + half)] + [hi]
+    return [(edges[k], edges[k + 1]) for k in range(0, len(edges), 2)]
+
+
+def roads():
+    parts = [slab(f"Avenue{i}", "Road", x - ROAD_HALF, x + ROAD_HALF, *CITY_Z, ROAD_TOP) for i, x in enumerate(AVENUES)]
+    parts += [slab(f"Street{j}", "Road", -ROAD_HALF - WALK, CITY_EAST, z - ROAD_HALF, z + ROAD_HALF, ROAD_TOP)
+              for j, z in enumerate(STREETS)]
+    return obj("Roads", children=parts)
+
+
+def sidewalks():
+    parts = []
+    for i, x in enumerate(AVENUES):
+        for k, (z0, z1) in enumerate(spans_between(STREETS, *CITY_Z, ROAD_HALF)):
+            for side, (a, b) in enumerate([(x - ROAD_HALF - WALK, x - ROAD_HALF), (x + ROAD_HALF, x + ROAD_HALF + WALK)]):
+                parts.append(slab(f"AvenueWalk{i}_{k}_{side}", "Sidewalk", a, b, z0, z1, WALK_TOP))
+    for j, z in enumerate(STREETS):
+        for k, (x0, x1) in enumerate(spans_between(AVENUES[1:], AVENUES[0] + ROAD_HALF, CITY_EAST, ROAD_HALF)):
+            for side, (a, b) in enumerate([(z - ROAD_HALF - WALK, z - ROAD_HALF), (z + ROAD_HALF, z + ROAD_HALF + WALK)]):
+                parts.append(slab(f"StreetWalk{j}_{k}_{side}", "Sidewalk", x0, x1, a, b, WALK_TOP))
+    return obj("Sidewalks", children=parts)
+
+
+def lane_marks():
+    """Dashed centre lines on the avenues along the levels' stretch, solid lines elsewhere."""
+    parts = []
+    for i, x in enumerate(AVENUES):
+        for k, (z0, z1) in enumerate(spans_between(STREETS, *CITY_Z, ROAD_HALF)):
+            if z0 < 0 < z1:
+                parts += [slab(f"AvenueDash{i}_{d}", "LaneMark", x - 0.1, x + 0.1, z, z + 3, MARK_TOP)
+                          for d, z in enumerate(range(int(z0) + 3, int(z1) - 3, 8))]
+            else:
+                parts.append(slab(f"AvenueLine{i}_{k}", "LaneMark", x - 0.1, x + 0.1, z0 + 1, z1 - 1, MARK_TOP))
+    for j, z in enumerate(STREETS):
+        for k, (x0, x1) in enumerate(spans_between(AVENUES[1:], AVENUES[0] + ROAD_HALF, CITY_EAST, ROAD_HALF)):
+            parts.append(slab(f"StreetLine{j}_{k}", "LaneMark", x0 + 1, x1 - 1, z - 0.1, z + 0.1, MARK_TOP))
+    return obj("LaneMarks", children=parts)
+
+
+BUILDING_LOOKS = ["Building", "BuildingBrick", "BuildingSand", "BuildingSlate", "BuildingWhite", "BuildingTeal"]
+
+
+def building(oid, rng, x0, x1, z0, z1):
+    """A box of a random height and colour with bands of lit windows round it."""
+    height = rng.choice([9, 12, 15, 18, 24, 30, 38])
+    w, d = x1 - x0, z1 - z0
+    centre = ((x0 + x1) / 2, height / 2, (z0 + z1) / 2)
+    parts = [shape(oid, "Box", rng.choice(BUILDING_LOOKS), centre, (w, height, d))]
+    bands = min(3, height // 6)
+    for b in range(bands):
+        y = 4 + b * (height - 6) / max(1, bands - 1) if bands > 1 else height / 2
+        parts.append(shape(f"{oid}Windows{b}", "Box", "Windows", (centre[0], y, centre[2]), (w + 0.1, 1.2, d + 0.1)))
+    return parts
+
+
+def clear_of(x0, x1, z0, z1):
+    return all(x1 < a or x0 > b or z1 < c or z0 > d for a, b, c, d in CLEAR)
+
+
+def block_buildings(oid, rng, x0, x1, z0, z1):
+    """Buildings along the block's two sides that face the avenues, a courtyard between."""
+    parts = []
+    for side, (a, b) in enumerate([(x0, x0 + rng.uniform(12, 18)), (x1 - rng.uniform(12, 18), x1)]):
+        z = z0
+        while z1 - z > 8:
+            length = min(rng.uniform(12, 24), z1 - z)
+            if clear_of(a, b, z, z + length):
+                parts += building(f"{oid}_{side}_{len(parts)}", rng, a, b, z, z + length)
+            z += length + rng.uniform(2, 5)
+    return parts
+
+
+def buildings():
+    import random
+    rng = random.Random(15)
+    setback = ROAD_HALF + WALK + 1
+    parts = []
+    for i, x in enumerate(AVENUES):
+        east = AVENUES[i + 1] if i + 1 < len(AVENUES) else CITY_EAST + ROAD_HALF + WALK + 10
+        for k, (z0, z1) in enumerate(spans_between(STREETS, *CITY_Z, ROAD_HALF + WALK + 1)):
+            parts += block_buildings(f"Building{i}_{k}", rng, x + setback, east - setback, z0 + 1, z1 - 1)
+    return obj("Buildings", children=parts)
+
+
+def tree(oid, x, z):
+    return [shape(f"{oid}Trunk", "Cylinder", "TreeTrunk", (x, 1.5, z), (0.4, 1.5, 0.4)),
+            shape(f"{oid}Crown", "Sphere", "TreeCrown", (x, 4, z), (3, 3, 3))]
+
+
+PARK_TREES = [(-30, 28), (-16, 58), (-32, 58), (-56, 30), (-62, -22), (-20, -22), (-24, -62), (-58, -60),
+              (-66, 50), (-14, -48)]
+
+
+def park():
+    """West of level 0: the harbour pond the ferry crosses, its dock, trees."""
+    parts = [slab("HarbourWater", "Water", -64, -22, -10, 12.5, 0.05),
+             slab("HarbourQuay", "Stone", -66, -20, -13, -10, 0.25)]
+    for n, (x, z) in enumerate(PARK_TREES):
+        parts += tree(f"ParkTree{n}", x, z)
+    return obj("Park", children=parts)
+
+
+def city():
+    return obj("City", children=[roads(), sidewalks(), lane_marks(), buildings(), park()])
+
+
+# A character's look on its rig: (bone, shape, material slot, centre on the bone, size).
+FIGURE = [
+    ("Hips", "Box", "pants", (0, 0, 0), (0.34, 0.2, 0.2)),
+    ("Spine", "Box", "shirt", (0, 0.1, 0), (0.34, 0.22, 0.2)),
+    ("Chest", "Box", "shirt", (0, 0.1, 0), (0.42, 0.34, 0.24)),
+    ("Neck", "Cylinder", "skin", (0, 0.05, 0), (0.1, 0.06, 0.1)),
+    ("Head", "Sphere", "skin", (0, 0.1, 0), (0.24, 0.26, 0.24)),
+    ("UpperLeg", "Capsule", "pants", (0, -0.225, 0), (0.15, 0.25, 0.15)),
+    ("LowerLeg", "Capsule", "pants", (0, -0.21, 0), (0.13, 0.23, 0.13)),
+    ("Foot", "Box", "shoes", (0, -0.04, 0.06), (0.12, 0.08, 0.25)),
+    ("UpperArm", "Capsule", "shirt", (0, -0.14, 0), (0.11, 0.16, 0.11)),
+    ("LowerArm", "Capsule", "skin", (0, -0.125, 0), (0.09, 0.14, 0.09)),
+    ("Hand", "Sphere", "skin", (0, -0.05, 0), (0.09, 0.1, 0.09)),
+]
+OUTFITS = {"Player": [{"shirt": s, "pants": "Pants", "skin": "Skin", "shoes": "Shoes"}
+                      for s in ("ShirtBlue", "ShirtOrange", "ShirtGreen")],
+           "Thug": [{"shirt": "ThugShirt", "pants": "ThugPants", "skin": "Skin", "shoes": "Shoes"}] * 3}
+
+
+def bone_looks():
+    """Looks by bone id: each rig's bones wear their part, so the pose moves the figure."""
+    looks = {}
+    for prefix, outfits in OUTFITS.items():
+        for i, outfit in enumerate(outfits):
+            for bone, _, _ in RIG:
+                for part, mesh, slot, at, size in FIGURE:
+                    if bone.removeprefix("Left").removeprefix("Right") == part:
+                        oid = f"{prefix}{i}{bone}"
+                        looks[oid] = [shape(f"{oid}Look", mesh, outfit[slot], at, size)]
+    return looks
+
+
+def simple_figure(oid, shirt, dx=0.0, y=0.0):
+    """A standing person without a rig: legs, body, head."""
+    return [shape(f"{oid}Legs", "Box", "Pants", (dx, y + 0.45, 0), (0.32, 0.9, 0.2)),
+            shape(f"{oid}Body", "Capsule", shirt, (dx, y + 1.2, 0), (0.44, 0.33, 0.28)),
+            shape(f"{oid}Head", "Sphere", "Skin", (dx, y + 1.7, 0), (0.24, 0.26, 0.24))]
+
+
+CAR_PAINT = ["CarRed", "CarBlue", "CarYellow", "CarWhite"]
+
+
+def car_look(i):
+    """Body, cabin and roof, four wheels, head and tail lights; the car faces +z."""
+    c, paint = f"Car{i}", CAR_PAINT[i]
+    parts = [shape(f"{c}Body", "Box", paint, (0, 0.65, 0), (1.9, 0.7, 4.4)),
+             shape(f"{c}Cabin", "Box", "CarGlass", (0, 1.25, -0.2), (1.7, 0.5, 2.2)),
+             shape(f"{c}Roof", "Box", paint, (0, 1.53, -0.3), (1.74, 0.07, 1.9))]
+    parts += [shape(f"{c}Wheel{w}", "Cylinder", "Tyre", (x, 0.35, z), (0.7, 0.14, 0.7), turn=[0, 0, 90])
+              for w, (x, z) in enumerate([(-0.95, 1.4), (0.95, 1.4), (-0.95, -1.4), (0.95, -1.4)])]
+    parts += [shape(f"{c}Headlight{s}", "Box", "Headlight", (x, 0.75, 2.2), (0.4, 0.15, 0.05))
+              for s, x in enumerate([-0.65, 0.65])]
+    parts += [shape(f"{c}Taillight{s}", "Box", "Taillight", (x, 0.8, -2.2), (0.4, 0.12, 0.05))
+              for s, x in enumerate([-0.65, 0.65])]
+    return parts
+
+
+def bicycle_looks():
+    """Frame on the bicycle, wheels on its wheels, pedals on its pedals, so they turn with them."""
+    wheel = lambda oid: [shape(f"{oid}Tyre", "Cylinder", "Tyre", size=(0.7, 0.02, 0.7), turn=[0, 0, 90])]
+    return {
+        "Bicycle": [shape("BicycleTopTube", "Box", "CarRed", (0, 0.85, 0.05), (0.05, 0.05, 0.95)),
+                    shape("BicycleDownTube", "Box", "CarRed", (0, 0.6, 0.3), (0.05, 0.05, 0.75), turn=[40, 0, 0]),
+                    shape("BicycleSeatTube", "Box", "CarRed", (0, 0.62, -0.12), (0.05, 0.68, 0.05), turn=[-18, 0, 0]),
+                    shape("BicycleFork", "Box", "Metal", (0, 0.72, 0.53), (0.04, 0.75, 0.04)),
+                    shape("BicycleChainStay", "Box", "Metal", (0, 0.33, -0.25), (0.04, 0.04, 0.5))],
+        "BicycleSeat": [shape("BicycleSaddle", "Box", "Shoes", size=(0.14, 0.05, 0.26))],
+        "BicycleLeftGrip": [shape("BicycleBar", "Box", "Metal", (0.3, 0, 0), (0.64, 0.04, 0.04))],
+        "BicycleRearWheel": wheel("BicycleRearWheel"),
+        "BicycleFrontWheel": wheel("BicycleFrontWheel"),
+        "BicycleCrank": [shape("BicycleChainring", "Cylinder", "Metal", size=(0.2, 0.01, 0.2), turn=[0, 0, 90])],
+        "BicycleRightPedal": [shape("BicycleRightPedalLook", "Box", "Gun", size=(0.1, 0.03, 0.08))],
+        "BicycleLeftPedal": [shape("BicycleLeftPedalLook", "Box", "Gun", size=(0.1, 0.03, 0.08))],
+    }
+
+
+def zone(oid, material, radius=1.8):
+    """A glowing flat disc on the ground where a zone is."""
+    return [shape(f"{oid}Disc", "Cylinder", material, (0, 0.06, 0), (2 * radius, 0.03, 2 * radius))]
+
+
+def level_looks():
+    looks = {}
+    for i in range(LEVELS):
+        looks[f"Marker{i}"] = zone(f"Marker{i}", "StartZone") + [
+            shape(f"Marker{i}Beacon", "Sphere", "StartZone", (0, 2.5, 0), (0.6, 0.6, 0.6))]
+        looks[f"Target{i}"] = [shape(f"Target{i}Beacon", "Box", "TargetBeacon", (0, 3.5, 0), (0.8, 0.8, 0.8),
+                                     turn=[45, 0, 45])]
+    looks.update({f"Finish{i}": zone(f"Finish{i}", "FinishZone") for i in (0, 1, 2, 3, 4, 5, 7, 8)})
+    looks.update({f"Coin{i}_{c}": [shape(f"Coin{i}_{c}Disc", "Cylinder", "CoinGold", (0, 1, 0), (0.7, 0.04, 0.7),
+                                         turn=[90, 0, 0])] for i in (8, 9) for c in range(21)})
+    # Level 6 shows its pick-up and drop points by their markers, which the level switches.
+    looks.update({"Delivery3": zone("Delivery3", "PickupZone"), "PickupMarker": zone("PickupMarker", "PickupZone"),
+                  "DropMarker": zone("DropMarker", "FinishZone"),
+                  "WaitingGirl": simple_figure("WaitingGirl", "ShirtGreen"),
+                  "DroppedGirl": simple_figure("DroppedGirl", "ShirtGreen")})
+    return looks
+
+
+def vehicle_looks():
+    looks = {f"Car{i}": car_look(i) for i in range(CARS)}
+    # A passenger sits beside the driver.
+    looks.update({f"Girl{i}": simple_figure(f"Girl{i}", "ShirtGreen", dx=0.4, y=-0.2) for i in range(CARS)})
+    looks.update(bicycle_looks())
+    return looks
+
+
+def pickup_looks():
+    def ammo(oid, stripe):
+        return [shape(f"{oid}Crate", "Box", "AmmoCrate", (0, 0.25, 0), (0.8, 0.5, 0.5)),
+                shape(f"{oid}Stripe", "Box", stripe, (0, 0.3, 0), (0.82, 0.1, 0.52))]
+    looks = {"AnyWeapon": ammo("AnyWeapon", "AmmoStripe"), "PistolAmmo": ammo("PistolAmmo", "Headlight")}
+    looks.update({f"Player{i}Pistol": [shape(f"Player{i}PistolGrip", "Box", "Gun", (0, -0.05, 0), (0.04, 0.12, 0.06)),
+                                      shape(f"Player{i}PistolSlide", "Box", "Gun", (0, 0.02, 0.07), (0.045, 0.05, 0.2))]
+                  for i in range(CHARACTERS)})
+    return looks
+
+
+def prop_looks():
+    return {
+        "Crate": [shape("CrateLook", "Box", "CratePlank", (0, 0.8, 0), (1, 1.6, 1))],
+        "Barrel": [shape("BarrelLook", "Cylinder", "BarrelRed", (0, 0.8, 0), (0.7, 0.8, 0.7))],
+        "GravityPlanet": [shape("GravityPlanetLook", "Sphere", "PlanetRock", size=(6, 6, 6))],
+        "Boulder": [shape("BoulderLook", "Sphere", "Stone", size=(1, 1, 1))],
+        "Rock0": [shape("Rock0Look", "Sphere", "Stone", size=(0.6, 0.6, 0.6))],
+        "Rock1": [shape("Rock1Look", "Sphere", "Stone", size=(0.6, 0.6, 0.6))],
+    }
+
+
+def landmark_looks():
+    """The windmill (it turns about its post), the ferry and its dock, the balloon, the bomb carrier."""
+    balloon_riders = {f"{who}{i}": simple_figure(f"{who}{i}", "ShirtBlue", dx=dx, y=-0.9)
+                      for who, dx in (("BaloonPerson", -0.4), ("BaloonMan", 0.4)) for i in range(CHARACTERS)}
+    return {
+        "Ground": [shape("GroundLook", "Box", "Grass", size=(2000, 1, 2000))],
+        "Windmill": [shape("WindmillTower", "Cylinder", "BuildingWhite", (0, 3.5, 0), (1.6, 3.5, 1.6)),
+                     shape("WindmillCap", "Sphere", "BuildingBrick", (0, 7.2, 0), (1.8, 1.4, 1.8)),
+                     shape("WindmillBladeA", "Box", "Wood", (0, 7, 1), (0.5, 8, 0.1)),
+                     shape("WindmillBladeB", "Box", "Wood", (0, 7, 1), (8, 0.5, 0.1))],
+        "Ferry": [shape("FerryHull", "Box", "HullPaint", (0, 0.3, 0), (4, 1, 5)),
+                  shape("FerryCabin", "Box", "CarBlue", (0, 1.5, -0.8), (2.6, 1.4, 2))],
+        "FerryDock": [shape("FerryDockDeck", "Box", "Wood", (0, 0.2, 4.5), (8, 0.4, 4))],
+        "Balloon": [shape("BalloonEnvelope", "Sphere", "BalloonCloth", (0, 6, 0), (8, 10, 8)),
+                    shape("BalloonBasket", "Box", "Wicker", (0, -0.6, 0), (2, 1.2, 2))],
+        **balloon_riders,
+        "Bombman": simple_figure("Bombman", "ThugPants"),
+        "Bomb": [shape("BombBody", "Sphere", "BombShell", (0, 1.1, 0.3), (0.35, 0.35, 0.35)),
+                 shape("BombLamp", "Sphere", "BombLight", (0, 1.3, 0.3), (0.08, 0.08, 0.08))],
+        **{f"Pedestrian{i}": simple_figure(f"Pedestrian{i}", s)
+           for i, s in enumerate(("ShirtOrange", "CarYellow", "BuildingTeal"))},
+    }
+
+
+def rifle_look(glow):
+    """The rifle's blinking mesh is its long body, lying on the ground."""
+    glow.update(position=[0, 0.07, 0], scale=[0.08, 0.14, 0.95])
+
+
+def dress(objects):
+    """Hangs every look under its object, adds the materials and makes the city's day/night ones."""
+    looks = {**bone_looks(), **level_looks(), **vehicle_looks(), **pickup_looks(), **prop_looks(),
+             **landmark_looks()}
+
+    def visit(o):
+        o.setdefault("children", []).extend(looks.pop(o["id"], []))
+        if not o["children"]:
+            del o["children"]
+        if o["id"] == "Materials":
+            o["children"] += look_materials()
+        elif o["id"] == "Environment":
+            o["components"][0]["allShaders"] += list(CITY_MATERIALS)
+        elif o["id"] == "RifleGlow":
+            rifle_look(o)
+        for child in o.get("children", []):
+            visit(child)
+
+    for o in objects:
+        visit(o)
+    assert not looks, f"looks for missing objects: {sorted(looks)}"
+    return objects + [city()]
+
+
 def main():
     out = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "gameplay.json"
-    out.write_text(json.dumps({"objects": world_objects()}, indent=1) + "\n")
+    out.write_text(json.dumps({"objects": dress(world_objects())}, indent=1) + "\n")
 
 
 if __name__ == "__main__":
