@@ -38,7 +38,10 @@ public:
         scale_ = std::pow(width_ / rw, 1 - m) * std::pow(height_ / rh, m);
         out_.scale = scale_;
         units_h_ = height_ / scale_;
-        walk(root, {0, 0, width_ / scale_, units_h_});
+        // An overlay canvas covers the screen whatever its own rect transform says.
+        const Box screen{0, 0, width_ / scale_, units_h_};
+        emit(root, screen);
+        walk_children(root, screen);
     }
 
 private:
@@ -46,6 +49,10 @@ private:
         const auto* rt = o.get_component<RectTransform>();
         const Box box = rt ? place(*rt, parent) : parent;
         emit(o, box);
+        walk_children(o, box);
+    }
+
+    void walk_children(const GameObject& o, const Box& box) {
         const Transform& t = o.transform();
         for (int i = 0, n = t.child_count(); i < n; ++i) {
             const GameObject& c = t.child(i)->game_object();
