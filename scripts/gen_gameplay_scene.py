@@ -84,7 +84,7 @@ def panels():
 
 def canvas():
     fade = [{"type": "Image", "color": [1, 1, 1, 1]}]
-    return obj("Canvas", layer=5, position=SCREEN_CENTRE, components=[{"type": "Canvas"}, rect(*SCREEN)], children=[
+    return laid_out(obj("Canvas", layer=5, position=SCREEN_CENTRE, components=[{"type": "Canvas"}, rect(*SCREEN)], children=[
         obj("Controls", active=False, children=[
             obj("Joystick", components=fade + [{"type": "VirtualJoystick"}]),
             obj("FireButton", components=fade),
@@ -121,7 +121,7 @@ def canvas():
             {"target": f"EnterZone{i}", "type": "VehicleData", "op": "EnterCarButtonFunction"}))
             for i in range(CARS)]),
         obj("LoadingPanel", active=False, children=[text("LoadingText", "Loading...")]),
-    ] + hud_overlay() + panels())
+    ] + hud_overlay() + panels()))
 
 
 # The canvas is a screen-space overlay for a 1280x720 screen: an element's world position is its
@@ -135,8 +135,8 @@ def rect(width, height):
 
 
 def widget(oid, components, at=(0, 0), size=(100, 30), active=True, children=None):
-    return obj(oid, active=active, position=[at[0], at[1], 0], components=[rect(*size)] + components,
-               children=children)
+    r = dict(rect(*size), anchoredPosition=list(at))
+    return obj(oid, active=active, position=[at[0], at[1], 0], components=[r] + components, children=children)
 
 
 def on_foot_hud():
@@ -187,6 +187,182 @@ def run_button():
 def run_lock():
     """Sliding onto the run button with the stick pushed runs; resting there locks the run."""
     return [{"type": "RunButton", "playerJoystick": "Joystick", "lockImage": "RunLock"}]
+
+
+# Where the canvas's elements sit: anchored to the corners and edges of a landscape phone screen
+# (1280x720 units) that any window stretches; colours that read over the city; button captions.
+PANEL_SHADE = [0.04, 0.06, 0.11, 0.92]
+CARD_SHADE = [0.11, 0.14, 0.22, 0.94]
+TOAST_SHADE = [0.05, 0.07, 0.12, 0.85]
+ORANGE, BLUE, GREEN, RED, SLATE = [1, 0.58, 0.12, 1], [0.22, 0.5, 0.9, 1], [0.2, 0.68, 0.32, 1], \
+    [0.82, 0.26, 0.22, 1], [0.2, 0.25, 0.36, 0.9]
+WHITE, DARK, GOLD, MUTED = [1, 1, 1, 1], [0.08, 0.08, 0.1, 1], [1, 0.84, 0.3, 1], [0.75, 0.8, 0.9, 1]
+
+
+def anchored(w, h, anchor, pos=(0, 0), pivot=None):
+    return {"width": w, "height": h, "anchoredPosition": list(pos), "anchorMin": list(anchor),
+            "anchorMax": list(anchor), "pivot": list(pivot or anchor)}
+
+
+def top_left(w, h, x, y):
+    return anchored(w, h, (0, 1), (x, -y))
+
+
+def top_right(w, h, x, y):
+    return anchored(w, h, (1, 1), (-x, -y))
+
+
+def bottom_left(w, h, x, y):
+    return anchored(w, h, (0, 0), (x, y))
+
+
+def bottom_right(w, h, x, y):
+    return anchored(w, h, (1, 0), (-x, y))
+
+
+def top(w, h, y):
+    return anchored(w, h, (0.5, 1), (0, -y))
+
+
+def middle(w, h, x=0, y=0):
+    return anchored(w, h, (0.5, 0.5), (x, y))
+
+
+def shade(oid, color):
+    """A panel's backdrop: an image filling the panel, drawn under the rest of it."""
+    return obj(oid, "Backdrop", components=[{"type": "Image", "color": color}])
+
+
+def caption(oid, value, at, size, color=WHITE):
+    return obj(oid, components=[dict({"type": "RectTransform"}, **at),
+                                {"type": "Text", "text": value, "fontSize": size, "color": color}])
+
+
+def pressable(at, color, label, size=26, key=None):
+    return {"rect": at, "color": color, "label": (label, size), "key": key}
+
+
+def slider_place(x, y, name, title):
+    return {f"{name}Slider": {"rect": middle(320, 28, x, y)},
+            f"{name}Label": {"rect": anchored(110, 40, (1, 0.5), (12, 0), (0, 0.5)), "text": (24, WHITE)},
+            f"{name}Caption": caption(f"{name}Caption", title, middle(320, 34, x, y + 40), 24, MUTED)}
+
+
+def pause_layout():
+    rows = {}
+    for i, (name, title) in enumerate([("Music", "Music"), ("Sound", "Sound"), ("Sensitivity", "Sensitivity")]):
+        rows.update(slider_place(230, 80 - 110 * i, name, title))
+    captions = [rows.pop(k) for k in [k for k in rows if k.endswith("Caption")]]
+    return dict(rows, **{
+        "PausePanel": {"before": [shade("PauseBackdrop", PANEL_SHADE)],
+                       "after": [caption("PauseTitle", "Paused", top(600, 60, 40), 44)] + captions},
+        "ResumeButton": pressable(middle(280, 70, -260, 90), GREEN, "Resume", 30, "Escape"),
+        "RestartButton": pressable(middle(280, 70, -260, 0), ORANGE, "Restart", 30),
+        "HomeButton": pressable(middle(280, 70, -260, -90), BLUE, "Home", 30),
+    })
+
+
+def end_panels_layout():
+    return {
+        "CompletePanel": {"before": [shade("CompleteBackdrop", [0.03, 0.09, 0.05, 0.9])]},
+        "CompleteText": {"rect": middle(900, 90, 0, 60), "text": (48, GOLD)},
+        "NextButton": pressable(middle(280, 80, 0, -90), GREEN, "Next", 34, "Return"),
+        "FailPanel": {"before": [shade("FailBackdrop", [0.3, 0.02, 0.02, 0.6])]},
+        "Response": {"rect": middle(700, 100), "text": (56, WHITE)},
+        "FailedPanel": {"before": [shade("FailedBackdrop", PANEL_SHADE)]},
+        "FailedText": {"rect": middle(800, 90, 0, 60), "text": (52, [1, 0.4, 0.35, 1])},
+        "RetryButton": pressable(middle(280, 80, 0, -90), ORANGE, "Retry", 34, "Return"),
+        "InstructionPanel": {"rect": middle(860, 210, 0, -30), "before": [shade("InstructionBackdrop", CARD_SHADE)],
+                             "after": [caption("InstructionTitle", "Mission", top(400, 44, 14), 30, GOLD)]},
+        "Instruction": {"rect": middle(800, 120, 0, -25), "text": (30, WHITE)},
+        "MessagePanel": {"rect": top(520, 90, 110), "before": [shade("MessageBackdrop", TOAST_SHADE)]},
+        "MessageText": {"text": (36, GOLD)},
+        "LoadingPanel": {"before": [shade("LoadingBackdrop", [0.03, 0.04, 0.08, 1])]},
+        "LoadingText": {"text": (48, WHITE)},
+    }
+
+
+def hud_layout():
+    return {
+        "Joystick": {"rect": bottom_left(220, 220, 50, 40)},
+        "FireButton": {"rect": bottom_right(160, 160, 40, 40),
+                       "after": [caption("FireLabel", "FIRE", middle(160, 50), 30, DARK)]},
+        "RunButton": {"rect": bottom_right(120, 120, 220, 50),
+                      "after": [caption("RunLabel", "RUN", middle(120, 40), 26, DARK)]},
+        "RunLock": {"rect": anchored(40, 40, (0.5, 1), (0, 6), (0.5, 0)), "color": GOLD},
+        "PauseButton": pressable(top_right(90, 70, 20, 20), SLATE, "Pause", 22, "Escape"),
+        "DriveButton": pressable(bottom_right(160, 64, 40, 220), ORANGE, "Drive", 28, "F"),
+        "BringCarButton": pressable(bottom_right(160, 64, 40, 296), BLUE, "Bring car", 24),
+        "HealthBar": {"rect": top_left(300, 24, 20, 206),
+                      "before": [shade("HealthBack", [0.25, 0.05, 0.05, 0.85])]},
+        "HealthNumbers": {"text": (18, WHITE)},
+        "ItemPanel": {"rect": top_right(240, 120, 130, 20), "before": [shade("ItemBackdrop", TOAST_SHADE)]},
+        "ItemName": {"text": (22, WHITE)},
+        "ItemQuantity": {"text": (20, MUTED)},
+        "BulletQuantity": {"text": (20, MUTED)},
+        "Levelno": {"rect": top(300, 44, 14), "text": (30, WHITE)},
+        "BulletText": {"rect": top_right(240, 36, 130, 146), "text": (24, GOLD)},
+        "MiniMap": {"rect": top_left(170, 170, 20, 20)},
+        "MobileImage": {"rect": middle(180, 300, 0, 30), "color": [0.1, 0.1, 0.14, 0.95]},
+        "BigMobile": pressable(bottom_right(160, 64, 40, 372), GREEN, "Phone", 26),
+        "Smallmobile": pressable(middle(240, 64, 0, -170), GREEN, "Answer", 28),
+        "ClosePhone": pressable(bottom_right(160, 56, 40, 448), RED, "Hang up", 24),
+        "AdNotice": {"rect": top(700, 40, 64), "text": (28, GOLD)},
+        "SkipButton": pressable(bottom_right(180, 64, 40, 40), SLATE, "Skip", 28),
+        "Accelerate": {"rect": bottom_right(160, 160, 40, 40),
+                       "after": [caption("AccelerateLabel", "GAS", middle(160, 50), 30, DARK)]},
+        "ExitCarButton": pressable(top_right(180, 64, 20, 20), RED, "Exit car", 26, "F"),
+        "DamageNumber": {"rect": middle(80, 30, 0, 44), "text": (26, WHITE)},
+        "PickUpPrompt": {"rect": middle(260, 40, 0, -240), "before": [shade("PromptBackdrop", TOAST_SHADE)]},
+        "PromptText": {"text": (24, WHITE)},
+    }
+
+
+def canvas_layout():
+    layout = dict(hud_layout(), **pause_layout(), **end_panels_layout())
+    for i in range(CARS):
+        layout[f"EnterCar{i}"] = pressable(bottom_right(160, 64, 220, 220), ORANGE, "Enter car", 26, "F")
+    return layout
+
+
+def component(o, kind):
+    return next((c for c in o.get("components", []) if c["type"] == kind), None)
+
+
+def lay_out(o, spec):
+    # Copies: several objects share one list of components (the fading images).
+    comps = o["components"] = [dict(c) for c in o.get("components", [])]
+    if "rect" in spec:
+        r = component(o, "RectTransform")
+        if r:
+            r.update({k: v for k, v in spec["rect"].items() if k not in ("width", "height")})
+        else:
+            comps.insert(0, dict({"type": "RectTransform"}, **spec["rect"]))
+    if "color" in spec:
+        component(o, "Image").setdefault("color", spec["color"])
+    if "text" in spec:
+        size, color = spec["text"]
+        component(o, "Text").update(fontSize=size, color=color)
+    if "label" in spec:
+        value, size = spec["label"]
+        comps.append({"type": "Text", "text": value, "fontSize": size, "color": WHITE})
+    if spec.get("key"):
+        comps.append({"type": "KeyShortcut", "key": spec["key"]})
+    o["children"] = spec.get("before", []) + o.get("children", []) + spec.get("after", [])
+    if not o["children"]:
+        del o["children"]
+
+
+def laid_out(canvas_object):
+    layout = canvas_layout()
+
+    def walk(o):
+        for c in o.get("children", []):
+            walk(c)
+        if o["id"] in layout:
+            lay_out(o, layout[o["id"]])
+    walk(canvas_object)
+    return canvas_object
 
 
 LEVEL_X = 100.0
