@@ -1,0 +1,132 @@
+// scene_batches.cpp: bounding-sphere culling against the view and the sun's shadow box.
+#include "render/scene_batches.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "render/shape_mesh.h"
+
+namespace cm::render {
+namespace {
+
+constexpr float kHuge = std::numeric_limits<float>::max();
+// The shadow box's side grows in steps, so a moving camera rarely changes the texel size.
+constexpr float kShadowSizeStep = 4;
+
+// The camera's view: its axes, the half extents at depth 1 and the clip planes.
+struct ViewCone {
+    Basis basis;
+    Vector3 origin;
+    float half_width, half_height;
+    float width_slope, height_slope;  // the side planes' normal lengths, for the sphere tests
+    float near, far;
+
+    ViewCone(const view::CameraView& c, float aspect) : basis(Basis::of(c.rotation)), origin(c.position) {
+        half_height = std::tan(c.field_of_view * 0.5f * std::numbers::pi_v<float> / 180);
+        half_width = half_height * aspect;
+        width_slope = std::sqrt(1 + half_width * half_width);
+        height_slope = std::sqrt(1 + half_height * half_height);
+        near = c.near_plane;
+        far = c.far_plane;
+    }
+
+    bool sees(Vector3 p, float r) const {
+        const Vector3 c = basis.local(p - origin);
+        if (c.z < near - r || c.z > far + r) return false;
+        const float side = r * width_slope, top = r * height_slope;
+        return c.x - half_width * c.z <= side && -c.x - half_width * c.z <= side && c.y - half_height * c.z <= top &&
+               -c.y - half_height * c.z <= top;
+    }
+
+    Vector3 world_at(float x, float y, float depth) const {
+        return origin + basis.right * (x * depth) + basis.up * (y * depth) + basis.forward * depth;
+    }
+};
+
+}  // namespace
+
+float bounding_radius(view::Shape shape, Vector3 s) {
+    const Vector3 h = half_extent(shape);
+    return Vector3{h.x * s.x, h.y * s.y, h.z * s.z}.magnitude();
+}
+
+void SceneBatches::Bounds::add(Vector3 c, float r) {
+    lo = {std::min(lo.x, c.x - r), std::min(lo.y, c.y - r), std::min(lo.z, c.z - r)};
+    hi = {std::max(hi.x, c.x + r), std::max(hi.y, c.y + r), std::max(hi.z, c.z + r)};
+}
+
+void SceneBatches::build(const view::SceneView& scene, float aspect, float shadow_distance, int shadow_map_size) {
+    clear();
+    if (!scene.has_camera) return;
+    has_shadow_ = scene.has_sun && scene.sun.shadows;
+    if (has_shadow_) box_.basis = Basis::looking(scene.sun.direction);
+    cull_to_view(scene, aspect);
+    if (!has_shadow_) return;
+    fit_shadow_box(scene, aspect, shadow_distance, shadow_map_size);
+    if (has_shadow_) collect_casters(scene);
+}
+
+void SceneBatches::clear() {
+    for (auto& v : visible_) v.clear();
+    for (auto& v : casters_) v.clear();
+    visible_count_ = caster_count_ = 0;
+    has_shadow_ = false;
+    seen_ = {{kHuge, kHuge, kHuge}, {-kHuge, -kHuge, -kHuge}};
+}
+
+void SceneBatches::cull_to_view(const view::SceneView& scene, float aspect) {
+    const ViewCone cone(scene.camera, aspect);
+    for (const view::MeshDraw& d : scene.meshes) {
+        const float r = bounding_radius(d.shape, d.scale);
+        if (!cone.sees(d.position, r)) continue;
+        visible_[static_cast<int>(d.shape)].push_back(d);
+        if (has_shadow_) seen_.add(box_.basis.local(d.position), r);
+    }
+    visible_count_ = 0;
+    for (const auto& v : visible_) visible_count_ += static_cast<int>(v.size());
+}
+
+// The part of the view up to shadow_distance, narrowed to what is seen there, as a square in the
+// sun's space whose corners sit on whole shadow-map texels, so still scenes keep still shadows.
+void SceneBatches::fit_shadow_box(const view::SceneView& scene, float aspect, float shadow_distance,
+                                  int shadow_map_size) {
+    const ViewCone cone(scene.camera, aspect);
+    Bounds slice{{kHuge, kHuge, kHuge}, {-kHuge, -kHuge, -kHuge}};
+    for (float depth : {cone.near, std::min(cone.far, shadow_distance)})
+        for (float x : {-cone.half_width, cone.half_width})
+            for (float y : {-cone.half_height, cone.half_height})
+                slice.add(box_.basis.local(cone.world_at(x, y, depth)), 0);
+    const Vector3 lo{std::max(slice.lo.x, seen_.lo.x), std::max(slice.lo.y, seen_.lo.y), 0};
+    const Vector3 hi{std::min(slice.hi.x, seen_.hi.x), std::min(slice.hi.y, seen_.hi.y),
+                     std::min(slice.hi.z, seen_.hi.z)};
+    if (lo.x >= hi.x || lo.y >= hi.y) {
+        has_shadow_ = false;
+        return;
+    }
+    const float size = std::ceil(std::max(hi.x - lo.x, hi.y - lo.y) / kShadowSizeStep) * kShadowSizeStep;
+    const float texel = size / static_cast<float>(shadow_map_size);
+    const float x0 = std::floor(((lo.x + hi.x) - size) * 0.5f / texel) * texel;
+    const float y0 = std::floor(((lo.y + hi.y) - size) * 0.5f / texel) * texel;
+    box_.lo = {x0, y0, 0};
+    box_.hi = {x0 + size, y0 + size, hi.z + 1};
+}
+
+// Every mesh whose bounds reach into the box, from however far toward the sun.
+void SceneBatches::collect_casters(const view::SceneView& scene) {
+    float nearest = box_.hi.z - 1;
+    for (const view::MeshDraw& d : scene.meshes) {
+        const Vector3 l = box_.basis.local(d.position);
+        const float r = bounding_radius(d.shape, d.scale);
+        if (l.x + r < box_.lo.x || l.x - r > box_.hi.x || l.y + r < box_.lo.y || l.y - r > box_.hi.y ||
+            l.z - r > box_.hi.z)
+            continue;
+        casters_[static_cast<int>(d.shape)].push_back(d);
+        nearest = std::min(nearest, l.z - r);
+        ++caster_count_;
+    }
+    box_.lo.z = nearest - 1;
+}
+
+}  // namespace cm::render

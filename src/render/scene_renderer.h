@@ -1,0 +1,78 @@
+#pragma once
+// scene_renderer.h: draws a frame's 3D scene with OpenGL (3.3 core or ES 3.0): instanced
+// primitives culled to the view, lit by the sun with one shadow map, over the sky's colour.
+#include <epoxy/gl.h>
+
+#include <array>
+#include <string>
+
+#include "render/scene_batches.h"
+#include "view/frame_view.h"
+
+namespace cm::render {
+
+// What the last draw did.
+struct SceneStats {
+    int meshes = 0;          // in the scene
+    int drawn = 0;           // left after culling to the view
+    int shadow_casters = 0;  // drawn into the shadow map; 0 without shadows
+    int draw_calls = 0;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    // Frees its GL objects: the context it was made in must be current.
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // With a context current; false with error set when a shader or the shadow map fails.
+    bool init(std::string& error);
+    // Into the bound framebuffer, width × height pixels.
+    void draw(const view::SceneView& scene, int width, int height);
+    const SceneStats& stats() const { return stats_; }
+    const SceneBatches& batches() const { return batches_; }
+    // How far from the camera the sun's shadows reach (metres).
+    void set_shadow_distance(float metres) { shadow_distance_ = metres; }
+
+    static constexpr int kShadowMapSize = 2048;
+
+private:
+    // One pass's instance stream for one shape.
+    struct Stream {
+        GLuint vao = 0;
+        GLuint instances = 0;
+        size_t capacity = 0;  // instances the buffer holds
+    };
+    struct ShapeBuffers {
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        GLsizei index_count = 0;
+        Stream lit, shadow;
+    };
+    struct LitUniforms {
+        GLint view_projection, shadow_matrix, to_sun, sun, ambient, shadow_map;
+    };
+
+    bool build_programs(std::string& error);
+    void build_shapes();
+    Stream make_stream(const ShapeBuffers& shape);
+    bool build_shadow_map(std::string& error);
+    void render_shadow_map();
+    void render_view(const view::SceneView& scene, int width, int height, GLint target);
+    void set_lit_uniforms(const view::SceneView& scene, const Mat4& view_projection);
+    void draw_instances(const ShapeBuffers& shape, Stream& stream, const std::vector<view::MeshDraw>& draws);
+
+    GLuint lit_ = 0, lit_shadowed_ = 0, depth_ = 0;
+    LitUniforms lit_uniforms_[2]{};
+    GLint depth_view_projection_ = -1;
+    std::array<ShapeBuffers, view::kShapeCount> shapes_{};
+    GLuint shadow_texture_ = 0, shadow_framebuffer_ = 0;
+    Mat4 shadow_matrix_;
+    float shadow_distance_ = 80;
+    SceneBatches batches_;
+    SceneStats stats_;
+};
+
+}  // namespace cm::render

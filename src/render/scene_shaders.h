@@ -1,0 +1,26 @@
+#pragma once
+// scene_shaders.h: the scene's GLSL programs, written once for desktop GL 3.3 and OpenGL ES 3.0.
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace cm::render {
+
+// Vertex inputs shared by every scene program: the mesh's, then one instance's (a view::MeshDraw).
+enum SceneAttribute : GLuint {
+    kPosition = 0,
+    kNormal = 1,
+    kInstancePosition = 2,
+    kInstanceRotation = 3,
+    kInstanceScale = 4,
+    kInstanceColor = 5,
+    kInstanceEmission = 6,
+};
+
+enum class SceneProgram { Lit, LitShadowed, Depth };
+
+// Compiles and links one program for the current context (its version line chosen by the
+// context's kind); 0 with error set on failure.
+GLuint build_scene_program(SceneProgram which, std::string& error);
+
+}  // namespace cm::render

@@ -1,0 +1,95 @@
+// frame_capture.cpp: the world's meshes, camera, sun and sky copied into a frame view.
+#include "view/frame_capture.h"
+
+#include "engine/game_object.h"
+#include "engine/scene_components.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+#include "view/ui_layout.h"
+
+namespace cm::view {
+namespace {
+
+Shape shape_of(PrimitiveMesh mesh) {
+    switch (mesh) {
+    case PrimitiveMesh::Box: return Shape::Box;
+    case PrimitiveMesh::Sphere: return Shape::Sphere;
+    case PrimitiveMesh::Capsule: return Shape::Capsule;
+    case PrimitiveMesh::Cylinder: return Shape::Cylinder;
+    case PrimitiveMesh::Plane: return Shape::Plane;
+    }
+    return Shape::Box;
+}
+
+void add_mesh(const GameObject& o, const MeshRenderer& r, std::vector<MeshDraw>& out) {
+    const Transform::Pose pose = o.transform().world_pose();
+    MeshDraw& d = out.emplace_back();
+    d.position = pose.position;
+    d.rotation = pose.rotation;
+    d.scale = pose.scale;
+    d.shape = shape_of(r.mesh);
+    if (const Material* m = r.materials.empty() ? nullptr : r.materials[0].get()) {
+        d.color = m->color;
+        d.emission = m->emissionColor;
+    }
+}
+
+void set_sun(const GameObject& o, const Light& l, SunView& sun) {
+    sun.direction = o.transform().forward();
+    sun.color = l.color;
+    sun.intensity = l.intensity;
+    sun.shadows = l.shadows != LightShadows::None;
+}
+
+void set_camera(const Camera& c, CameraView& out) {
+    const Transform& t = c.transform();
+    out.position = t.position();
+    out.rotation = t.rotation();
+    out.field_of_view = c.fieldOfView;
+    out.near_plane = c.nearClipPlane;
+    out.far_plane = c.farClipPlane;
+}
+
+void set_sky(const World& world, SceneView& out) {
+    const RenderSettings* settings = RenderSettings::of(world);
+    if (!settings) return;
+    out.ambient = settings->ambientLight;
+    if (const Material* sky = settings->skybox.get()) out.sky = sky->color;
+}
+
+}  // namespace
+
+void capture_scene(const World& world, SceneView& out) {
+    // Everything back to its default but the meshes' storage.
+    std::vector<MeshDraw> meshes = std::move(out.meshes);
+    out = SceneView{};
+    out.meshes = std::move(meshes);
+    out.meshes.clear();
+    // One walk: each object's components are looked at once, for both a renderer and the sun.
+    for (const GameObject* o : world.objects()) {
+        if (o->destroy_pending() || !o->active_in_hierarchy()) continue;
+        for (const auto& c : o->components()) {
+            if (!c->enabled()) continue;
+            if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
+                add_mesh(*o, *r, out.meshes);
+            } else if (const auto* l = dynamic_cast<const Light*>(c.get()); l && !out.has_sun) {
+                set_sun(*o, *l, out.sun);
+                out.has_sun = true;
+            }
+        }
+    }
+    if (const Camera* c = Camera::main(world)) {
+        set_camera(*c, out.camera);
+        out.has_camera = true;
+    }
+    set_sky(world, out);
+}
+
+void capture_frame(const World& world, int width, int height, FrameView& out) {
+    out.width = width;
+    out.height = height;
+    capture_scene(world, out.scene);
+    layout_canvas(world, width, height, out.ui);
+}
+
+}  // namespace cm::view

@@ -1,0 +1,44 @@
+// Steady frames touch no heap: the capture of a world and the scene renderer's draw.
+#include "common/allocation_count.h"
+#include "render_fixture.h"
+#include "scene_builder.h"
+#include "view/frame_capture.h"
+
+namespace cm::test {
+namespace {
+
+TEST_F(FrameCaptureTest, ASteadyCaptureAllocatesNothing) {
+    SceneBuilder b(*world);
+    Material& m = b.material("M", {1, 0, 0, 1});
+    for (int i = 0; i < 100; ++i) b.mesh("Box", PrimitiveMesh::Box, &m, {float(i), 0, 0});
+    b.camera({0, 0, -10}, {});
+    b.light("Sun", {50, 30, 0});
+    view::FrameView frame;
+    view::capture_frame(*world, 1280, 720, frame);
+    AllocationCount count;
+    for (int i = 0; i < 3; ++i) view::capture_frame(*world, 1280, 720, frame);
+    EXPECT_EQ(count.value(), 0);
+    EXPECT_EQ(frame.scene.meshes.size(), 100u);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// (Under ASan the count sees the GL driver's own allocations too.)
+TEST_F(RenderTest, ASteadyFrameAllocatesNothing) {
+    view::SceneView s = looking_ahead();
+    s.has_sun = true;
+    s.sun = sun({1, -2, 1});
+    s.sun.shadows = true;
+    for (int i = 0; i < 200; ++i)
+        s.meshes.push_back(box_at({float(i % 20) - 10, float(i / 20) - 5, 30}, Color{1, 0, 0, 1}));
+    for (int i = 0; i < 3; ++i) render(s);
+    AllocationCount count;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    for (int i = 0; i < 3; ++i) renderer.draw(s, kWidth, kHeight);
+    glFinish();
+    EXPECT_EQ(count.value(), 0);
+    EXPECT_EQ(renderer.stats().drawn, 200);
+}
+#endif
+
+}  // namespace
+}  // namespace cm::test
