@@ -28,6 +28,8 @@ constexpr Knob kKnobs[] = {
     {"reward-after", Form::NonNegative, "2", "real seconds into a rewarded show when the reward is earned (none if the ad closes first)"},
     {"consent", Form::Consent, "not-required", "consent status at start: unknown, not-required, required, obtained"},
     {"consent-result", Form::ConsentResult, "obtained", "outcome of gathering consent: a status, or error:TEXT"},
+    {"consent-form", Form::NonNegative, "0",
+     "real seconds the consent form waits for the player's answer (0: answered at once)"},
     {"init", Form::Flag, "1", "0 or 1: SDK initialisation reports a status"},
     {"memory", Form::Megabytes, "4096", "the device's system memory in MB"},
     {"clock", Form::NonNegative, "-", "moves the simulator's wall clock ahead by this many seconds (ad expiry)"},
@@ -70,7 +72,8 @@ bool apply(World& world, AdNetwork& n, std::string_view knob, std::string_view v
         s.consent_fails = value.starts_with("error:");
         if (s.consent_fails) s.consent_error = value.substr(6);
         else parse_consent_status(value, s.consent_result);
-    } else if (knob == "init") s.init = flag;
+    } else if (knob == "consent-form") s.consent_form = d;
+    else if (knob == "init") s.init = flag;
     else if (knob == "memory") world.app().set_system_memory_mb(static_cast<int>(d));
     else if (knob == "clock") s.clock_offset += d;
     else if (knob == "paid") is_integer(value, s.paid_value);

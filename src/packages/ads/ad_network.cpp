@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/fault.h"
 #include "engine/reflect.h"
@@ -152,17 +153,40 @@ void AdNetwork::initialize(std::function<void(const InitializationStatus*)> done
 void AdNetwork::gather_consent(std::function<void(const std::string* error)> done) {
     trace("consent-gather", "", -1, consent_status_name(settings.consent));
     after(0, [this, done = std::move(done), fails = settings.consent_fails, result = settings.consent_result,
-              error = settings.consent_error] {
+              error = settings.consent_error, form_seconds = settings.consent_form]() mutable {
         if (fails) {
             trace("consent-failed", "", -1, error);
             return done(&error);
         }
-        if (settings.consent == ConsentStatus::Required || settings.consent == ConsentStatus::Unknown)
-            trace("consent-form", "", -1, consent_status_name(result));
-        settings.consent = result;
-        trace("consent-updated", "", -1, consent_status_name(result));
-        done(nullptr);
+        if (settings.consent != ConsentStatus::Required && settings.consent != ConsentStatus::Unknown)
+            return answer_consent(result, std::move(done));
+        trace("consent-form", "", -1, consent_status_name(result));
+        if (form_seconds <= 0) return answer_consent(result, std::move(done));
+        show_consent_form(form_seconds, [this, result, done = std::move(done)] { answer_consent(result, done); });
     });
+}
+
+void AdNetwork::answer_consent(ConsentStatus result, std::function<void(const std::string* error)> done) {
+    settings.consent = result;
+    trace("consent-updated", "", -1, consent_status_name(result));
+    done(nullptr);
+}
+
+void AdNetwork::show_consent_form(double seconds, std::function<void()> answer) {
+    answer_consent_ = std::move(answer);
+    const int form = ++consent_forms_;
+    // Unanswered, the form answers itself after its time, as a full-screen ad closes itself.
+    after(seconds, [this, form] { answer_consent_form(form); });
+}
+
+void AdNetwork::answer_consent_form(int form) {
+    if (!answer_consent_ || form != consent_forms_) return;
+    auto answer = std::exchange(answer_consent_, nullptr);
+    answer();
+}
+
+void AdNetwork::AnswerConsentForm() {
+    if (answer_consent_) after(0, [this, form = consent_forms_] { answer_consent_form(form); });
 }
 
 std::shared_ptr<BannerView> AdNetwork::create_banner_view(std::string_view unit_id, AdSize size, AdPosition position) {
@@ -222,10 +246,15 @@ LocalTime AdNetwork::local_now() const {
     return time_point_cast<milliseconds>(kStart + hours(9)) + elapsed;
 }
 
-void AdNetwork::banner_on_screen(bool on) { bannersOnScreen += on ? 1 : -1; }
+void AdNetwork::banner_on_screen(const ShownBanner& banner, bool on) {
+    bannersOnScreen += on ? 1 : -1;
+    if (on) shown_banners_.push_back(banner);
+    else std::erase_if(shown_banners_, [&](const ShownBanner& b) { return b.serial == banner.serial; });
+}
 
-void AdNetwork::full_screen_on_screen(AdFormat format, bool on, std::function<void()> close) {
-    adOnScreen = on ? std::string(format_name(format)) : std::string();
+void AdNetwork::full_screen_on_screen(const ShownFullScreen& ad, std::function<void()> close) {
+    adOnScreen = close ? std::string(format_name(ad.format)) : std::string();
+    full_screen_ = ad;
     close_on_screen_ = std::move(close);
 }
 
@@ -234,7 +263,8 @@ void AdNetwork::CloseAd() {
 }
 
 void AdNetwork::describe(TypeBuilder<AdNetwork>& t) {
-    t.field("bannersOnScreen", &AdNetwork::bannersOnScreen).field("adOnScreen", &AdNetwork::adOnScreen).op("CloseAd", &AdNetwork::CloseAd);
+    t.field("bannersOnScreen", &AdNetwork::bannersOnScreen).field("adOnScreen", &AdNetwork::adOnScreen).op("CloseAd", &AdNetwork::CloseAd)
+        .op("AnswerConsentForm", &AdNetwork::AnswerConsentForm);
 }
 
 AdNetwork& attach_ad_network(World& world) {

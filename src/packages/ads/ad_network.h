@@ -44,6 +44,8 @@ struct AdNetworkSettings {
     // A banner view destroyed while loading still reports its load.
     bool late_load = false;
     bool landscape = false;
+    // Real seconds the consent form stays up for the player's answer; 0 answers it at once.
+    double consent_form = 0;
 };
 
 enum class AdFormat { Banner, Interstitial, Rewarded, RewardedInterstitial, AppOpen };
@@ -52,6 +54,23 @@ std::string_view format_name(AdFormat format);
 // "unknown", "not-required", "required", "obtained".
 std::string_view consent_status_name(mobile_ads::ConsentStatus status);
 bool parse_consent_status(std::string_view text, mobile_ads::ConsentStatus& out);
+
+// A banner view on screen, as a window draws it.
+struct ShownBanner {
+    int serial = 0;
+    std::string unit_id;
+    mobile_ads::AdSize size;
+    mobile_ads::AdPosition position = mobile_ads::AdPosition::Top;
+};
+
+// The full-screen ad on screen; times are the world's real time.
+struct ShownFullScreen {
+    AdFormat format = AdFormat::Interstitial;
+    std::string unit_id;
+    double shown_at = 0;
+    // When the reward is earned; negative when this show earns none.
+    double reward_at = -1;
+};
 
 class AdNetwork : public Component, public mobile_ads::AdsSdk {
 public:
@@ -86,14 +105,23 @@ public:
     void gather_consent(std::function<void(const std::string* error)> done);
     // The player closes the full-screen ad on screen now.
     void CloseAd();
+    // The player answers the consent form on screen now.
+    void AnswerConsentForm();
+
+    // What is on screen now, for a window to draw.
+    const std::vector<ShownBanner>& shown_banners() const { return shown_banners_; }
+    // Null when no full-screen ad is up.
+    const ShownFullScreen* full_screen_shown() const { return close_on_screen_ ? &full_screen_ : nullptr; }
+    bool consent_form_shown() const { return static_cast<bool>(answer_consent_); }
 
     // Runs fire in the first update at least `seconds` of real time from now, never before the next one.
     void after(double seconds, std::function<void()> fire);
     // An `ads` trace event.
     void trace(std::string_view op, std::string_view format, int index, std::string_view detail) const;
     // Called by the simulated ads as they come on and leave the screen.
-    void banner_on_screen(bool on);
-    void full_screen_on_screen(AdFormat format, bool on, std::function<void()> close);
+    void banner_on_screen(const ShownBanner& banner, bool on);
+    // close is empty when the ad leaves the screen.
+    void full_screen_on_screen(const ShownFullScreen& ad, std::function<void()> close);
     int next_serial(AdFormat format) { return serials_[static_cast<int>(format)]++; }
 
     AdNetworkSettings settings;
@@ -119,7 +147,16 @@ private:
     std::vector<std::pair<int, std::function<void(mobile_ads::AppState)>>> app_state_handlers_;
     int next_token_ = 1;
     int serials_[5] = {};
+    void answer_consent(mobile_ads::ConsentStatus result, std::function<void(const std::string* error)> done);
+    void show_consent_form(double seconds, std::function<void()> answer);
+    // Answers form number `form` if it is still the one up.
+    void answer_consent_form(int form);
+
     std::function<void()> close_on_screen_;
+    ShownFullScreen full_screen_;
+    std::vector<ShownBanner> shown_banners_;
+    std::function<void()> answer_consent_;
+    int consent_forms_ = 0;
     std::shared_ptr<AdNetwork*> self_;
 };
 

@@ -2,6 +2,7 @@
 #include "packages/ads/sim_ads.h"
 
 #include "engine/value.h"
+#include "engine/world.h"
 
 namespace cm::sim {
 
@@ -52,7 +53,7 @@ void SimBannerView::visibility_changed(bool was) {
     AdNetwork* n = network();
     bool now = visible();
     if (!n || was == now) return;
-    n->banner_on_screen(now);
+    n->banner_on_screen({serial_, unit_, size_, position_}, now);
     trace("on-screen", now ? "true" : "false");
     if (!now || impressed_) return;
     impressed_ = true;
@@ -111,7 +112,9 @@ template <class Base> void SimFullScreen<Base>::begin_show(std::function<void(co
         return;
     }
     n->after(0, [self] { self->open(false); });
-    if (earned && s.reward_after <= s.view) {
+    const bool rewards = earned && s.reward_after <= s.view;
+    reward_at_ = rewards ? n->world().real_time() + s.reward_after : -1;
+    if (rewards) {
         Reward r{s.reward_amount, "coins"};
         n->after(s.reward_after, [self, earned, r, twice = s.reward_twice] {
             for (int i = 0; i < (twice ? 2 : 1); ++i) {
@@ -131,9 +134,10 @@ template <class Base> void SimFullScreen<Base>::open(bool regardless) {
     if (destroyed_ && !regardless) return;
     on_screen_ = !closed_;
     if (AdNetwork* n = network(); n && on_screen_)
-        n->full_screen_on_screen(format_, true, [weak = std::weak_ptr(this->shared_from_this())] {
-            if (auto self = weak.lock()) self->close(false);
-        });
+        n->full_screen_on_screen({format_, unit_, n->world().real_time(), reward_at_},
+                                 [weak = std::weak_ptr(this->shared_from_this())] {
+                                     if (auto self = weak.lock()) self->close(false);
+                                 });
     raise(&H::opened, "opened", {}, regardless);
     AdNetwork* n = network();
     if (!n || !on_screen_) return;
@@ -152,7 +156,7 @@ template <class Base> void SimFullScreen<Base>::close(bool regardless) {
 template <class Base> void SimFullScreen<Base>::leave_screen() {
     if (!on_screen_) return;
     on_screen_ = false;
-    if (AdNetwork* n = network()) n->full_screen_on_screen(format_, false, {});
+    if (AdNetwork* n = network()) n->full_screen_on_screen(ShownFullScreen{}, {});
 }
 
 std::string SimAppOpen::response_info() const {

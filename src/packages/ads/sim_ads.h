@@ -85,6 +85,7 @@ private:
     bool shown_ = false;
     bool on_screen_ = false;
     bool closed_ = false;
+    double reward_at_ = -1;  // real time of this show's reward; negative for none
 };
 
 class SimInterstitial final : public SimFullScreen<mobile_ads::InterstitialAd> {
