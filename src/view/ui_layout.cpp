@@ -56,7 +56,7 @@ private:
         const Transform& t = o.transform();
         for (int i = 0, n = t.child_count(); i < n; ++i) {
             const GameObject& c = t.child(i)->game_object();
-            if (c.active_in_hierarchy() && !c.get_component<Canvas>()) walk(c, box);
+            if (c.active_in_hierarchy()) walk(c, box);
         }
     }
 

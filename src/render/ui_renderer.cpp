@@ -1,0 +1,291 @@
+// ui_renderer.cpp: canvas nodes and shown ads as ImGui draw-list shapes and texts.
+#include "render/ui_renderer.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "view/ads_capture.h"
+
+namespace cm::render {
+namespace {
+
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr float kFontPx[] = {16, 32, 64};
+
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kTrack{0.22f, 0.24f, 0.28f, 1};
+constexpr Color kSliderFill{0.25f, 0.6f, 1, 1};
+constexpr Color kHandle{0.96f, 0.96f, 0.96f, 1};
+constexpr Color kOutline{0.12f, 0.13f, 0.16f, 1};
+constexpr Color kFieldBox{0.97f, 0.97f, 0.97f, 1};
+constexpr Color kFieldBorder{0.55f, 0.56f, 0.6f, 1};
+constexpr Color kFocus{0.25f, 0.6f, 1, 1};
+constexpr Color kPlaceholder{0.55f, 0.55f, 0.58f, 1};
+constexpr Color kAdPanel{0.06f, 0.07f, 0.09f, 0.97f};
+constexpr Color kAdText{0.82f, 0.84f, 0.88f, 1};
+constexpr Color kBannerFill{0.97f, 0.97f, 0.97f, 1};
+constexpr Color kBannerText{0.15f, 0.15f, 0.18f, 1};
+constexpr Color kDim{0, 0, 0, 0.55f};
+constexpr Color kCountdownPlate{0.25f, 0.27f, 0.31f, 1};
+
+ImU32 u32(const Color& c) { return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a}); }
+
+ImVec2 min_of(const view::Rect& r) { return {r.x, r.y}; }
+ImVec2 max_of(const view::Rect& r) { return {r.x + r.w, r.y + r.h}; }
+
+Color mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
+}
+
+Color scaled(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+// Lighter when hovered, darker when pressed, grey and faint when the control is off.
+Color control_tint(const view::UiNode& n, const Color& c) {
+    if (!n.interactable) {
+        const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+        Color g = mix(c, {grey, grey, grey, c.a}, 0.8f);
+        g.a *= 0.6f;
+        return g;
+    }
+    if (n.pressed) return scaled(c, 0.72f);
+    if (n.hovered) return mix(c, kWhite, 0.22f);
+    return c;
+}
+
+bool is_control(const view::UiNode& n) { return n.is_button || n.is_slider || n.is_input; }
+
+// Round pictures (avatars, icons) are drawn as discs; logos and buttons as rounded plates.
+bool round_sprite(std::string_view sprite) {
+    return sprite.starts_with("Avatar") || sprite.find("Icon") != std::string_view::npos ||
+           sprite.find("Circle") != std::string_view::npos;
+}
+
+float corner_radius(const view::UiNode& n, float scale) {
+    if (n.is_button) return 8 * scale;
+    if (n.sprite.find("Logo") != std::string_view::npos) return 16 * scale;
+    return 0;
+}
+
+// The end of the next line of text from s: at a line break or where the words stop fitting.
+const char* line_end(const ImFont& font, float scale, const char* s, const char* end, float wrap) {
+    const char* nl = static_cast<const char*>(std::memchr(s, '\n', static_cast<size_t>(end - s)));
+    const char* stop = nl ? nl : end;
+    if (wrap <= 0) return stop;
+    const char* brk = font.CalcWordWrapPositionA(scale, s, stop, wrap);
+    return brk == s && s < stop ? s + 1 : brk;
+}
+
+// Past the blanks and one line break that end a line.
+const char* next_line(const char* s, const char* end) {
+    while (s < end && *s == ' ') ++s;
+    if (s < end && *s == '\n') ++s;
+    return s;
+}
+
+}  // namespace
+
+UiRenderer::~UiRenderer() {
+    if (!context_) return;
+    ImGui::SetCurrentContext(context_);
+    if (backend_) ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext(context_);
+}
+
+bool UiRenderer::init(std::string& error) {
+    IMGUI_CHECKVERSION();
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    // Nothing of the window's layout is written next to the game.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    std::error_code ec;
+    const bool have_font = std::filesystem::exists(kFontPath, ec);
+    for (int i = 0; i < kFontSizes; ++i) {
+        if (have_font) {
+            fonts_[i] = io.Fonts->AddFontFromFileTTF(kFontPath, kFontPx[i]);
+        } else {
+            ImFontConfig config;
+            config.SizePixels = kFontPx[i];
+            fonts_[i] = io.Fonts->AddFontDefault(&config);
+        }
+    }
+    const char* glsl = epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es";
+    backend_ = ImGui_ImplOpenGL3_Init(glsl);
+    if (!backend_) error = "the interface renderer found no usable OpenGL";
+    return backend_;
+}
+
+void UiRenderer::begin_frame(int width, int height, double dt) {
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    io.DisplaySize = {static_cast<float>(width_), static_cast<float>(height_)};
+    io.DeltaTime = dt > 0 ? static_cast<float>(dt) : 1.f / 60;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    list_ = ImGui::GetBackgroundDrawList();
+}
+
+void UiRenderer::end_frame() {
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    list_ = nullptr;
+}
+
+void UiRenderer::draw_canvas(const view::UiView& ui) {
+    for (const view::UiNode& n : ui.nodes) node(n, ui.scale);
+}
+
+void UiRenderer::draw_ads(const view::AdsView& ads) {
+    const float s = view::ads_scale(height_);
+    for (const view::BannerAd& b : ads.banners) banner(b, s);
+    if (ads.full_screen_shown) full_screen(ads.full_screen, s);
+    if (ads.consent_shown) consent(ads.consent, s);
+}
+
+const ImFont* UiRenderer::font_for(float px) const {
+    for (const ImFont* f : fonts_)
+        if (f->FontSize >= px) return f;
+    return fonts_[kFontSizes - 1];
+}
+
+void UiRenderer::node(const view::UiNode& n, float scale) {
+    if (n.has_image) image(n, scale);
+    if (n.is_slider) slider(n, scale);
+    if (n.is_input) {
+        input_field(n, scale);
+    } else if (n.has_text) {
+        const Color c = n.is_button && !n.interactable ? control_tint(n, n.text_color) : n.text_color;
+        text_centred(n.text, n.rect, n.font_px, c);
+    }
+}
+
+void UiRenderer::image(const view::UiNode& n, float scale) {
+    const Color c = is_control(n) ? control_tint(n, n.image_color) : n.image_color;
+    if (c.a <= 0 || n.fill <= 0) return;
+    const view::Rect& r = n.rect;
+    const bool partial = n.fill < 1;
+    if (partial) list_->PushClipRect(min_of(r), {r.x + r.w * n.fill, r.y + r.h}, true);
+    if (round_sprite(n.sprite)) {
+        list_->AddCircleFilled({r.x + r.w / 2, r.y + r.h / 2}, std::min(r.w, r.h) / 2, u32(c));
+    } else {
+        list_->AddRectFilled(min_of(r), max_of(r), u32(c), corner_radius(n, scale));
+    }
+    if (partial) list_->PopClipRect();
+}
+
+void UiRenderer::slider(const view::UiNode& n, float scale) {
+    const view::Rect& r = n.rect;
+    const float radius = std::min(r.h * 0.5f, 14 * scale);
+    const float track_h = std::max(4 * scale, r.h * 0.25f);
+    const float x0 = r.x + radius, x1 = r.x + r.w - radius, cy = r.y + r.h / 2;
+    const float hx = x0 + (x1 - x0) * std::clamp(n.slider_fraction, 0.f, 1.f);
+    list_->AddRectFilled({x0, cy - track_h / 2}, {x1, cy + track_h / 2}, u32(control_tint(n, kTrack)), track_h / 2);
+    list_->AddRectFilled({x0, cy - track_h / 2}, {hx, cy + track_h / 2}, u32(control_tint(n, kSliderFill)),
+                         track_h / 2);
+    list_->AddCircleFilled({hx, cy}, radius, u32(control_tint(n, kOutline)));
+    list_->AddCircleFilled({hx, cy}, radius - std::max(1.f, 2 * scale), u32(control_tint(n, kHandle)));
+}
+
+void UiRenderer::input_field(const view::UiNode& n, float scale) {
+    const view::Rect& r = n.rect;
+    if (!n.has_image) list_->AddRectFilled(min_of(r), max_of(r), u32(control_tint(n, kFieldBox)), 4 * scale);
+    const Color border = n.focused ? kFocus : kFieldBorder;
+    list_->AddRect(min_of(r), max_of(r), u32(border), 4 * scale, 0, (n.focused ? 2 : 1) * scale);
+    const float pad = 8 * scale;
+    const view::Rect inner{r.x + pad, r.y, r.w - 2 * pad, r.h};
+    if (!n.text.empty())
+        text_left(n.text, inner, n.font_px, n.text_color, n.focused);
+    else
+        text_left(n.placeholder, inner, n.font_px, kPlaceholder, false);
+    if (n.focused && n.text.empty()) {
+        const float h = n.font_px, top = r.y + (r.h - h) / 2;
+        list_->AddRectFilled({inner.x, top}, {inner.x + std::max(1.f, scale * 1.5f), top + h}, u32(n.text_color));
+    }
+}
+
+void UiRenderer::text_centred(std::string_view text, const view::Rect& r, float px, const Color& color) {
+    if (text.empty() || color.a <= 0 || px <= 0) return;
+    const ImFont& font = *font_for(px);
+    const float scale = px / font.FontSize;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    int lines = 0;
+    for (const char* s = begin; s < end; s = next_line(line_end(font, scale, s, end, r.w), end)) ++lines;
+    float y = r.y + (r.h - static_cast<float>(lines) * px) / 2;
+    for (const char* s = begin; s < end; y += px) {
+        const char* e = line_end(font, scale, s, end, r.w);
+        const float w = font.CalcTextSizeA(px, FLT_MAX, 0, s, e).x;
+        list_->AddText(&font, px, {r.x + (r.w - w) / 2, y}, u32(color), s, e);
+        s = next_line(e, end);
+    }
+}
+
+void UiRenderer::text_left(std::string_view text, const view::Rect& r, float px, const Color& color, bool caret) {
+    if (text.empty() || px <= 0) return;
+    const ImFont& font = *font_for(px);
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const float top = r.y + (r.h - px) / 2;
+    list_->PushClipRect(min_of(r), max_of(r), true);
+    list_->AddText(&font, px, {r.x, top}, u32(color), begin, end);
+    if (caret) {
+        const float x = r.x + font.CalcTextSizeA(px, FLT_MAX, 0, begin, end).x + 1;
+        list_->AddRectFilled({x, top}, {x + std::max(1.f, px / 12), top + px}, u32(color));
+    }
+    list_->PopClipRect();
+}
+
+void UiRenderer::banner(const view::BannerAd& b, float s) {
+    const view::Rect& r = b.rect;
+    list_->AddRectFilled(min_of(r), max_of(r), u32(kBannerFill));
+    list_->AddRect(min_of(r), max_of(r), u32(kBannerText), 0, 0, 2 * s);
+    const float title_px = std::min(20 * s, r.h * 0.42f), unit_px = std::min(12 * s, r.h * 0.26f);
+    const float gap = (r.h - title_px - unit_px) / 3;
+    text_centred("Test banner", {r.x, r.y + gap, r.w, title_px}, title_px, kBannerText);
+    text_centred(b.unit_id, {r.x, r.y + 2 * gap + title_px, r.w, unit_px}, unit_px, kBannerText);
+}
+
+void UiRenderer::full_screen(const view::FullScreenAd& ad, float s) {
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    list_->AddRectFilled({0, 0}, {w, h}, u32(kAdPanel));
+    text_centred("Test Ad", {0, h * 0.34f, w, 64 * s}, 56 * s, kWhite);
+    std::snprintf(line_, sizeof line_, "%.*s \xC2\xB7 %.*s", static_cast<int>(ad.format.size()), ad.format.data(),
+                  static_cast<int>(ad.unit_id.size()), ad.unit_id.data());
+    text_centred(line_, {0, h * 0.34f + 84 * s, w, 28 * s}, 22 * s, kAdText);
+    const view::Rect& c = ad.close_button;
+    if (ad.seconds_to_reward > 0) {
+        std::snprintf(line_, sizeof line_, "Reward in %d s", static_cast<int>(std::ceil(ad.seconds_to_reward)));
+        list_->AddRectFilled(min_of(c), max_of(c), u32(kCountdownPlate), 10 * s);
+        text_centred(line_, c, 18 * s, kAdText);
+    } else {
+        list_->AddRectFilled(min_of(c), max_of(c), u32(kWhite), 10 * s);
+        text_centred("Close", c, 22 * s, kBannerText);
+    }
+}
+
+void UiRenderer::consent(const view::ConsentDialog& d, float s) {
+    list_->AddRectFilled({0, 0}, {static_cast<float>(width_), static_cast<float>(height_)}, u32(kDim));
+    const view::Rect& p = d.panel;
+    list_->AddRectFilled(min_of(p), max_of(p), u32(kBannerFill), 16 * s);
+    const float pad = 28 * s;
+    text_centred("Your privacy", {p.x, p.y + pad, p.w, 34 * s}, 30 * s, kBannerText);
+    text_centred("This app shows ads. With your consent they can use your data to suit you better.",
+                 {p.x + pad, p.y + pad + 52 * s, p.w - 2 * pad, 90 * s}, 21 * s, kBannerText);
+    const view::Rect& b = d.accept_button;
+    list_->AddRectFilled(min_of(b), max_of(b), u32(kFocus), 10 * s);
+    text_centred("Consent", b, 22 * s, kWhite);
+}
+
+}  // namespace cm::render

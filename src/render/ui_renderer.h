@@ -1,0 +1,57 @@
+#pragma once
+// ui_renderer.h: draws the canvas and the shown ads over the 3D picture with Dear ImGui.
+#include <string>
+
+#include "view/frame_view.h"
+
+struct ImGuiContext;
+struct ImDrawList;
+struct ImFont;
+
+namespace cm::render {
+
+// Owns the ImGui context and its OpenGL3 backend; the window's events reach it through its io,
+// the game's own input does not. Between begin_frame and end_frame other code may open ImGui
+// windows, which are drawn above the canvas and the ads.
+class UiRenderer {
+public:
+    UiRenderer() = default;
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // Needs a current OpenGL context; false with error set.
+    bool init(std::string& error);
+    // dt is the frame's fixed step, never the wall clock, so pictures repeat exactly.
+    void begin_frame(int width, int height, double dt);
+    void draw_canvas(const view::UiView& ui);
+    void draw_ads(const view::AdsView& ads);
+    void end_frame();
+
+    ImGuiContext* context() const { return context_; }
+
+private:
+    // Loaded sizes of the text font, smallest first; a text takes the nearest one at or above
+    // its size, so glyphs are scaled down only a little.
+    static constexpr int kFontSizes = 3;
+
+    const ImFont* font_for(float px) const;
+    void text_centred(std::string_view text, const view::Rect& r, float px, const Color& color);
+    void text_left(std::string_view text, const view::Rect& r, float px, const Color& color, bool caret);
+    void node(const view::UiNode& n, float scale);
+    void image(const view::UiNode& n, float scale);
+    void slider(const view::UiNode& n, float scale);
+    void input_field(const view::UiNode& n, float scale);
+    void banner(const view::BannerAd& b, float s);
+    void full_screen(const view::FullScreenAd& ad, float s);
+    void consent(const view::ConsentDialog& d, float s);
+
+    ImGuiContext* context_ = nullptr;
+    bool backend_ = false;
+    ImDrawList* list_ = nullptr;
+    ImFont* fonts_[kFontSizes] = {};
+    int width_ = 0, height_ = 0;
+    char line_[160] = {};  // formatted ad texts
+};
+
+}  // namespace cm::render

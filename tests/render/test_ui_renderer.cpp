@@ -1,0 +1,253 @@
+// The canvas and the shown ads as pixels: panels, texts, controls and a full-screen ad.
+#include <gtest/gtest.h>
+
+#include "ui_picture_fixture.h"
+#include "view/ads_capture.h"
+
+namespace cm::test {
+namespace {
+
+TEST_F(UiPicture, APanelFillsItsRectInItsColour) {
+    view::UiView ui;
+    ui.nodes.push_back(panel({100, 50, 200, 100}, {1, 0, 0, 1}));
+    ui.nodes.push_back(panel({350, 50, 200, 100}, {0, 0, 1, 0.5f}));
+    ui.nodes.push_back(panel({100, 200, 200, 100}, {0, 1, 0, 1}));
+    ui.nodes.back().fill = 0.25f;
+    draw(ui);
+    EXPECT_TRUE(near_rgb(at(150, 80), {255, 0, 0, 255}));
+    EXPECT_TRUE(near_rgb(at(100, 50), {255, 0, 0, 255})) << "its first pixel";
+    EXPECT_TRUE(near_rgb(at(299, 149), {255, 0, 0, 255})) << "its last pixel";
+    EXPECT_TRUE(near_rgb(at(99, 80), {0, 0, 0, 255}));
+    EXPECT_TRUE(near_rgb(at(300, 80), {0, 0, 0, 255}));
+    EXPECT_TRUE(near_rgb(at(150, 150), {0, 0, 0, 255}));
+    EXPECT_TRUE(near_rgb(at(450, 100), {0, 0, 128, 255})) << "half transparent over black";
+    EXPECT_TRUE(near_rgb(at(120, 250), {0, 255, 0, 255})) << "filled from the left";
+    EXPECT_TRUE(near_rgb(at(160, 250), {0, 0, 0, 255})) << "a quarter filled";
+}
+
+TEST_F(UiPicture, LaterNodesDrawOverEarlierOnes) {
+    view::UiView ui;
+    ui.nodes.push_back(panel({0, 0, 640, 360}, {1, 1, 1, 1}));
+    ui.nodes.push_back(panel({200, 100, 100, 100}, {0, 0, 0, 1}));
+    draw(ui);
+    EXPECT_TRUE(near_rgb(at(250, 150), {0, 0, 0, 255}));
+    EXPECT_TRUE(near_rgb(at(150, 150), {255, 255, 255, 255}));
+}
+
+TEST_F(UiPicture, ATextIsDrawnCentredInItsRectAtItsSize) {
+    view::UiView ui;
+    ui.nodes.push_back(text({170, 100, 300, 80}, "Play", 32));
+    draw(ui);
+    const PixelBox small = lit_anywhere();
+    ASSERT_FALSE(small.empty());
+    EXPECT_GE(small.x0, 170);
+    EXPECT_LE(small.x1, 470);
+    EXPECT_GE(small.y0, 100);
+    EXPECT_LE(small.y1, 180);
+    EXPECT_NEAR((small.x0 + small.x1) / 2.0, 320, 6) << "centred across";
+    EXPECT_NEAR((small.y0 + small.y1) / 2.0, 140, 8) << "centred down";
+    EXPECT_GT(small.height(), 16);
+
+    ui.nodes[0].font_px = 64;
+    draw(ui);
+    const PixelBox big = lit_anywhere();
+    EXPECT_NEAR(static_cast<double>(big.width()) / small.width(), 2, 0.25);
+    EXPECT_NEAR(static_cast<double>(big.height()) / small.height(), 2, 0.25);
+}
+
+TEST_F(UiPicture, AWideTextWrapsInsideItsRect) {
+    view::UiView ui;
+    ui.nodes.push_back(text({220, 60, 200, 240}, "Reach the marker before the time runs out", 24));
+    draw(ui);
+    const PixelBox box = lit_anywhere();
+    ASSERT_FALSE(box.empty());
+    EXPECT_GE(box.x0, 220);
+    EXPECT_LE(box.x1, 420);
+    EXPECT_GT(box.height(), 2 * 24) << "three lines";
+    EXPECT_LT(box.height(), 4 * 24);
+}
+
+TEST_F(UiPicture, ATextTakesItsColour) {
+    view::UiView ui;
+    ui.nodes.push_back(panel({0, 0, 640, 360}, {1, 1, 1, 1}));
+    ui.nodes.push_back(text({0, 0, 640, 360}, "IIIIIIII", 64, {1, 0, 0, 1}));
+    draw(ui);
+    int red = 0;
+    for (int x = 0; x < kWidth; ++x) {
+        const Rgba c = at(x, 180);
+        red += c.r > 200 && c.g < 60 && c.b < 60;
+    }
+    EXPECT_GT(red, 8 * 3) << "eight red strokes across the middle";
+}
+
+struct HandleCase {
+    float fraction;
+    float centre_x;  // the handle's centre: the track runs inside its radius at both ends
+};
+
+TEST_F(UiPicture, ASlidersHandleSitsAtItsValue) {
+    // A 400 × 40 slider: the handle's radius is 14, so its centre runs from 114 to 486.
+    const HandleCase cases[] = {{0, 114}, {0.25f, 207}, {0.5f, 300}, {1, 486}};
+    for (const HandleCase& c : cases) {
+        view::UiView ui;
+        view::UiNode s;
+        s.rect = {100, 200, 400, 40};
+        s.is_slider = true;
+        s.catches_pointer = true;
+        s.slider_fraction = c.fraction;
+        ui.nodes.push_back(s);
+        draw(ui);
+        const PixelBox handle = lit(0, 200, kWidth, 240, 200);
+        ASSERT_FALSE(handle.empty()) << c.fraction;
+        EXPECT_NEAR((handle.x0 + handle.x1) / 2.0, c.centre_x, 1.5) << c.fraction;
+        EXPECT_NEAR((handle.y0 + handle.y1) / 2.0, 220, 1.5) << c.fraction;
+        if (c.fraction > 0.1f && c.fraction < 0.9f) {
+            const Rgba filled = at(static_cast<int>(c.centre_x) - 30, 220),
+                       empty = at(static_cast<int>(c.centre_x) + 30, 220);
+            EXPECT_GT(filled.b, empty.b + 60) << "the part below the value is filled";
+        }
+    }
+}
+
+TEST_F(UiPicture, AButtonIsLighterHoveredDarkerPressedAndGreyWhenOff) {
+    struct State {
+        bool hovered, pressed, interactable;
+    };
+    const State states[] = {{false, false, true}, {true, false, true}, {true, true, true}, {false, false, false}};
+    int red[4] = {};
+    int grey_gap[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        view::UiView ui;
+        view::UiNode b = panel({200, 100, 240, 80}, {0.8f, 0.2f, 0.2f, 1});
+        b.is_button = true;
+        b.hovered = states[i].hovered;
+        b.pressed = states[i].pressed;
+        b.interactable = states[i].interactable;
+        ui.nodes.push_back(b);
+        draw(ui);
+        const Rgba c = at(320, 140);
+        red[i] = c.r;
+        grey_gap[i] = c.r - c.g;
+    }
+    EXPECT_NEAR(red[0], 204, 3);
+    EXPECT_GT(red[1], red[0] + 5) << "hovered";
+    EXPECT_LT(red[2], red[0] - 20) << "pressed";
+    EXPECT_LT(grey_gap[3], grey_gap[0] / 3) << "not interactable: grey";
+}
+
+// The field's box runs from x 170 to 470; its text starts at 178.
+class InputPicture : public UiPicture {
+protected:
+    int rightmost_dark(int y) const {
+        for (int x = 460; x > 178; --x)
+            if (at(x, y).r < 60) return x;
+        return -1;
+    }
+};
+
+TEST_F(InputPicture, AnEmptyInputFieldShowsItsPlaceholderAndAFocusedOneACaret) {
+    view::UiView ui;
+    view::UiNode f;
+    f.rect = {170, 150, 300, 60};
+    f.is_input = true;
+    f.has_text = true;
+    f.catches_pointer = true;
+    f.placeholder = "Your name";
+    f.font_px = 28;
+    f.text_color = {0, 0, 0, 1};
+    ui.nodes.push_back(f);
+    draw(ui);
+    EXPECT_TRUE(near_rgb(at(172, 152), {247, 247, 247, 255}, 4)) << "the box";
+    int grey = 0;
+    for (int y = 150; y < 210; ++y)
+        for (int x = 170; x < 470; ++x) {
+            const Rgba c = at(x, y);
+            grey += c.r < 200 && c.r > 60 && std::abs(c.r - c.b) < 20;
+        }
+    EXPECT_GT(grey, 50) << "the placeholder in grey";
+
+    EXPECT_GT(at(320, 150).r, 100) << "an idle field's border is grey";
+    ui.nodes[0].text = "Ann";
+    draw(ui);
+    const int ink = rightmost_dark(180);
+    ui.nodes[0].focused = true;
+    draw(ui);
+    const Rgba border = at(320, 150);
+    EXPECT_GT(border.b, border.r + 60) << "a focused field's border is blue";
+    const int caret = rightmost_dark(180);
+    EXPECT_GT(caret, ink) << "a caret after the text";
+    int tall = 0;
+    for (int y = 150; y < 210; ++y) tall += at(caret, y).r < 60;
+    EXPECT_GE(tall, 20) << "as tall as the text";
+}
+
+TEST_F(UiPicture, AShownInterstitialCoversTheCanvasWithItsDarkPanel) {
+    network->load_interstitial("unit-i", {},
+                               [](std::shared_ptr<mobile_ads::InterstitialAd> ad, const mobile_ads::AdError*) {
+                                   if (ad) ad->show();
+                               });
+    seconds(0.6);
+    view::AdsView ads;
+    view::capture_ads(*world, kWidth, kHeight, ads);
+    ASSERT_TRUE(ads.full_screen_shown);
+    view::UiView ui;
+    ui.nodes.push_back(panel({0, 0, 640, 360}, {1, 0, 0, 1}));
+    draw(ui, ads);
+    for (const auto& [x, y] : {std::pair{10, 10}, {630, 350}, {320, 300}, {10, 180}}) {
+        const Rgba c = at(x, y);
+        EXPECT_LT(c.r, 40) << x << ", " << y << ": the red canvas is covered";
+        EXPECT_LT(c.g, 40);
+    }
+    const view::Rect& close = ads.full_screen.close_button;
+    EXPECT_GT(at(static_cast<int>(close.x + 3), static_cast<int>(close.y + close.h / 2)).g, 200)
+        << "a light close button";
+    const PixelBox title = lit(0, 100, kWidth, 180, 200);
+    ASSERT_FALSE(title.empty()) << "its title";
+    EXPECT_NEAR((title.x0 + title.x1) / 2.0, 320, 8);
+}
+
+TEST_F(UiPicture, ABannerIsALightBarWithItsTexts) {
+    auto banner = network->create_banner_view("unit-b", mobile_ads::AdSize::banner(), mobile_ads::AdPosition::Bottom);
+    banner->load({});
+    seconds(0.6);
+    view::AdsView ads;
+    view::capture_ads(*world, kWidth, kHeight, ads);
+    ASSERT_EQ(ads.banners.size(), 1u);
+    draw({}, ads);
+    const view::Rect& r = ads.banners[0].rect;
+    EXPECT_TRUE(near_rgb(at(static_cast<int>(r.x + 4), static_cast<int>(r.y + r.h / 2)), {247, 247, 247, 255}, 4));
+    EXPECT_TRUE(near_rgb(at(static_cast<int>(r.x) - 2, static_cast<int>(r.y + r.h / 2)), {0, 0, 0, 255}));
+    int dark = 0;
+    for (int x = static_cast<int>(r.x) + 4; x < r.x + r.w - 4; ++x)
+        dark += at(x, static_cast<int>(r.y + r.h * 0.35f)).r < 128;
+    EXPECT_GT(dark, 10) << "the text on it";
+}
+
+TEST_F(UiPicture, TheConsentDialogIsACentredPanelWithAButton) {
+    view::AdsView ads;
+    ads.consent_shown = true;
+    const float s = view::ads_scale(kHeight);
+    ads.consent.panel = {320 - 280 * s, 180 - 150 * s, 560 * s, 300 * s};
+    ads.consent.accept_button = {320 - 110 * s, 180 + 150 * s - 24 * s - 56 * s, 220 * s, 56 * s};
+    view::UiView ui;
+    ui.nodes.push_back(panel({0, 0, 640, 360}, {1, 1, 1, 1}));
+    draw(ui, ads);
+    EXPECT_TRUE(near_rgb(at(5, 5), {115, 115, 115, 255}, 4)) << "the game dimmed behind it";
+    EXPECT_GT(at(320 - 130, 120).r, 230) << "a light panel";
+    const view::Rect& b = ads.consent.accept_button;
+    const Rgba button = at(static_cast<int>(b.x + 4), static_cast<int>(b.y + b.h / 2));
+    EXPECT_GT(button.b, button.r + 80) << "a blue button";
+}
+
+TEST_F(UiPicture, TheSameFrameDrawsTheSamePixels) {
+    view::UiView ui;
+    ui.nodes.push_back(panel({50, 50, 300, 100}, {0.2f, 0.5f, 0.9f, 0.8f}));
+    ui.nodes.push_back(text({50, 50, 300, 100}, "Level 1", 30));
+    draw(ui);
+    const std::vector<std::uint8_t> first = pixels;
+    draw(ui);
+    EXPECT_EQ(first, pixels);
+}
+
+}  // namespace
+}  // namespace cm::test
