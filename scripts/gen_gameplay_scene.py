@@ -864,6 +864,7 @@ CITY_MATERIALS = {
     "Water": ([0.15, 0.35, 0.6, 1], None), "Wood": ([0.5, 0.34, 0.18, 1], None),
     "TreeTrunk": ([0.38, 0.26, 0.15, 1], None), "TreeCrown": ([0.2, 0.45, 0.18, 1], None),
     "Stone": ([0.5, 0.48, 0.45, 1], None), "PlanetRock": ([0.55, 0.4, 0.55, 1], [0.08, 0.04, 0.1, 1]),
+    "LampLight": ([1, 0.92, 0.7, 1], [0.9, 0.8, 0.5, 1]), "LampPost": ([0.3, 0.32, 0.34, 1], None),
 }
 THING_MATERIALS = {
     "Skin": ([0.87, 0.68, 0.55, 1], None), "Pants": ([0.18, 0.2, 0.3, 1], None),
@@ -916,8 +917,8 @@ CITY_Z = (-100, 210)
 CITY_EAST = LEVEL_X * LEVELS - 8
 ROAD_HALF, WALK = 5, 3
 ROAD_TOP, WALK_TOP, MARK_TOP = 0.02, 0.04, 0.03
-# Kept free of buildings: the coin rows beside level 8's road, the bomb carrier's path.
-CLEAR = [(795, 845, 22, 38), (-5, 30, 42, 58)]
+# Kept free of buildings: the coin rows beside levels 8 and 9's roads, the bomb carrier's path.
+CLEAR = [(LEVEL_X * i - 5, LEVEL_X * i + 45, 22, 38) for i in (8, 9)] + [(-5, 30, 42, 58)]
 
 
 def spans_between(cuts, lo, hi, half):
@@ -933,15 +934,20 @@ def roads():
     return obj("Roads", children=parts)
 
 
+def either_side(centre):
+    """The two sidewalk strips beside a road along centre."""
+    return [(centre - ROAD_HALF - WALK, centre - ROAD_HALF), (centre + ROAD_HALF, centre + ROAD_HALF + WALK)]
+
+
 def sidewalks():
     parts = []
     for i, x in enumerate(AVENUES):
         for k, (z0, z1) in enumerate(spans_between(STREETS, *CITY_Z, ROAD_HALF)):
-            for side, (a, b) in enumerate([(x - ROAD_HALF - WALK, x - ROAD_HALF), (x + ROAD_HALF, x + ROAD_HALF + WALK)]):
+            for side, (a, b) in enumerate(either_side(x)):
                 parts.append(slab(f"AvenueWalk{i}_{k}_{side}", "Sidewalk", a, b, z0, z1, WALK_TOP))
     for j, z in enumerate(STREETS):
         for k, (x0, x1) in enumerate(spans_between(AVENUES[1:], AVENUES[0] + ROAD_HALF, CITY_EAST, ROAD_HALF)):
-            for side, (a, b) in enumerate([(z - ROAD_HALF - WALK, z - ROAD_HALF), (z + ROAD_HALF, z + ROAD_HALF + WALK)]):
+            for side, (a, b) in enumerate(either_side(z)):
                 parts.append(slab(f"StreetWalk{j}_{k}_{side}", "Sidewalk", x0, x1, a, b, WALK_TOP))
     return obj("Sidewalks", children=parts)
 
@@ -1025,8 +1031,24 @@ def park():
     return obj("Park", children=parts)
 
 
+LAMP_Z = [-30, 0, 30, 60, 80]
+
+
+def street_lights():
+    """Lamps on both sides of each avenue along the levels' stretch, lit for the night."""
+    parts = []
+    for i, x in enumerate(AVENUES):
+        for side in (-1, 1):
+            pole_x = x + side * (ROAD_HALF + WALK - 0.4)
+            for z in LAMP_Z:
+                oid = f"Lamp{i}_{'WE'[side > 0]}{z}"
+                parts += [shape(f"{oid}Pole", "Cylinder", "LampPost", (pole_x, 3, z), (0.16, 3, 0.16)),
+                          shape(f"{oid}Head", "Box", "LampLight", (pole_x - side * 0.9, 6, z), (1.8, 0.16, 0.4))]
+    return obj("StreetLights", children=parts)
+
+
 def city():
-    return obj("City", children=[roads(), sidewalks(), lane_marks(), buildings(), park()])
+    return obj("City", children=[roads(), sidewalks(), lane_marks(), street_lights(), buildings(), park()])
 
 
 # A character's look on its rig: (bone, shape, material slot, centre on the bone, size).
