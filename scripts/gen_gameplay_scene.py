@@ -1153,7 +1153,7 @@ def level_looks():
 def vehicle_looks():
     looks = {f"Car{i}": car_look(i) for i in range(CARS)}
     # A passenger sits beside the driver.
-    looks.update({f"Girl{i}": simple_figure(f"Girl{i}", "ShirtGreen", dx=0.4, y=-0.2) for i in range(CARS)})
+    looks.update({f"Girl{i}": simple_figure(f"Girl{i}", "ShirtGreen", dx=0.4, y=-0.35) for i in range(CARS)})
     looks.update(bicycle_looks())
     return looks
 
