@@ -238,6 +238,13 @@ def caption(oid, value, at, size, color=WHITE):
                                 {"type": "Text", "text": value, "fontSize": size, "color": color}])
 
 
+def health_back():
+    """The health bar's track, reaching under the numbers below it."""
+    return obj("HealthBack", "Backdrop", components=[
+        {"type": "RectTransform", "width": 8, "height": 34, "anchoredPosition": [0, 4], "anchorMin": [0, 0],
+         "anchorMax": [1, 1], "pivot": [0.5, 1]}, {"type": "Image", "color": [0.05, 0.06, 0.1, 0.8]}])
+
+
 def pressable(at, color, label, size=26, key=None):
     return {"rect": at, "color": color, "label": (label, size), "key": key}
 
@@ -274,8 +281,8 @@ def end_panels_layout():
         "RetryButton": pressable(middle(280, 80, 0, -90), ORANGE, "Retry", 34, "Return"),
         "InstructionPanel": {"rect": middle(860, 210, 0, -30), "before": [shade("InstructionBackdrop", CARD_SHADE)],
                              "after": [caption("InstructionTitle", "Mission", top(400, 44, 14), 30, GOLD)]},
-        "Instruction": {"rect": middle(800, 120, 0, -25), "text": (30, WHITE)},
-        "MessagePanel": {"rect": top(520, 90, 110), "before": [shade("MessageBackdrop", TOAST_SHADE)]},
+        "Instruction": {"rect": middle(820, 120, 0, -25), "text": (28, WHITE)},
+        "MessagePanel": {"rect": top(520, 90, 160), "before": [shade("MessageBackdrop", TOAST_SHADE)]},
         "MessageText": {"text": (36, GOLD)},
         "LoadingPanel": {"before": [shade("LoadingBackdrop", [0.03, 0.04, 0.08, 1])]},
         "LoadingText": {"text": (48, WHITE)},
@@ -293,22 +300,22 @@ def hud_layout():
         "PauseButton": pressable(top_right(90, 70, 20, 20), SLATE, "Pause", 22, "Escape"),
         "DriveButton": pressable(bottom_right(160, 64, 40, 220), ORANGE, "Drive", 28, "F"),
         "BringCarButton": pressable(bottom_right(160, 64, 40, 296), BLUE, "Bring car", 24),
-        "HealthBar": {"rect": top_left(300, 24, 20, 206),
-                      "before": [shade("HealthBack", [0.25, 0.05, 0.05, 0.85])]},
-        "HealthNumbers": {"text": (18, WHITE)},
+        "HealthBar": {"rect": top_left(300, 24, 20, 206), "before": [health_back()]},
+        "HealthNumbers": {"rect": middle(300, 24, 0, -27), "text": (18, WHITE)},
         "ItemPanel": {"rect": top_right(240, 120, 130, 20), "before": [shade("ItemBackdrop", TOAST_SHADE)]},
         "ItemName": {"text": (22, WHITE)},
         "ItemQuantity": {"text": (20, MUTED)},
         "BulletQuantity": {"text": (20, MUTED)},
-        "Levelno": {"rect": top(300, 44, 14), "text": (30, WHITE)},
+        # Below the top banner, which stays up from the menu on.
+        "Levelno": {"rect": top(300, 44, 60), "text": (30, WHITE)},
         "BulletText": {"rect": top_right(240, 36, 130, 146), "text": (24, GOLD)},
         "MiniMap": {"rect": top_left(170, 170, 20, 20)},
-        "MobileImage": {"rect": middle(180, 300, 0, 30), "color": [0.1, 0.1, 0.14, 0.95]},
+        "MobileImage": {"rect": middle(70, 120, -170, -150), "color": [0.1, 0.1, 0.14, 0.95]},
         "BigMobile": pressable(bottom_right(160, 64, 40, 372), GREEN, "Phone", 26),
-        "Smallmobile": pressable(middle(240, 64, 0, -170), GREEN, "Answer", 28),
+        "Smallmobile": pressable(middle(240, 64, 0, -150), GREEN, "Answer", 28),
         "ClosePhone": pressable(bottom_right(160, 56, 40, 448), RED, "Hang up", 24),
-        "AdNotice": {"rect": top(700, 40, 64), "text": (28, GOLD)},
-        "SkipButton": pressable(bottom_right(180, 64, 40, 40), SLATE, "Skip", 28),
+        "AdNotice": {"rect": top(700, 40, 110), "text": (28, GOLD)},
+        "SkipButton": pressable(anchored(200, 64, (0.5, 0), (0, 30)), SLATE, "Skip", 28),
         "Accelerate": {"rect": bottom_right(160, 160, 40, 40),
                        "after": [caption("AccelerateLabel", "GAS", middle(160, 50), 30, DARK)]},
         "ExitCarButton": pressable(top_right(180, 64, 20, 20), RED, "Exit car", 26, "F"),
