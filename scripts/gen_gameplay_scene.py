@@ -298,7 +298,9 @@ def hud_layout():
                       "after": [caption("RunLabel", "RUN", middle(120, 40), 26, DARK)]},
         "RunLock": {"rect": anchored(40, 40, (0.5, 1), (0, 6), (0.5, 0)), "color": GOLD},
         "PauseButton": pressable(top_right(90, 70, 20, 20), SLATE, "Pause", 22, "Escape"),
-        "DriveButton": pressable(bottom_right(160, 64, 40, 220), ORANGE, "Drive", 28, "F"),
+        # No "F" here: shown with the enter buttons and first in the scene, it would take the key and
+        # drive before the character reached the door.
+        "DriveButton": pressable(bottom_right(160, 64, 40, 220), ORANGE, "Drive", 28),
         "BringCarButton": pressable(bottom_right(160, 64, 40, 296), BLUE, "Bring car", 24),
         "HealthBar": {"rect": top_left(300, 24, 20, 206), "before": [health_back()]},
         "HealthNumbers": {"rect": middle(300, 24, 0, -27), "text": (18, WHITE)},
