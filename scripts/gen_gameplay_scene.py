@@ -191,7 +191,7 @@ def run_lock():
 
 # Where the canvas's elements sit: anchored to the corners and edges of a landscape phone screen
 # (1280x720 units) that any window stretches; colours that read over the city; button captions.
-PANEL_SHADE = [0.04, 0.06, 0.11, 0.92]
+PANEL_SHADE = [0.04, 0.06, 0.11, 0.96]
 CARD_SHADE = [0.11, 0.14, 0.22, 0.94]
 TOAST_SHADE = [0.05, 0.07, 0.12, 0.85]
 ORANGE, BLUE, GREEN, RED, SLATE = [1, 0.58, 0.12, 1], [0.22, 0.5, 0.9, 1], [0.2, 0.68, 0.32, 1], \
@@ -279,10 +279,11 @@ def end_panels_layout():
         "FailedPanel": {"before": [shade("FailedBackdrop", PANEL_SHADE)]},
         "FailedText": {"rect": middle(800, 90, 0, 60), "text": (52, [1, 0.4, 0.35, 1])},
         "RetryButton": pressable(middle(280, 80, 0, -90), ORANGE, "Retry", 34, "Return"),
-        "InstructionPanel": {"rect": middle(860, 210, 0, -30), "before": [shade("InstructionBackdrop", CARD_SHADE)],
-                             "after": [caption("InstructionTitle", "Mission", top(400, 44, 14), 30, GOLD)]},
-        "Instruction": {"rect": middle(820, 120, 0, -25), "text": (28, WHITE)},
-        "MessagePanel": {"rect": top(520, 90, 160), "before": [shade("MessageBackdrop", TOAST_SHADE)]},
+        # Clear of the health bar above it and of the car buttons beside it.
+        "InstructionPanel": {"rect": middle(600, 160, 0, 5), "before": [shade("InstructionBackdrop", CARD_SHADE)],
+                             "after": [caption("InstructionTitle", "Mission", top(400, 40, 10), 28, GOLD)]},
+        "Instruction": {"rect": middle(560, 90, 0, -20), "text": (26, WHITE)},
+        "MessagePanel": {"rect": top(480, 90, 160), "before": [shade("MessageBackdrop", TOAST_SHADE)]},
         "MessageText": {"text": (36, GOLD)},
         "LoadingPanel": {"before": [shade("LoadingBackdrop", [0.03, 0.04, 0.08, 1])]},
         "LoadingText": {"text": (48, WHITE)},
@@ -291,10 +292,10 @@ def end_panels_layout():
 
 def hud_layout():
     return {
-        "Joystick": {"rect": bottom_left(220, 220, 50, 40)},
-        "FireButton": {"rect": bottom_right(160, 160, 40, 40),
+        "Joystick": {"rect": bottom_left(220, 220, 50, 40), "sprite": "Circle"},
+        "FireButton": {"rect": bottom_right(160, 160, 40, 40), "sprite": "Circle",
                        "after": [caption("FireLabel", "FIRE", middle(160, 50), 30, DARK)]},
-        "RunButton": {"rect": bottom_right(120, 120, 220, 50),
+        "RunButton": {"rect": bottom_right(120, 120, 220, 50), "sprite": "Circle",
                       "after": [caption("RunLabel", "RUN", middle(120, 40), 26, DARK)]},
         "RunLock": {"rect": anchored(40, 40, (0.5, 1), (0, 6), (0.5, 0)), "color": GOLD},
         "PauseButton": pressable(top_right(90, 70, 20, 20), SLATE, "Pause", 22, "Escape"),
@@ -318,7 +319,7 @@ def hud_layout():
         "ClosePhone": pressable(bottom_right(160, 56, 40, 448), RED, "Hang up", 24),
         "AdNotice": {"rect": top(700, 40, 110), "text": (28, GOLD)},
         "SkipButton": pressable(anchored(200, 64, (0.5, 0), (0, 30)), SLATE, "Skip", 28),
-        "Accelerate": {"rect": bottom_right(160, 160, 40, 40),
+        "Accelerate": {"rect": bottom_right(160, 160, 40, 40), "sprite": "Circle",
                        "after": [caption("AccelerateLabel", "GAS", middle(160, 50), 30, DARK)]},
         "ExitCarButton": pressable(top_right(180, 64, 20, 20), RED, "Exit car", 26, "F"),
         "DamageNumber": {"rect": middle(80, 30, 0, 44), "text": (26, WHITE)},
@@ -349,6 +350,8 @@ def lay_out(o, spec):
             comps.insert(0, dict({"type": "RectTransform"}, **spec["rect"]))
     if "color" in spec:
         component(o, "Image").setdefault("color", spec["color"])
+    if "sprite" in spec:
+        component(o, "Image").setdefault("sprite", spec["sprite"])
     if "text" in spec:
         size, color = spec["text"]
         component(o, "Text").update(fontSize=size, color=color)
