@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test twice: optimised (Release, warnings as
-# errors), then under ASan+UBSan; then runs each fuzz harness briefly.
+# Installs what is missing, builds, and runs every test twice under a virtual display: optimised
+# (Release, warnings as errors), then under ASan+UBSan; then runs each fuzz harness briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs=$(nproc)
+# The window tests draw under a virtual X display (without one they fall back to EGL offscreen).
+display=(xvfb-run -a -s "-screen 0 1280x720x24")
 
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCM_WERROR=ON
 cmake --build build-release -j "$jobs"
-ctest --test-dir build-release --output-on-failure -j "$jobs"
+"${display[@]}" ctest --test-dir build-release --output-on-failure -j "$jobs"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCM_SANITIZE=ON -DCM_BENCH=OFF
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
+  "${display[@]}" ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 # The fuzz harnesses: the libraries once more under clang's libFuzzer, each harness run for a
 # fixed number of inputs from its seed corpus (a fresh copy, so the seeds stay as committed),

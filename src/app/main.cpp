@@ -1,13 +1,16 @@
-// main.cpp: the citymission executable: run a scenario headless, or describe the registry.
+// main.cpp: the citymission executable: run a scenario headless, play or picture it in a window,
+// or describe the registry.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include "app/ads_knobs.h"
 #include "app/describe.h"
 #include "app/game.h"
 #include "app/runner.h"
+#include "desktop/desktop_commands.h"
 
 namespace {
 
@@ -41,6 +44,26 @@ int main(int argc, char** argv) {
     run_cmd->add_option("--fps", run.fps, "simulated frames per second")->check(CLI::Range(1, 1000));
     run_cmd->add_option("--content", run.content_dir, "content folder");
 
+    cm::WindowOptions play;
+    play.run.content_dir = CM_CONTENT_DIR;
+    std::string play_size = "1280x720";
+    auto* play_cmd = app.add_subcommand("play", "play in a window (a scenario script may drive it first)");
+    play_cmd->add_option("--script", play.run.script_path, "scenario script played before the person takes over");
+    play_cmd->add_option("--scene", play.scene, "build index to start in (default: the first scene)")->check(CLI::NonNegativeNumber);
+    play_cmd->add_option("--size", play_size, "window size WxH in pixels (default 1280x720)");
+    play_cmd->add_option("--save", play.run.save_path, "saved-state database (as for run)");
+    play_cmd->add_option("--content", play.run.content_dir, "content folder");
+
+    cm::WindowOptions shot;
+    shot.run.content_dir = CM_CONTENT_DIR;
+    std::string shot_size = "1280x720";
+    auto* shot_cmd = app.add_subcommand("shot", "run a scenario and write DIR/NAME.png at each 'shot NAME' and DIR/end.png");
+    shot_cmd->add_option("--script", shot.run.script_path, "scenario script")->required();
+    shot_cmd->add_option("--out", shot.out_dir, "folder for the pictures")->required();
+    shot_cmd->add_option("--size", shot_size, "picture size WxH in pixels (default 1280x720)");
+    shot_cmd->add_option("--save", shot.run.save_path, "saved-state database (default :memory:)");
+    shot_cmd->add_option("--content", shot.run.content_dir, "content folder");
+
     std::string type;
     auto* describe_cmd = app.add_subcommand("describe", "print the registered types, fields and operations");
     describe_cmd->add_option("type", type, "only this type");
@@ -48,6 +71,19 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     if (*run_cmd) return cm::run_scenario(run, stdout, stderr);
+    for (auto [cmd, options, size] : {std::tuple{play_cmd, &play, &play_size}, std::tuple{shot_cmd, &shot, &shot_size}}) {
+        if (!*cmd) continue;
+        if (!cm::parse_size(*size, options->width, options->height)) {
+            std::fprintf(stderr, "--size takes WxH, each from 16 to 16384 pixels (1280x720)\n");
+            return 2;
+        }
+        if (cmd == shot_cmd) {
+            // Pictures of a scenario are of that scenario alone, not of the user's progress.
+            if (shot.run.save_path.empty()) shot.run.save_path = ":memory:";
+            return cm::shot(shot, stdout, stderr);
+        }
+        return cm::play(play, stdout, stderr);
+    }
     cm::Registry registry;
     cm::register_all_types(registry);
     if (!cm::describe_types(registry, type, stdout)) {

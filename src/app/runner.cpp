@@ -630,6 +630,10 @@ int Runner::run(const std::vector<ScriptLine>& lines) {
         }
     }
     if (!trace_ok()) return 2;
+    if (std::string error; options_.sink && !options_.sink->finish(error)) {
+        std::fprintf(err_, "%s\n", error.c_str());
+        return 2;
+    }
     return any_failed_ ? 1 : 0;
 }
 
@@ -681,10 +685,11 @@ std::string commands_help() {
 int run_scenario(const RunOptions& options, std::FILE* out, std::FILE* err) {
     std::string text;
     std::string error;
-    if (!read_script(options.script_path, text, error)) {
+    if (!options.script_path.empty() && !read_script(options.script_path, text, error)) {
         std::fprintf(err, "%s\n", error.c_str());
         return 2;
     }
+    text.insert(0, options.script_text);
     std::vector<ScriptLine> lines;
     if (!parse_script(text, find_command, lines, error)) {
         std::fprintf(err, "%s: %s\n", options.script_path.c_str(), error.c_str());

@@ -24,10 +24,14 @@ public:
     virtual void after_frame() = 0;
     // `shot NAME`: the screen as it is now; false with error set when it cannot be written.
     virtual bool shot(std::string_view name, std::string& error) = 0;
+    // After the last command, the world still up; false with error set.
+    virtual bool finish(std::string& error) = 0;
 };
 
 struct RunOptions {
     std::string script_path;
+    // Played before the script file's lines (or alone when there is no file); whole lines.
+    std::string script_text;
     std::string trace_path;
     std::string save_path;
     std::string content_dir;

@@ -36,6 +36,9 @@ private:
     bool sdl_started_ = false;
 };
 
+// The bound read framebuffer's pixels, RGBA rows from the top.
+void read_pixels(int width, int height, std::vector<std::uint8_t>& rgba);
+
 // Writes RGBA rows from the top as a PNG; false with error set.
 bool write_png(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
                std::string& error);

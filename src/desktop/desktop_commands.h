@@ -1,0 +1,27 @@
+#pragma once
+// desktop_commands.h: `citymission play` (a window to play in) and `citymission shot` (pictures of a scenario).
+#include <cstdio>
+#include <string>
+
+#include "app/runner.h"
+
+namespace cm {
+
+struct WindowOptions {
+    RunOptions run;
+    int width = 1280;
+    int height = 720;
+    int scene = -1;       // play: the build index to start in; -1 the first scene
+    std::string out_dir;  // shot: where NAME.png and end.png go
+};
+
+// "1280x720" into width and height (each 16..16384); false for anything else.
+bool parse_size(const std::string& text, int& width, int& height);
+
+// The run's script (if any) in a shown window, then on by hand until the window closes.
+int play(WindowOptions& options, std::FILE* out, std::FILE* err);
+
+// The scenario in a hidden window (or offscreen), writing a PNG at each `shot NAME` and at the end.
+int shot(WindowOptions& options, std::FILE* out, std::FILE* err);
+
+}  // namespace cm

@@ -1,0 +1,23 @@
+#pragma once
+// sdl_events.h: a window's SDL events into the desktop input path.
+#include <SDL2/SDL.h>
+
+namespace cm {
+
+class DesktopInput;
+class World;
+
+// The key's name as DesktopInput knows it; null for a key the game does not use.
+const char* key_name(SDL_Scancode code);
+
+// What an event did beyond the input: the window closed or changed size.
+struct WindowEvents {
+    bool quit = false;
+    bool resized = false;
+};
+
+// Feeds one event to the input; mouse positions are flipped to the screen's bottom-left origin
+// and scaled from window points to the screen's pixels.
+void forward_event(const SDL_Event& e, DesktopInput& input, World& world, SDL_Window* window, WindowEvents& out);
+
+}  // namespace cm

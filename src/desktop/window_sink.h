@@ -1,0 +1,64 @@
+#pragma once
+// window_sink.h: a run seen through a window: frames drawn, events read, pictures written.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/runner.h"
+#include "render/framebuffer.h"
+#include "render/gl_context.h"
+#include "view/frame_view.h"
+
+namespace cm {
+
+namespace render {
+class SceneRenderer;
+class UiRenderer;
+}  // namespace render
+class Inspector;
+
+class WindowSink : public FrameSink {
+public:
+    struct Options {
+        bool interactive = false;  // shown, drawn each frame at the run's pace, then played on by hand
+        std::string out_dir;       // where shots go
+        int width = 1280;
+        int height = 720;
+        int fps = 60;
+    };
+
+    explicit WindowSink(Options options);
+    ~WindowSink() override;
+
+    // The window and the renderers; false with error set.
+    bool open(std::string& error);
+
+    void attach(World& world, DesktopInput& input) override;
+    void after_frame() override;
+    bool shot(std::string_view name, std::string& error) override;
+    bool finish(std::string& error) override;
+
+private:
+    // The frame at the screen's size into the offscreen target.
+    void draw();
+    void show();
+    void poll();
+    void pace();
+    bool write(const std::string& name, std::string& error);
+
+    Options options_;
+    render::GlContext gl_;
+    render::Framebuffer target_;
+    std::unique_ptr<render::SceneRenderer> scene_;
+    std::unique_ptr<render::UiRenderer> ui_;
+    std::unique_ptr<Inspector> inspector_;
+    view::FrameView frame_;
+    std::vector<std::uint8_t> pixels_;
+    World* world_ = nullptr;
+    DesktopInput* input_ = nullptr;
+    bool closed_ = false;
+    std::uint64_t next_tick_ = 0;
+};
+
+}  // namespace cm
