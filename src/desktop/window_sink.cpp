@@ -22,7 +22,7 @@ bool WindowSink::open(std::string& error) {
     if (!gl_.open("City Mission", options_.width, options_.height, options_.interactive, error)) return false;
     scene_ = std::make_unique<render::SceneRenderer>();
     ui_ = std::make_unique<render::UiRenderer>();
-    inspector_ = std::make_unique<Inspector>();
+    inspector_ = std::make_unique<desktop::Inspector>();
     return scene_->init(error) && ui_->init(error);
 }
 
