@@ -16,9 +16,7 @@ namespace render {
 class SceneRenderer;
 class UiRenderer;
 }  // namespace render
-namespace desktop {
-class Inspector;
-}
+
 
 class WindowSink : public FrameSink {
 public:
@@ -54,7 +52,6 @@ private:
     render::Framebuffer target_;
     std::unique_ptr<render::SceneRenderer> scene_;
     std::unique_ptr<render::UiRenderer> ui_;
-    std::unique_ptr<desktop::Inspector> inspector_;
     view::FrameView frame_;
     std::vector<std::uint8_t> pixels_;
     World* world_ = nullptr;

@@ -90,6 +90,7 @@ void capture_frame(const World& world, int width, int height, FrameView& out) {
     out.height = height;
     capture_scene(world, out.scene);
     layout_canvas(world, width, height, out.ui);
+    capture_ads(world, width, height, out.ads);
 }
 
 }  // namespace cm::view
