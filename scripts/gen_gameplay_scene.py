@@ -2,6 +2,7 @@
 """Writes content/scenes/gameplay.json: ten levels, three characters, four cars."""
 import json
 import pathlib
+import random
 
 LEVELS, CHARACTERS, CARS = 10, 3, 4
 GROUND_LAYER = 9  # what the drivers' foot rays stand on
@@ -754,7 +755,7 @@ def world_objects():
 
 DAY_SHADER, NIGHT_SHADER = "Legacy Shaders/Self-Illumin/VertexLit", "Standard"
 SKIES = {"DaySky": [0.5, 0.75, 1, 1], "NightSky": [0.05, 0.05, 0.15, 1], "YellowSky": [1, 0.8, 0.4, 1]}
-WORLD_MATERIALS = {"Road": [0.3, 0.3, 0.3, 1], "Building": [0.8, 0.75, 0.7, 1], "Grass": [0.3, 0.6, 0.25, 1]}
+WORLD_MATERIALS = {"Road": [0.16, 0.16, 0.17, 1], "Building": [0.62, 0.58, 0.54, 1], "Grass": [0.2, 0.36, 0.15, 1]}
 
 
 def ambience():
@@ -869,9 +870,9 @@ MESH = {"Box": 0, "Sphere": 1, "Capsule": 2, "Cylinder": 3, "Plane": 4}
 
 # name: (colour, emission); the city's part of these takes the day/night shader switch.
 CITY_MATERIALS = {
-    "LaneMark": ([0.9, 0.9, 0.85, 1], None), "Sidewalk": ([0.62, 0.61, 0.58, 1], None),
-    "BuildingBrick": ([0.62, 0.33, 0.25, 1], None), "BuildingSand": ([0.86, 0.76, 0.56, 1], None),
-    "BuildingSlate": ([0.42, 0.47, 0.55, 1], None), "BuildingWhite": ([0.9, 0.9, 0.88, 1], None),
+    "LaneMark": ([0.7, 0.7, 0.66, 1], None), "Sidewalk": ([0.33, 0.32, 0.31, 1], None),
+    "BuildingBrick": ([0.62, 0.33, 0.25, 1], None), "BuildingSand": ([0.72, 0.62, 0.45, 1], None),
+    "BuildingSlate": ([0.42, 0.47, 0.55, 1], None), "BuildingWhite": ([0.76, 0.76, 0.74, 1], None),
     "BuildingTeal": ([0.3, 0.55, 0.55, 1], None), "Windows": ([0.16, 0.2, 0.28, 1], [0.55, 0.45, 0.2, 1]),
     "Water": ([0.15, 0.35, 0.6, 1], None), "Wood": ([0.5, 0.34, 0.18, 1], None),
     "TreeTrunk": ([0.38, 0.26, 0.15, 1], None), "TreeCrown": ([0.2, 0.45, 0.18, 1], None),
@@ -879,7 +880,7 @@ CITY_MATERIALS = {
     "LampLight": ([1, 0.92, 0.7, 1], [0.9, 0.8, 0.5, 1]), "LampPost": ([0.3, 0.32, 0.34, 1], None),
 }
 THING_MATERIALS = {
-    "Skin": ([0.87, 0.68, 0.55, 1], None), "Pants": ([0.18, 0.2, 0.3, 1], None),
+    "Skin": ([0.87, 0.68, 0.55, 1], None), "Hair": ([0.22, 0.13, 0.07, 1], None), "Pants": ([0.18, 0.2, 0.3, 1], None),
     "Shoes": ([0.1, 0.08, 0.07, 1], None), "ShirtBlue": ([0.2, 0.4, 0.85, 1], None),
     "ShirtOrange": ([0.95, 0.55, 0.15, 1], None), "ShirtGreen": ([0.3, 0.7, 0.35, 1], None),
     "ThugShirt": ([0.55, 0.05, 0.08, 1], [0.12, 0, 0, 1]), "ThugPants": ([0.08, 0.08, 0.08, 1], None),
@@ -896,6 +897,10 @@ THING_MATERIALS = {
     "Wicker": ([0.55, 0.4, 0.2, 1], None), "BombShell": ([0.05, 0.05, 0.05, 1], None),
     "BombLight": ([1, 0.1, 0.1, 1], [1, 0.1, 0.1, 1]), "HullPaint": ([0.9, 0.9, 0.9, 1], None),
 }
+
+
+# Light from the sky on faces the sun misses: shadowed facades stay readable.
+AMBIENT_LIGHT = [0.42, 0.44, 0.5, 1]
 
 
 def look_materials():
@@ -983,9 +988,15 @@ def lane_marks():
 BUILDING_LOOKS = ["Building", "BuildingBrick", "BuildingSand", "BuildingSlate", "BuildingWhite", "BuildingTeal"]
 
 
-def building(oid, rng, x0, x1, z0, z1):
+# The sun shines from the east: the buildings on a block's west side, east of an avenue, stay low
+# so that their shadows end at the sidewalk.
+HEIGHTS = [9, 12, 15, 18, 24, 30, 38]
+LOW_ROW = 12
+
+
+def building(oid, rng, x0, x1, z0, z1, tallest):
     """A box of a random height and colour with bands of lit windows round it."""
-    height = rng.choice([9, 12, 15, 18, 24, 30, 38])
+    height = rng.choice([h for h in HEIGHTS if h <= tallest])
     w, d = x1 - x0, z1 - z0
     centre = ((x0 + x1) / 2, height / 2, (z0 + z1) / 2)
     parts = [shape(oid, "Box", rng.choice(BUILDING_LOOKS), centre, (w, height, d))]
@@ -1008,13 +1019,12 @@ def block_buildings(oid, rng, x0, x1, z0, z1):
         while z1 - z > 8:
             length = min(rng.uniform(12, 24), z1 - z)
             if clear_of(a, b, z, z + length):
-                parts += building(f"{oid}_{side}_{len(parts)}", rng, a, b, z, z + length)
+                parts += building(f"{oid}_{side}_{len(parts)}", rng, a, b, z, z + length, (LOW_ROW, HEIGHTS[-1])[side])
             z += length + rng.uniform(2, 5)
     return parts
 
 
 def buildings():
-    import random
     rng = random.Random(15)
     setback = ROAD_HALF + WALK + 1
     parts = []
@@ -1077,9 +1087,12 @@ FIGURE = [
     ("LowerArm", "Capsule", "skin", (0, -0.125, 0), (0.09, 0.14, 0.09)),
     ("Hand", "Sphere", "skin", (0, -0.05, 0), (0.09, 0.1, 0.09)),
 ]
-OUTFITS = {"Player": [{"shirt": s, "pants": "Pants", "skin": "Skin", "shoes": "Shoes"}
+OUTFITS = {"Player": [{"shirt": s, "pants": "Pants", "skin": "Skin", "shoes": "Shoes", "hair": "Hair"}
                       for s in ("ShirtBlue", "ShirtOrange", "ShirtGreen")],
-           "Thug": [{"shirt": "ThugShirt", "pants": "ThugPants", "skin": "Skin", "shoes": "Shoes"}] * 3}
+           "Thug": [{"shirt": "ThugShirt", "pants": "ThugPants", "skin": "Skin", "shoes": "Shoes",
+                     "hair": "ThugPants"}] * 3}
+# Hair (or a cap) over the back and top of the head.
+HAIR = ("Head", "Sphere", "hair", (0, 0.15, -0.02), (0.26, 0.18, 0.26))
 
 
 def bone_looks():
@@ -1088,10 +1101,10 @@ def bone_looks():
     for prefix, outfits in OUTFITS.items():
         for i, outfit in enumerate(outfits):
             for bone, _, _ in RIG:
-                for part, mesh, slot, at, size in FIGURE:
+                for part, mesh, slot, at, size in FIGURE + [HAIR]:
                     if bone.removeprefix("Left").removeprefix("Right") == part:
                         oid = f"{prefix}{i}{bone}"
-                        looks[oid] = [shape(f"{oid}Look", mesh, outfit[slot], at, size)]
+                        looks.setdefault(oid, []).append(shape(f"{oid}{slot.title()}", mesh, outfit[slot], at, size))
     return looks
 
 
@@ -1234,6 +1247,8 @@ def dress(objects):
             o["children"] += look_materials()
         elif o["id"] == "Environment":
             o["components"][0]["allShaders"] += list(CITY_MATERIALS)
+        elif o["id"] == "RenderSettings":
+            o["components"][0]["ambientLight"] = AMBIENT_LIGHT
         elif o["id"] == "RifleGlow":
             rifle_look(o)
         for child in o.get("children", []):

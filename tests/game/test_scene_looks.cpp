@@ -124,7 +124,7 @@ TEST_F(SceneLooks, EveryBoneOfThePlayersAndTheThugsWearsAPart) {
                 else
                     todo.push_back(&child);
             }
-            EXPECT_EQ(parts, 1) << bone.name();
+            EXPECT_GE(parts, 1) << bone.name();
         }
         EXPECT_EQ(bones, 17);
     }
