@@ -779,7 +779,9 @@ def ambience():
 
 def driving_camera():
     """RCam, shown while driving: it follows the driven car; its field of view, wind and rain follow its speed."""
-    return obj("RCam", active=False, components=[
+    # Tagged as the main camera like TCam: only one of the two shows, and the picture and the
+    # world-pinned HUD follow whichever does.
+    return obj("RCam", active=False, tag="MainCamera", components=[
         {"type": "Camera", "fieldOfView": 40}, {"type": "VehicleCamera"},
         {"type": "SpeedCamManager", "drevCam": "RCam", "rainDrops": "RainDrops", "windEffect": "WindEffect"}],
         children=[obj("WindEffect", components=[{"type": "ParticleSystem", "playOnAwake": False, "rateOverTime": 0}]),

@@ -11,6 +11,7 @@
 #include "engine/physics.h"
 #include "engine/scene_components.h"
 #include "engine/transform.h"
+#include "engine/ui.h"
 
 namespace cm::test {
 namespace {
@@ -56,6 +57,14 @@ protected:
         ASSERT_EQ(world().active_scene(), kGameplayScene);
     }
     World& world() { return game.world(); }
+    void run(double seconds) {
+        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) world().step(1.0 / 60);
+    }
+    void click(const std::string& path) {
+        auto* b = at(path).get_component<Button>();
+        ASSERT_NE(b, nullptr) << path;
+        ASSERT_TRUE(b->click()) << path;
+    }
     GameObject& at(const std::string& path) {
         GameObject* o = world().find(path);
         if (!o) ADD_FAILURE() << "no object " << path;
@@ -199,6 +208,17 @@ TEST_F(SceneLooks, BrokenPropsShowTheirPieces) {
             EXPECT_NE(looks[0]->materials[0].get(), nullptr);
         }
     }
+}
+
+// The picture is drawn from the main camera: on foot the orbit camera, driving the car's camera.
+TEST_F(SceneLooks, TheMainCameraIsTheOneThatShowsOnFootAndDriving) {
+    run(0.05);
+    EXPECT_EQ(Camera::main(world()), at("TCam").get_component<Camera>());
+    click("Canvas/EnterButtons/EnterCar0");
+    run(3);
+    click("Canvas/Controls/DriveButton");
+    run(0.1);
+    EXPECT_EQ(Camera::main(world()), at("RCam").get_component<Camera>());
 }
 
 }  // namespace
