@@ -1,0 +1,159 @@
+// Pictures written by `citymission shot`: chosen regions hold what the screen should show there.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "desktop/desktop_commands.h"
+#include "desktop/window_sink.h"
+#include "engine/world.h"
+#include "view/ui_layout.h"
+
+namespace cm::test {
+namespace {
+
+// What the canvas looked like at each shot, by object name, beside the picture.
+struct Seen {
+    std::map<std::string, view::UiNode> nodes;
+};
+
+class RecordingSink : public WindowSink {
+public:
+    using WindowSink::WindowSink;
+    std::map<std::string, Seen> shots;
+
+    void attach(World& world, DesktopInput& input) override {
+        world_ = &world;
+        WindowSink::attach(world, input);
+    }
+    bool shot(std::string_view name, std::string& error) override {
+        if (!WindowSink::shot(name, error)) return false;
+        view::UiView ui;
+        view::layout_canvas(*world_, world_->app().screen_width(), world_->app().screen_height(), ui);
+        Seen& seen = shots[std::string(name)];
+        for (const view::UiNode& n : ui.nodes) seen.nodes[n.object->name()] = n;
+        return true;
+    }
+
+private:
+    World* world_ = nullptr;
+};
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    bool load(const std::string& path) {
+        int n = 0;
+        unsigned char* data = stbi_load(path.c_str(), &width, &height, &n, 4);
+        if (!data) return false;
+        rgba.assign(data, data + static_cast<size_t>(width) * height * 4);
+        stbi_image_free(data);
+        return true;
+    }
+    Color at(int x, int y) const {
+        const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    }
+};
+
+float difference(Color a, Color b) {
+    return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+}
+
+class Screens : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        out_ = (std::filesystem::temp_directory_path() / "cm_window_regions").string();
+        std::filesystem::create_directories(out_);
+        WindowOptions options;
+        options.run.content_dir = CM_TEST_CONTENT_DIR;
+        options.run.save_path = ":memory:";
+        options.run.script_path = std::string(CM_TEST_WINDOW_DIR) + "/regions.scn";
+        options.out_dir = out_;
+        sink_ = new RecordingSink({false, out_, 1280, 720, 60});
+        std::string error;
+        ASSERT_TRUE(sink_->open(error)) << error;
+        options.run.sink = sink_;
+        // The account of the run is not what these tests read.
+        std::FILE* account = std::tmpfile();
+        status_ = run_scenario(options.run, account ? account : stdout, stderr);
+        if (account) std::fclose(account);
+    }
+    static void TearDownTestSuite() { delete sink_; }
+
+    static Picture picture(const std::string& name) {
+        Picture p;
+        EXPECT_TRUE(p.load(out_ + "/" + name + ".png")) << name;
+        return p;
+    }
+    static const view::UiNode& node(const std::string& shot, const std::string& name) {
+        static const view::UiNode none{};
+        const auto& nodes = sink_->shots[shot].nodes;
+        auto it = nodes.find(name);
+        EXPECT_NE(it, nodes.end()) << name << " not shown in " << shot;
+        return it == nodes.end() ? none : it->second;
+    }
+
+    static inline std::string out_;
+    static inline RecordingSink* sink_ = nullptr;
+    static inline int status_ = -1;
+};
+
+TEST_F(Screens, TheScenarioRunsAndWritesEveryShotAndTheEnd) {
+    EXPECT_EQ(status_, 0);
+    for (const char* name : {"consent", "menu", "day", "night", "end"})
+        EXPECT_TRUE(std::filesystem::exists(out_ + "/" + name + ".png")) << name;
+}
+
+// A button's own colour fills its rectangle away from its label, and the panel behind it shows
+// where the button is not.
+TEST_F(Screens, ButtonsShowTheirColourInsideTheirRects) {
+    struct Case {
+        const char* shot;
+        const char* button;
+    } cases[] = {{"consent", "AcceptButton"}, {"consent", "PrivacyButton"}, {"menu", "PlayButton"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shot) + " " + c.button);
+        const Picture p = picture(c.shot);
+        const view::UiNode& n = node(c.shot, c.button);
+        ASSERT_TRUE(n.has_image);
+        const int x = static_cast<int>(n.rect.x + 8), y = static_cast<int>(n.rect.y + n.rect.h / 2);
+        EXPECT_LT(difference(p.at(x, y), n.image_color), 0.08f);
+        EXPECT_GT(difference(p.at(static_cast<int>(n.rect.x) - 6, y), n.image_color), 0.08f);
+    }
+}
+
+// The level's caption is drawn: some pixels inside its rectangle take the text's colour, and the
+// box around them lies inside the rectangle.
+TEST_F(Screens, TheHudTextHasANonEmptyBoundingBox) {
+    const Picture p = picture("day");
+    const view::UiNode& n = node("day", "Levelno");
+    ASSERT_TRUE(n.has_text);
+    ASSERT_FALSE(n.text.empty());
+    int x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
+    for (int y = static_cast<int>(n.rect.y); y < static_cast<int>(n.rect.y + n.rect.h); ++y)
+        for (int x = static_cast<int>(n.rect.x); x < static_cast<int>(n.rect.x + n.rect.w); ++x)
+            if (difference(p.at(x, y), n.text_color) < 0.1f) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    ASSERT_GE(x1, x0);
+    EXPECT_GT(x1 - x0, 20);
+    EXPECT_GT(y1 - y0, 8);
+}
+
+// The sky over the city's west side takes the day sky's colour by day and the night sky's at night.
+TEST_F(Screens, TheSkyFollowsTheDayAndTheNight) {
+    const Color day_sky{0.5f, 0.75f, 1, 1}, night_sky{0.05f, 0.05f, 0.15f, 1};
+    const Color day = picture("day").at(420, 110), night = picture("night").at(420, 110);
+    EXPECT_LT(difference(day, day_sky), 0.1f);
+    EXPECT_LT(difference(night, night_sky), 0.1f);
+    EXPECT_GT(difference(day, night), 0.3f);
+}
+
+}  // namespace
+}  // namespace cm::test
