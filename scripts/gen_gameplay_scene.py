@@ -284,7 +284,7 @@ def end_panels_layout():
         "InstructionPanel": {"rect": middle(600, 160, 0, 5), "before": [shade("InstructionBackdrop", CARD_SHADE)],
                              "after": [caption("InstructionTitle", "Mission", top(400, 40, 10), 28, GOLD)]},
         "Instruction": {"rect": middle(560, 90, 0, -20), "text": (26, WHITE)},
-        "MessagePanel": {"rect": top(480, 90, 160), "before": [shade("MessageBackdrop", TOAST_SHADE)]},
+        "MessagePanel": {"rect": top(440, 90, 160), "before": [shade("MessageBackdrop", TOAST_SHADE)]},
         "MessageText": {"text": (36, GOLD)},
         "LoadingPanel": {"before": [shade("LoadingBackdrop", [0.03, 0.04, 0.08, 1])]},
         "LoadingText": {"text": (48, WHITE)},
