@@ -1,6 +1,7 @@
 // render_bench.cpp: frames per second and CPU time per frame of drawing a world at 1280 × 720:
 // the stress scene (N cubes of 1 m on a 2 m grid under one sun) or the shipped gameplay scene.
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -32,6 +33,7 @@ struct Options {
     int frames = 300;
     int warm = 60;
     int width = 1280, height = 720;
+    float shadow_distance = 0;  // 0: the renderer's own
     std::string png;
 };
 
@@ -88,8 +90,19 @@ private:
 struct Timings {
     std::vector<double> frame_us, cpu_us, step_us, capture_us;
     double total_us = 0;
+    double all_threads_us = 0;
     render::SceneStats stats;
 };
+
+// Processor time of every thread of the process (the renderer's own workers too), in µs.
+double process_cpu_us() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto us = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec);
+    };
+    return us(u.ru_utime) + us(u.ru_stime);
+}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -112,7 +125,10 @@ Timings run(World& world, render::GlContext& gl, render::SceneRenderer& renderer
         gl.swap();
         glFinish();
         const Clock::time_point end = Clock::now();
-        if (f == o.warm) start = previous;
+        if (f == o.warm) {
+            start = previous;
+            t.all_threads_us = -process_cpu_us();
+        }
         if (f >= o.warm) {
             t.cpu_us.push_back(std::chrono::duration<double, std::micro>(submitted - begin).count());
             t.step_us.push_back(std::chrono::duration<double, std::micro>(stepped - begin).count());
@@ -122,6 +138,7 @@ Timings run(World& world, render::GlContext& gl, render::SceneRenderer& renderer
         previous = end;
     }
     t.total_us = std::chrono::duration<double, std::micro>(previous - start).count();
+    t.all_threads_us += process_cpu_us();
     t.stats = renderer.stats();
     return t;
 }
@@ -163,14 +180,14 @@ int bench(const Options& o) {
         world->load_scene(2);
         for (int i = 0; i < 120; ++i) world->step(kFrame);
     }
+    if (o.shadow_distance > 0) renderer.set_shadow_distance(o.shadow_distance);
     const Timings t = run(*world, gl, renderer, o);
     std::printf(
-        "RESULT bench=render scene=%s N=%d shadow=%d frames=%d fps=%.2f median_frame_us=%.0f cpu_us=%.0f (step %.0f, "
-        "capture %.0f) meshes=%d "
-        "drawn=%d casters=%d draw_calls=%d driver=%s renderer=%s\n",
-        o.scene.c_str(), static_cast<int>(t.stats.meshes), o.shadows ? 1 : 0, o.frames, o.frames * 1e6 / t.total_us,
-        median(t.frame_us), median(t.cpu_us), median(t.step_us), median(t.capture_us), t.stats.meshes, t.stats.drawn,
-        t.stats.shadow_casters, t.stats.draw_calls, gl.driver(),
+        "RESULT bench=render scene=%s meshes=%d shadow=%d frames=%d fps=%.2f median_frame_us=%.0f cpu_us=%.0f "
+        "step_us=%.0f capture_us=%.0f all_threads_us=%.0f drawn=%d casters=%d draw_calls=%d driver=%s renderer=%s\n",
+        o.scene.c_str(), t.stats.meshes, t.stats.shadow_casters > 0 ? 1 : 0, o.frames, o.frames * 1e6 / t.total_us,
+        median(t.frame_us), median(t.cpu_us), median(t.step_us), median(t.capture_us), t.all_threads_us / o.frames,
+        t.stats.drawn, t.stats.shadow_casters, t.stats.draw_calls, gl.driver(),
         reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (!o.png.empty() && !save_png(*world, gl, renderer, o, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -190,6 +207,7 @@ int main(int argc, char** argv) {
     app.add_flag("--shadows", o.shadows, "the sun casts shadows (stress scene)");
     app.add_option("--frames", o.frames, "frames measured");
     app.add_option("--warm", o.warm, "frames before measuring");
+    app.add_option("--shadow-distance", o.shadow_distance, "how far the sun's shadows reach (metres)");
     app.add_option("--png", o.png, "writes the last frame here");
     CLI11_PARSE(app, argc, argv);
     return cm::bench(o);

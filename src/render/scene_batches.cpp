@@ -32,8 +32,13 @@ struct ViewCone {
         far = c.far_plane;
     }
 
-    bool sees(Vector3 p, float r) const {
+    // The depth of a sphere's centre that reaches into the view; NaN for one that does not.
+    float depth_if_seen(Vector3 p, float r) const {
         const Vector3 c = basis.local(p - origin);
+        return sees(c, r) ? c.z : std::numeric_limits<float>::quiet_NaN();
+    }
+
+    bool sees(Vector3 c, float r) const {
         if (c.z < near - r || c.z > far + r) return false;
         const float side = r * width_slope, top = r * height_slope;
         return c.x - half_width * c.z <= side && -c.x - half_width * c.z <= side && c.y - half_height * c.z <= top &&
@@ -69,6 +74,7 @@ void SceneBatches::build(const view::SceneView& scene, float aspect, float shado
 }
 
 void SceneBatches::clear() {
+    for (auto& v : nearness_) v.clear();
     for (auto& v : visible_) v.clear();
     for (auto& v : casters_) v.clear();
     visible_count_ = caster_count_ = 0;
@@ -78,14 +84,26 @@ void SceneBatches::clear() {
 
 void SceneBatches::cull_to_view(const view::SceneView& scene, float aspect) {
     const ViewCone cone(scene.camera, aspect);
-    for (const view::MeshDraw& d : scene.meshes) {
+    const auto count = static_cast<std::uint32_t>(scene.meshes.size());
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const view::MeshDraw& d = scene.meshes[i];
         const float r = bounding_radius(d.shape, d.scale);
-        if (!cone.sees(d.position, r)) continue;
-        visible_[static_cast<int>(d.shape)].push_back(d);
+        const float depth = cone.depth_if_seen(d.position, r);
+        if (std::isnan(depth)) continue;
+        nearness_[static_cast<int>(d.shape)].push_back({depth, i});
         if (has_shadow_) seen_.add(box_.basis.local(d.position), r);
     }
+    sort_near_to_far(scene);
+}
+
+void SceneBatches::sort_near_to_far(const view::SceneView& scene) {
     visible_count_ = 0;
-    for (const auto& v : visible_) visible_count_ += static_cast<int>(v.size());
+    for (int s = 0; s < view::kShapeCount; ++s) {
+        std::vector<Nearness>& order = nearness_[s];
+        std::sort(order.begin(), order.end(), [](const Nearness& a, const Nearness& b) { return a.depth < b.depth; });
+        for (const Nearness& n : order) visible_[s].push_back(scene.meshes[n.index]);
+        visible_count_ += static_cast<int>(order.size());
+    }
 }
 
 // The part of the view up to shadow_distance, narrowed to what is seen there, as a square in the

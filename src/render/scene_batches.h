@@ -2,6 +2,7 @@
 // scene_batches.h: a scene's meshes culled to the camera's view and sorted by shape, and the sun's
 // shadow box with the meshes that cast into it; storage is kept from frame to frame.
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "render/render_math.h"
@@ -21,6 +22,7 @@ public:
     // what is seen up to shadow_distance from the camera.
     void build(const view::SceneView& scene, float aspect, float shadow_distance, int shadow_map_size);
 
+    // Nearest first, so the depth test spares the shading of what lies behind.
     const std::vector<view::MeshDraw>& visible(int shape) const { return visible_[shape]; }
     const std::vector<view::MeshDraw>& casters(int shape) const { return casters_[shape]; }
     int visible_count() const { return visible_count_; }
@@ -39,6 +41,14 @@ private:
     void fit_shadow_box(const view::SceneView& scene, float aspect, float shadow_distance, int shadow_map_size);
     void collect_casters(const view::SceneView& scene);
 
+    // A visible mesh's depth in front of the camera and its place in the scene.
+    struct Nearness {
+        float depth;
+        std::uint32_t index;
+    };
+    void sort_near_to_far(const view::SceneView& scene);
+
+    std::array<std::vector<Nearness>, view::kShapeCount> nearness_;
     std::array<std::vector<view::MeshDraw>, view::kShapeCount> visible_;
     std::array<std::vector<view::MeshDraw>, view::kShapeCount> casters_;
     int visible_count_ = 0;

@@ -17,6 +17,10 @@
 
 namespace cm::test {
 
+// Keeps the GL driver loaded until the process ends, so the leak check can name it (see
+// gl_driver_leaks.cpp); it does nothing outside the sanitizer build.
+void keep_gl_driver_loaded();
+
 struct Rgb {
     int r, g, b;
 };
@@ -43,6 +47,7 @@ protected:
         world->step(0);
         std::string error;
         ASSERT_TRUE(context.open("render test", kWidth, kHeight, false, error)) << error;
+        keep_gl_driver_loaded();
         ASSERT_TRUE(renderer.init(error)) << error;
         glGenRenderbuffers(2, buffers);
         glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);

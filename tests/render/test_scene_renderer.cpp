@@ -180,5 +180,29 @@ TEST_F(RenderTest, EachShapeHasItsUnitSize) {
     }
 }
 
+// Seen from any side a closed shape shows its outside: a face wound the wrong way would be culled
+// and the sky would show through.
+TEST_F(RenderTest, EveryShapeShowsFromEverySide) {
+    const Vector3 views[] = {{0, 0, 0}, {0, 180, 0}, {0, 90, 0}, {0, -90, 0}, {90, 0, 0}, {-90, 0, 0}, {30, 45, 0}};
+    for (view::Shape shape : {view::Shape::Box, view::Shape::Sphere, view::Shape::Capsule, view::Shape::Cylinder}) {
+        for (Vector3 look : views) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(shape)) + " looking " + std::to_string(look.x) + "," +
+                         std::to_string(look.y));
+            view::SceneView s = looking_ahead();
+            s.camera.rotation = Quaternion::euler(look);
+            s.camera.position = s.camera.rotation * Vector3{0, 0, -6};
+            s.ambient = {1, 1, 1, 1};
+            view::MeshDraw d = box_at({}, kWhite);
+            d.shape = shape;
+            s.meshes.push_back(d);
+            render(s);
+            // Off the faces' diagonals, so each triangle of a face is looked at.
+            for (auto [fx, fy] :
+                 {std::pair{0.47f, 0.5f}, std::pair{0.53f, 0.5f}, std::pair{0.5f, 0.45f}, std::pair{0.5f, 0.55f}})
+                expect_rgb(at(fx, fy), {255, 255, 255});
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cm::test
