@@ -1055,7 +1055,7 @@ def park():
     return obj("Park", children=parts)
 
 
-LAMP_Z = [-30, 0, 30, 60, 80]
+LAMP_Z = [-30, 0, 25, 55, 80]
 
 
 def street_lights():
