@@ -1,5 +1,6 @@
 #pragma once
-// key_names.h: the keys the desktop input knows, by the names the window and scripts give them.
+// key_names.h: the keys the desktop input knows, by the names the window and scripts give them:
+// SDL's scancode names without their spaces ("Left Shift" is "LeftShift").
 #include <iterator>
 #include <string_view>
 
