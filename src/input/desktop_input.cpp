@@ -82,11 +82,15 @@ void raise(World& world, ObjectId id, PointerEvent e) {
 
 DesktopInput::DesktopInput(World& world) : world_(world) {}
 
-DesktopInput::Reach DesktopInput::reach(Vector2 p) {
+void DesktopInput::lay_out() {
     const AppServices& app = world_.app();
     view::layout_canvas(world_, app.screen_width(), app.screen_height(), ui_);
+}
+
+DesktopInput::Reach DesktopInput::reach(Vector2 p) {
+    lay_out();
     Reach r;
-    const view::UiNode* node = view::node_at(ui_, p.x, static_cast<float>(app.screen_height()) - p.y);
+    const view::UiNode* node = view::node_at(ui_, p.x, static_cast<float>(world_.app().screen_height()) - p.y);
     if (!node) return r;
     r.over_canvas = true;
     if (const GameObject* t = up_to(node->object, view::answers_pointer)) r.target = t->id();
@@ -248,12 +252,23 @@ bool DesktopInput::key_up(std::string_view name) {
     return true;
 }
 
+bool DesktopInput::uncovered(const GameObject& o) {
+    const view::Rect* r = rect_of(ui_, o);
+    if (!r) return true;
+    const view::UiNode* top = view::node_at(ui_, r->x + r->w / 2, r->y + r->h / 2);
+    return top && up_to(top->object, [&](const GameObject& up) { return &up == &o; });
+}
+
 void DesktopInput::press_shortcut(int key) {
     const std::string_view name = input::kKeyNames[key];
+    bool laid_out = false;
     for (GameObject* o : world_.objects()) {
         if (o->destroy_pending() || !o->active_in_hierarchy()) continue;
         const auto* s = o->get_component<KeyShortcut>();
         if (!s || !s->enabled() || s->key != name) continue;
+        // A shortcut works only where a finger could press its control: not under a panel.
+        if (!std::exchange(laid_out, true)) lay_out();
+        if (!uncovered(*o)) continue;
         if (auto* b = o->get_component<Button>(); b && b->interactable && b->enabled()) {
             guarded([&] { b->click(); });
             return;

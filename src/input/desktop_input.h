@@ -75,6 +75,8 @@ private:
         view::Rect control_rect;
     };
 
+    // The canvas on the app's screen, into ui_.
+    void lay_out();
     // Moves the pointer there and says what it reaches now.
     Reach move(Vector2 p);
     Reach reach(Vector2 p);
@@ -85,6 +87,8 @@ private:
     InputField* focused_field();
     void focus(ObjectId field);
     void type_key(InputField& field, int key);
+    // Whether the object's own node, or one below it, is what a pointer at its centre reaches.
+    bool uncovered(const GameObject& o);
     void press_shortcut(int key);
     void release_shortcut(int key);
     void shortcut(int key, bool down);

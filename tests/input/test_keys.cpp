@@ -122,12 +122,14 @@ TEST_F(InputTest, F1TogglesTheInspector) {
 class Shortcuts : public InputTest {
 protected:
     Button& shortcut_button(const std::string& n, const char* key) {
-        GameObject& o = widget(n, 0, 600, 50, 50);
+        // Side by side along the top, so none covers another.
+        GameObject& o = widget(n, 60.0f * static_cast<float>(placed++), 600, 50, 50);
         o.add_component<KeyShortcut>().key = key;
         auto& b = o.add_component<Button>();
         b.onClick = {note(n + ".click")};
         return b;
     }
+    int placed = 0;
 };
 
 TEST_F(Shortcuts, OnlyTheShownOneClicksOnceOnKeyDown) {
@@ -141,6 +143,19 @@ TEST_F(Shortcuts, OnlyTheShownOneClicksOnceOnKeyDown) {
     input->key_up("F");
     input->key_down("Escape");
     EXPECT_EQ(journal, (std::vector<std::string>{"Enter.click", "Pause.click"}));
+}
+
+TEST_F(Shortcuts, OneUnderAPanelGivesWayToTheOneOnThePanel) {
+    play->add_component<KeyShortcut>().key = "Escape";
+    cover->set_active(true);
+    GameObject& resume = widget("Resume", 600, 300, 80, 40, &cover->transform());
+    resume.add_component<KeyShortcut>().key = "Escape";
+    resume.add_component<Button>().onClick = {note("Resume.click")};
+    input->key_down("Escape");
+    input->key_up("Escape");
+    cover->set_active(false);
+    input->key_down("Escape");
+    EXPECT_EQ(journal, (std::vector<std::string>{"Resume.click", "Play.click"}));
 }
 
 TEST_F(Shortcuts, AnEventTriggerIsHeldDownWhileItsKeyIs) {
