@@ -552,11 +552,12 @@ Runner::Outcome Runner::expect_text(const ScriptLine& l) {
     Target t;
     if (!resolve_ref(world_, a[0], t, error)) return expect(l, false, error);
     GameObject* o = t.as_object();
+    // An input field shows its own text, whatever style a Text beside it gives.
     const std::string* text = nullptr;
-    if (Text* label = o ? o->get_component<Text>() : nullptr)
-        text = &label->text();
-    else if (InputField* field = o ? o->get_component<InputField>() : nullptr)
+    if (InputField* field = o ? o->get_component<InputField>() : nullptr)
         text = &field->text();
+    else if (Text* label = o ? o->get_component<Text>() : nullptr)
+        text = &label->text();
     if (!text) return expect(l, false, a[0] + " has no Text");
     return expect(l, *text == a[1], "text is \"" + *text + "\"");
 }

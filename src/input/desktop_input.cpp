@@ -9,6 +9,7 @@
 #include "engine/fault.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "view/ads_capture.h"
 #include "view/ui_layout.h"
 
 namespace cm {
@@ -121,8 +122,18 @@ void DesktopInput::hover(ObjectId target) {
 
 void DesktopInput::mouse_move(Vector2 p) { move(p); }
 
+bool DesktopInput::click_ads(Vector2 p) {
+    const AppServices& app = world_.app();
+    view::capture_ads(world_, app.screen_width(), app.screen_height(), ads_);
+    bool taken = false;
+    guarded([&] { taken = view::click_ads(world_, ads_, p.x, static_cast<float>(app.screen_height()) - p.y); });
+    return taken;
+}
+
 void DesktopInput::mouse_down(Vector2 p, MouseButton button) {
     const Reach r = move(p);
+    // Shown ads lie over the canvas and the world.
+    if (click_ads(p)) return;
     if (button == MouseButton::Right) {
         camera_drag_ = !r.over_canvas;
         return;

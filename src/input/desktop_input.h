@@ -80,6 +80,8 @@ private:
     // Moves the pointer there and says what it reaches now.
     Reach move(Vector2 p);
     Reach reach(Vector2 p);
+    // A press on the ads on screen; true when they took it.
+    bool click_ads(Vector2 p);
     void hover(ObjectId target);
     void press(const Reach& r);
     void release(const Reach& r);
@@ -100,7 +102,8 @@ private:
     void sync_buttons();
 
     World& world_;
-    view::UiView ui_;  // the canvas as the last mouse event found it
+    view::UiView ui_;    // the canvas as the last mouse event found it
+    view::AdsView ads_;  // the ads as the last press found them
     Vector2 pointer_{};
     ObjectId hovered_;
     ObjectId hovered_control_;
