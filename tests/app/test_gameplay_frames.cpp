@@ -4,25 +4,21 @@
 #include <string>
 #include <utility>
 
-#include "app/game.h"
 #include "character_framework.h"
 #include "common/allocation_count.h"
 #include "engine/ui.h"
+#include "shipped_game.h"
 
 namespace cm::test {
 namespace {
 
 constexpr int kGameplayScene = 2;
-constexpr double kFrame = 1.0 / 60;
 
 class GameplayFrames : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameOptions options;
-        options.content_dir = CM_TEST_CONTENT_DIR;
-        options.save_path = ":memory:";
         std::string error;
-        ASSERT_TRUE(game.open(options, error)) << error;
+        ASSERT_TRUE(game.open(error)) << error;
         // A later visit: no balloon intro, the player stands at level 0's start with the HUD.
         world().store().set_int("Baloon", 1);
         world().load_scene(kGameplayScene);
@@ -30,22 +26,14 @@ protected:
         ASSERT_EQ(world().active_scene(), kGameplayScene);
     }
     World& world() { return game.world(); }
-    void run(double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5); i < n; ++i) world().step(kFrame);
-    }
-    void click(const char* path) {
-        GameObject* o = world().find(path);
-        ASSERT_NE(o, nullptr) << path;
-        auto* b = o->get_component<Button>();
-        ASSERT_NE(b, nullptr) << path;
-        ASSERT_TRUE(b->click()) << path;
-    }
+    void run(double seconds) { game.run(seconds); }
+    void click(const char* path) { game.click(path); }
     long allocations_over(double seconds) {
         AllocationCount count;
         run(seconds);
         return count.value();
     }
-    Game game;
+    ShippedGame game;
 };
 
 TEST_F(GameplayFrames, WalkingAndLookingAroundAllocateNothing) {

@@ -7,27 +7,20 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/game.h"
 #include "engine/reflect.h"
 #include "engine/registry.h"
 #include "engine/saved_state.h"
 #include "engine/ui.h"
+#include "shipped_game.h"
 #include "view/ui_layout.h"
 
 namespace cm::test::shipped_screens {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-
-class Screens {
+class Screens : public ShippedGame {
 public:
     Screens() {
-        GameOptions options;
-        options.content_dir = CM_TEST_CONTENT_DIR;
-        options.save_path = ":memory:";
-        std::string error;
-        opened_ = game_.open(options, error);
-        error_ = error;
+        opened_ = open(error_);
         if (!opened_) return;
         // Statics outlive a world: each screen starts from the first run's choices.
         for (const char* name : {"LevelSelection.levelno", "Garage._carindex", "Garage._characterindex"})
@@ -35,7 +28,6 @@ public:
     }
     bool opened() const { return opened_; }
     const std::string& error() const { return error_; }
-    World& world() { return game_.world(); }
 
     void load(int scene) {
         world().load_scene(scene);
@@ -43,18 +35,6 @@ public:
     }
     void named_player() { world().store().set_string("player_name", "P"); }
     void later_visit() { world().store().set_int("Baloon", 1); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) world().step(kFrame);
-    }
-    void advance(double seconds) { frames(static_cast<int>(seconds / kFrame + 0.5)); }
-    void click(const char* path) {
-        GameObject* o = world().find(path);
-        ASSERT_NE(o, nullptr) << path;
-        auto* b = o->get_component<Button>();
-        ASSERT_NE(b, nullptr) << path;
-        ASSERT_TRUE(b->click()) << path;
-        frames(1);
-    }
     void call(const char* type, const char* op) {
         const TypeInfo* info = world().registry().find(type);
         ASSERT_NE(info, nullptr) << type;
@@ -74,7 +54,6 @@ private:
         const StaticInfo* s = world().registry().find(name.substr(0, dot))->static_field(name.substr(dot + 1));
         *static_cast<int*>(s->address) = 0;
     }
-    Game game_;
     bool opened_ = false;
     std::string error_;
 };
@@ -190,14 +169,14 @@ const std::vector<Screen>& screens() {
         {"PhoneCall",
          [](Screens& s) {
              hud(s);
-             s.advance(10.5);
+             s.run(10.5);
          },
          {"Canvas/Smallmobile"}},
         {"Driving",
          [](Screens& s) {
              hud(s);
              s.click("Canvas/EnterButtons/EnterCar0");
-             s.advance(3);
+             s.run(3);
              s.click("Canvas/Controls/DriveButton");
          },
          {"Canvas/DriveControls/Accelerate", "Canvas/DriveControls/ExitCarButton"}},
@@ -205,14 +184,14 @@ const std::vector<Screen>& screens() {
          [](Screens& s) {
              hud(s);
              s.call("Gameplay", "Complete");
-             s.advance(9.4);
+             s.run(9.4);
          },
          {"Canvas/CompletePanel/NextButton"}},
         {"Failed",
          [](Screens& s) {
              hud(s);
              s.call("Gameplay", "fail");
-             s.advance(5);
+             s.run(5);
          },
          {"Canvas/FailedPanel/RetryButton"}},
     };
