@@ -5,7 +5,11 @@
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <cstring>
 
 namespace cm::render {
@@ -19,6 +23,17 @@ bool start_video(std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) == 0) return true;
     error = std::string("cannot start the video: ") + SDL_GetError();
     return false;
+}
+
+// SDL unloads the GL driver when it quits, before a leak check at exit could name the driver's
+// lifelong allocations; keeping it loaded costs nothing, as the process ends soon after anyway.
+void keep_gl_driver_loaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (std::strstr(info->dlpi_name, "_dri.so")) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 }  // namespace
@@ -49,6 +64,7 @@ bool GlContext::open(const std::string& title, int width, int height, bool visib
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+    keep_gl_driver_loaded();
     // Frames are paced by the game loop, not the display.
     SDL_GL_SetSwapInterval(0);
     return true;
