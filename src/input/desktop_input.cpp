@@ -57,7 +57,8 @@ GameObject* shown(World& world, ObjectId id) {
 }
 
 bool is_control(const GameObject& o) {
-    return o.get_component<Button>() || o.get_component<Slider>() || o.get_component<InputField>();
+    return o.get_component<Button>() || o.get_component<Slider>() || o.get_component<InputField>() ||
+           o.get_component<VirtualJoystick>();
 }
 
 // From o up through its parents, the first object for which pred holds.
@@ -109,7 +110,7 @@ DesktopInput::Reach DesktopInput::move(Vector2 p) {
     const Reach r = reach(p);
     hovered_control_ = r.control;
     hover(r.target);
-    if (!dragged_.is_null()) drag_slider(p.x);
+    if (!dragged_.is_null()) drag(p);
     return r;
 }
 
@@ -163,9 +164,9 @@ void DesktopInput::press(const Reach& r) {
     if (const auto* b = c->get_component<Button>(); b && b->interactable && b->enabled()) {
         pressed_ = r.control;
     } else if (const auto* s = c->get_component<Slider>(); s && s->interactable && s->enabled()) {
-        dragged_ = r.control;
-        dragged_rect_ = r.control_rect;
-        drag_slider(pointer_.x);
+        start_drag(r);
+    } else if (const auto* j = c->get_component<VirtualJoystick>(); j && j->enabled()) {
+        start_drag(r);
     } else if (const auto* f = c->get_component<InputField>(); f && f->enabled()) {
         focus(r.control);
     }
@@ -176,7 +177,7 @@ void DesktopInput::release(const Reach& r) {
         mouse_fire_ = false;
         sync_buttons();
     }
-    dragged_ = {};
+    end_drag();
     const ObjectId pressed = std::exchange(pressed_, {});
     raise(world_, std::exchange(pointer_down_, {}), PointerEvent::Up);
     if (pressed.is_null() || pressed != r.control) return;
@@ -184,16 +185,49 @@ void DesktopInput::release(const Reach& r) {
         if (auto* b = c->get_component<Button>()) guarded([&] { b->click(); });
 }
 
-void DesktopInput::drag_slider(float x) {
+void DesktopInput::start_drag(const Reach& r) {
+    dragged_ = r.control;
+    dragged_rect_ = r.control_rect;
+    drag(pointer_);
+}
+
+void DesktopInput::drag(Vector2 p) {
     GameObject* o = shown(world_, dragged_);
-    Slider* s = o ? o->get_component<Slider>() : nullptr;
-    if (!s || !s->interactable || !s->enabled()) {
-        dragged_ = {};
-        return;
+    if (auto* s = o ? o->get_component<Slider>() : nullptr; s && s->interactable && s->enabled()) return slide(*s, p.x);
+    if (auto* j = o ? o->get_component<VirtualJoystick>() : nullptr; j && j->enabled()) return steer(*j, p);
+    end_drag();
+}
+
+void DesktopInput::end_drag() {
+    // A stick lets go to rest, even one hidden under the finger.
+    GameObject* o = dragged_.is_null() ? nullptr : world_.resolve(dragged_);
+    dragged_ = {};
+    if (auto* j = o ? o->get_component<VirtualJoystick>() : nullptr) {
+        world_.input().set_axis(j->horizontalAxis, 0);
+        world_.input().set_axis(j->verticalAxis, 0);
     }
+}
+
+void DesktopInput::slide(Slider& s, float x) {
     const view::Rect& r = dragged_rect_;
     const float along = r.w > 0 ? clamp01((x - r.x) / r.w) : 0;
-    guarded([&] { s->set_value(s->minValue + along * (s->maxValue - s->minValue)); });
+    guarded([&] { s.set_value(s.minValue + along * (s.maxValue - s.minValue)); });
+}
+
+void DesktopInput::steer(const VirtualJoystick& j, Vector2 p) {
+    // The stick's offset from its centre, a radius (half its shorter side) being 1.
+    const view::Rect& r = dragged_rect_;
+    const float radius = std::fmin(r.w, r.h) / 2;
+    if (radius <= 0) return;
+    const float cy = static_cast<float>(world_.app().screen_height()) - (r.y + r.h / 2);
+    float x = (p.x - (r.x + r.w / 2)) / radius, y = (p.y - cy) / radius;
+    const float length = std::hypot(x, y);
+    if (length > 1) {
+        x /= length;
+        y /= length;
+    }
+    world_.input().set_axis(j.horizontalAxis, x);
+    world_.input().set_axis(j.verticalAxis, y);
 }
 
 InputField* DesktopInput::focused_field() {

@@ -14,6 +14,8 @@ namespace cm {
 class World;
 class GameObject;
 class InputField;
+class Slider;
+class VirtualJoystick;
 
 enum class MouseButton { Left, Right };
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
@@ -85,7 +87,12 @@ private:
     void hover(ObjectId target);
     void press(const Reach& r);
     void release(const Reach& r);
-    void drag_slider(float x);
+    // A slider or the on-screen stick follows the pointer from a press until its release.
+    void start_drag(const Reach& r);
+    void drag(Vector2 p);
+    void end_drag();
+    void slide(Slider& slider, float x);
+    void steer(const VirtualJoystick& stick, Vector2 p);
     InputField* focused_field();
     void focus(ObjectId field);
     void type_key(InputField& field, int key);
@@ -109,7 +116,7 @@ private:
     ObjectId hovered_control_;
     ObjectId pointer_down_;
     ObjectId pressed_;
-    ObjectId dragged_;
+    ObjectId dragged_;  // a slider or stick
     view::Rect dragged_rect_;
     ObjectId focused_;
     bool mouse_fire_ = false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "character_framework.h"
 #include "engine/reflect.h"
 #include "engine/ui.h"
 #include "input/desktop_input.h"
@@ -39,10 +40,14 @@ private:
 //   Steps   slider 400..600 × 200..240, 0..4 in whole numbers
 //   Name    input field 700..900 × 100..150
 //   Pad     event trigger 1000..1100 × 100..200
+//   Stick   the on-screen joystick 1100..1260 × 400..560
 //   Cover   a full-screen panel over them all, hidden
 class InputTest : public WorldTest {
 protected:
-    void register_extra(Registry& r) override { register_type<Probe>(r, "Probe"); }
+    void register_extra(Registry& r) override {
+        register_type<Probe>(r, "Probe");
+        register_type<VirtualJoystick>(r, "VirtualJoystick");
+    }
 
     void SetUp() override {
         WorldTest::SetUp();
@@ -65,6 +70,9 @@ protected:
         t.onPointerExit = {note("Pad.exit")};
         t.onPointerDown = {note("Pad.down")};
         t.onPointerUp = {note("Pad.up")};
+        GameObject& pad_image = widget("Stick", 1100, 400, 160, 160);
+        pad_image.add_component<Image>();
+        stick = &pad_image.add_component<VirtualJoystick>();
         cover = &spawn("Cover", &canvas->transform());
         auto& rt = cover->add_component<RectTransform>();
         rt.anchorMin = {0, 0};
@@ -129,6 +137,7 @@ protected:
     Slider* steps = nullptr;
     InputField* name = nullptr;
     GameObject* pad = nullptr;
+    VirtualJoystick* stick = nullptr;
     GameObject* cover = nullptr;
     std::unique_ptr<DesktopInput> input;
 };

@@ -138,6 +138,34 @@ TEST_F(InputTest, SliderChangesReachItsBindings) {
     EXPECT_EQ(journal, (std::vector<std::string>{"changed 5", "changed 10"}));
 }
 
+TEST_F(InputTest, TheOnScreenStickFollowsTheDragAndRestsOnRelease) {
+    const Input& in = world->input();
+    const Vector2 centre{1180, 480};
+    auto axes = [&] { return std::pair{in.axis(input_names::kHorizontal), in.axis(input_names::kVertical)}; };
+    input->mouse_down({centre.x + 40, centre.y});
+    EXPECT_EQ(axes(), (std::pair{0.5f, 0.0f}));
+    EXPECT_FALSE(in.button(input_names::kFire));
+    // Past its rim the stick stays at full tilt, wherever the finger goes.
+    input->mouse_move({centre.x, centre.y - 300});
+    EXPECT_EQ(axes(), (std::pair{0.0f, -1.0f}));
+    input->mouse_move({centre.x + 300, centre.y + 400});
+    EXPECT_FLOAT_EQ(axes().first, 0.6f);
+    EXPECT_FLOAT_EQ(axes().second, 0.8f);
+    // Idle keys leave it be.
+    input->before_frame();
+    EXPECT_FLOAT_EQ(axes().second, 0.8f);
+    input->mouse_up({0, 0});
+    EXPECT_EQ(axes(), (std::pair{0.0f, 0.0f}));
+}
+
+TEST_F(InputTest, AStickHiddenUnderTheFingerLetsGo) {
+    input->mouse_down({1180, 540});
+    EXPECT_FLOAT_EQ(world->input().axis(input_names::kVertical), 0.75f);
+    stick->game_object().set_active(false);
+    input->mouse_move({1180, 560});
+    EXPECT_EQ(world->input().axis(input_names::kVertical), 0);
+}
+
 TEST_F(InputTest, LeftButtonOverTheWorldHoldsFireUntilReleased) {
     const Input& in = world->input();
     input->mouse_down(kEmpty);
