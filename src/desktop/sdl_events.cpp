@@ -1,30 +1,25 @@
 // sdl_events.cpp: keys by name, the mouse flipped onto the screen, the game controller.
 #include "desktop/sdl_events.h"
 
-#include <iterator>
+#include <string_view>
 
 #include "engine/world.h"
 #include "input/desktop_input.h"
+#include "input/key_names.h"
 
 namespace cm {
 namespace {
 
-struct KeyName {
-    SDL_Scancode code;
-    const char* name;
-};
-
-constexpr KeyName kKeys[] = {
-    {SDL_SCANCODE_UP, "Up"},         {SDL_SCANCODE_DOWN, "Down"},          {SDL_SCANCODE_LEFT, "Left"},
-    {SDL_SCANCODE_RIGHT, "Right"},   {SDL_SCANCODE_LSHIFT, "LeftShift"},   {SDL_SCANCODE_RSHIFT, "RightShift"},
-    {SDL_SCANCODE_LCTRL, "LeftCtrl"}, {SDL_SCANCODE_RCTRL, "RightCtrl"},   {SDL_SCANCODE_SPACE, "Space"},
-    {SDL_SCANCODE_ESCAPE, "Escape"}, {SDL_SCANCODE_RETURN, "Return"},      {SDL_SCANCODE_KP_ENTER, "Return"},
-    {SDL_SCANCODE_BACKSPACE, "Backspace"}, {SDL_SCANCODE_TAB, "Tab"},      {SDL_SCANCODE_F1, "F1"},
-};
-
-constexpr const char* kLetters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-                                    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
-constexpr const char* kDigits[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
+// Whether SDL's key name is ours once its spaces are left out ("Left Shift" is "LeftShift").
+bool same_without_spaces(const char* sdl, std::string_view ours) {
+    size_t i = 0;
+    for (; *sdl; ++sdl) {
+        if (*sdl == ' ') continue;
+        if (i == ours.size() || *sdl != ours[i]) return false;
+        ++i;
+    }
+    return i == ours.size();
+}
 
 // Window points to the screen's pixels, y from the bottom.
 Vector2 screen_point(World& world, SDL_Window* window, int x, int y) {
@@ -67,12 +62,11 @@ bool button_of(Uint8 b, GamepadButton& out) {
 
 }  // namespace
 
-const char* key_name(SDL_Scancode code) {
-    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return kLetters[code - SDL_SCANCODE_A];
-    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0) return kDigits[code - SDL_SCANCODE_1];
-    for (const KeyName& k : kKeys)
-        if (k.code == code) return k.name;
-    return nullptr;
+std::string_view key_name(SDL_Scancode code) {
+    const char* sdl = SDL_GetScancodeName(code);
+    for (std::string_view k : input::kKeyNames)
+        if (same_without_spaces(sdl, k)) return k;
+    return {};
 }
 
 void forward_event(const SDL_Event& e, DesktopInput& input, World& world, SDL_Window* window, WindowEvents& out) {
@@ -84,7 +78,7 @@ void forward_event(const SDL_Event& e, DesktopInput& input, World& world, SDL_Wi
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat) break;
-            if (const char* name = key_name(e.key.keysym.scancode))
+            if (const std::string_view name = key_name(e.key.keysym.scancode); !name.empty())
                 e.type == SDL_KEYDOWN ? input.key_down(name) : input.key_up(name);
             break;
         case SDL_MOUSEMOTION: input.mouse_move(screen_point(world, window, e.motion.x, e.motion.y)); break;

@@ -2,13 +2,15 @@
 // sdl_events.h: a window's SDL events into the desktop input path.
 #include <SDL2/SDL.h>
 
+#include <string_view>
+
 namespace cm {
 
 class DesktopInput;
 class World;
 
-// The key's name as DesktopInput knows it; null for a key the game does not use.
-const char* key_name(SDL_Scancode code);
+// The key's name as DesktopInput knows it; empty for a key it does not know.
+std::string_view key_name(SDL_Scancode code);
 
 // What an event did beyond the input: the window closed or changed size.
 struct WindowEvents {
