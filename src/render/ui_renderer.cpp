@@ -29,7 +29,7 @@ constexpr Color kFieldBox{0.97f, 0.97f, 0.97f, 1};
 constexpr Color kFieldBorder{0.55f, 0.56f, 0.6f, 1};
 constexpr Color kFocus{0.25f, 0.6f, 1, 1};
 constexpr Color kPlaceholder{0.55f, 0.55f, 0.58f, 1};
-constexpr Color kAdPanel{0.06f, 0.07f, 0.09f, 0.97f};
+constexpr Color kAdPanel{0.06f, 0.07f, 0.09f, 1};
 constexpr Color kAdText{0.82f, 0.84f, 0.88f, 1};
 constexpr Color kBannerFill{0.97f, 0.97f, 0.97f, 1};
 constexpr Color kBannerText{0.15f, 0.15f, 0.18f, 1};

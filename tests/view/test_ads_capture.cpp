@@ -49,6 +49,8 @@ struct BannerCase {
     view::Rect expected;
 };
 
+void PrintTo(const BannerCase& c, std::ostream* os) { *os << c.name; }
+
 const BannerCase kBannerCases[] = {
     {"top", AdSize::banner(), AdPosition::Top, 1280, 720, {480, 0, 320, 50}},
     {"bottom", AdSize::banner(), AdPosition::Bottom, 1280, 720, {480, 670, 320, 50}},

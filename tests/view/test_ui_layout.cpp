@@ -18,6 +18,8 @@ struct LayoutCase {
     view::Rect expected;  // window pixels, y down
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 // sqrt(0.75): a 960 × 720 window halfway between matching width (0.75) and height (1).
 constexpr float kHalfway = 0.8660254f;
 

@@ -174,6 +174,7 @@ void AdNetwork::answer_consent(ConsentStatus result, std::function<void(const st
 
 void AdNetwork::show_consent_form(double seconds, std::function<void()> answer) {
     answer_consent_ = std::move(answer);
+    consentFormOnScreen = true;
     const int form = ++consent_forms_;
     // Unanswered, the form answers itself after its time, as a full-screen ad closes itself.
     after(seconds, [this, form] { answer_consent_form(form); });
@@ -182,6 +183,7 @@ void AdNetwork::show_consent_form(double seconds, std::function<void()> answer) 
 void AdNetwork::answer_consent_form(int form) {
     if (!answer_consent_ || form != consent_forms_) return;
     auto answer = std::exchange(answer_consent_, nullptr);
+    consentFormOnScreen = false;
     answer();
 }
 
@@ -263,7 +265,10 @@ void AdNetwork::CloseAd() {
 }
 
 void AdNetwork::describe(TypeBuilder<AdNetwork>& t) {
-    t.field("bannersOnScreen", &AdNetwork::bannersOnScreen).field("adOnScreen", &AdNetwork::adOnScreen).op("CloseAd", &AdNetwork::CloseAd)
+    t.field("bannersOnScreen", &AdNetwork::bannersOnScreen)
+        .field("adOnScreen", &AdNetwork::adOnScreen)
+        .field("consentFormOnScreen", &AdNetwork::consentFormOnScreen)
+        .op("CloseAd", &AdNetwork::CloseAd)
         .op("AnswerConsentForm", &AdNetwork::AnswerConsentForm);
 }
 

@@ -112,7 +112,7 @@ public:
     const std::vector<ShownBanner>& shown_banners() const { return shown_banners_; }
     // Null when no full-screen ad is up.
     const ShownFullScreen* full_screen_shown() const { return close_on_screen_ ? &full_screen_ : nullptr; }
-    bool consent_form_shown() const { return static_cast<bool>(answer_consent_); }
+    bool consent_form_shown() const { return consentFormOnScreen; }
 
     // Runs fire in the first update at least `seconds` of real time from now, never before the next one.
     void after(double seconds, std::function<void()> fire);
@@ -128,6 +128,7 @@ public:
     // What is on screen, for the runner and tests; written by the network only.
     int bannersOnScreen = 0;
     std::string adOnScreen;
+    bool consentFormOnScreen = false;
     bool ios_app_pause = false;
     bool events_on_main_thread = false;
     // Each ad object's weak handle on its network, which may go first.
