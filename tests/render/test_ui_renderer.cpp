@@ -7,6 +7,13 @@
 namespace cm::test {
 namespace {
 
+::testing::AssertionResult inside(const PixelBox& b, const view::Rect& r) {
+    if (b.empty()) return ::testing::AssertionFailure() << "nothing drawn";
+    if (b.x0 >= r.x && b.y0 >= r.y && b.x1 < r.x + r.w && b.y1 < r.y + r.h) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "drawn over " << b.x0 << ".." << b.x1 << " × " << b.y0 << ".." << b.y1
+                                         << ", outside {" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << "}";
+}
+
 TEST_F(UiPicture, APanelFillsItsRectInItsColour) {
     view::UiView ui;
     ui.nodes.push_back(panel({100, 50, 200, 100}, {1, 0, 0, 1}));
@@ -39,11 +46,7 @@ TEST_F(UiPicture, ATextIsDrawnCentredInItsRectAtItsSize) {
     ui.nodes.push_back(text({170, 100, 300, 80}, "Play", 32));
     draw(ui);
     const PixelBox small = lit_anywhere();
-    ASSERT_FALSE(small.empty());
-    EXPECT_GE(small.x0, 170);
-    EXPECT_LE(small.x1, 470);
-    EXPECT_GE(small.y0, 100);
-    EXPECT_LE(small.y1, 180);
+    ASSERT_TRUE(inside(small, ui.nodes[0].rect));
     EXPECT_NEAR((small.x0 + small.x1) / 2.0, 320, 6) << "centred across";
     EXPECT_NEAR((small.y0 + small.y1) / 2.0, 140, 8) << "centred down";
     EXPECT_GT(small.height(), 16);
@@ -60,9 +63,7 @@ TEST_F(UiPicture, AWideTextWrapsInsideItsRect) {
     ui.nodes.push_back(text({220, 60, 200, 240}, "Reach the marker before the time runs out", 24));
     draw(ui);
     const PixelBox box = lit_anywhere();
-    ASSERT_FALSE(box.empty());
-    EXPECT_GE(box.x0, 220);
-    EXPECT_LE(box.x1, 420);
+    ASSERT_TRUE(inside(box, ui.nodes[0].rect));
     EXPECT_GT(box.height(), 2 * 24) << "three lines";
     EXPECT_LT(box.height(), 4 * 24);
 }
