@@ -31,10 +31,10 @@ protected:
     static constexpr int kWidth = 640, kHeight = 360;
 
     static void SetUpTestSuite() {
-        gl_ = new render::GlContext;
+        gl_ = std::make_unique<render::GlContext>();
         std::string error;
         ASSERT_TRUE(gl_->open("ui test", 64, 64, false, error)) << error;
-        ui_ = new render::UiRenderer;
+        ui_ = std::make_unique<render::UiRenderer>();
         ASSERT_TRUE(ui_->init(error)) << error;
         glGenFramebuffers(1, &fbo_);
         glGenRenderbuffers(1, &colour_);
@@ -43,6 +43,15 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
         ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    }
+    static void TearDownTestSuite() {
+        if (gl_ && gl_->gl()) {
+            glDeleteRenderbuffers(1, &colour_);
+            glDeleteFramebuffers(1, &fbo_);
+        }
+        // The renderer's GL objects go before their context.
+        ui_.reset();
+        gl_.reset();
     }
     void SetUp() override {
         AdsWorldTest::SetUp();
@@ -100,10 +109,9 @@ protected:
 
     std::vector<std::uint8_t> pixels;
 
-    // Kept to the end of the process: closing the context unloads the GL driver, and the leak
-    // check at exit would then find the driver's own memory with no module to name.
-    static inline render::GlContext* gl_ = nullptr;
-    static inline render::UiRenderer* ui_ = nullptr;
+    // One context for the suite: opening one per test costs more than the tests.
+    static inline std::unique_ptr<render::GlContext> gl_;
+    static inline std::unique_ptr<render::UiRenderer> ui_;
     static inline GLuint fbo_ = 0, colour_ = 0;
 };
 
