@@ -238,12 +238,13 @@ void UiRenderer::text_left(std::string_view text, const view::Rect& r, float px,
     const char* begin = text.data();
     const char* end = begin + text.size();
     const float top = r.y + (r.h - px) / 2;
+    const float width = font.CalcTextSizeA(px, FLT_MAX, 0, begin, end).x;
+    const float caret_w = std::max(1.f, px / 12);
+    // While typing, a text longer than its box slides left so its end and the caret stay in view.
+    const float x = caret ? std::min(r.x, r.x + r.w - caret_w - 1 - width) : r.x;
     list_->PushClipRect(min_of(r), max_of(r), true);
-    list_->AddText(&font, px, {r.x, top}, u32(color), begin, end);
-    if (caret) {
-        const float x = r.x + font.CalcTextSizeA(px, FLT_MAX, 0, begin, end).x + 1;
-        list_->AddRectFilled({x, top}, {x + std::max(1.f, px / 12), top + px}, u32(color));
-    }
+    list_->AddText(&font, px, {x, top}, u32(color), begin, end);
+    if (caret) list_->AddRectFilled({x + width + 1, top}, {x + width + 1 + caret_w, top + px}, u32(color));
     list_->PopClipRect();
 }
 

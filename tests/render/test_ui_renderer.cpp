@@ -182,6 +182,28 @@ TEST_F(InputPicture, AnEmptyInputFieldShowsItsPlaceholderAndAFocusedOneACaret) {
     EXPECT_GE(tall, 20) << "as tall as the text";
 }
 
+TEST_F(InputPicture, ALongTextBeingTypedKeepsItsCaretInTheBox) {
+    view::UiView ui;
+    view::UiNode f;
+    f.rect = {170, 150, 300, 60};
+    f.is_input = true;
+    f.has_text = true;
+    f.text = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+    f.font_px = 28;
+    f.text_color = {0, 0, 0, 1};
+    f.focused = true;
+    ui.nodes.push_back(f);
+    draw(ui);
+    // The caret is as tall as the font; a lower-case glyph is about half that.
+    int caret = -1;
+    for (int x = 400; x < 462; ++x) {
+        int dark = 0;
+        for (int y = 150; y < 210; ++y) dark += at(x, y).r < 60;
+        if (dark >= 25) caret = x;
+    }
+    EXPECT_GT(caret, 440) << "the caret at the box's right end";
+}
+
 TEST_F(UiPicture, AShownInterstitialCoversTheCanvasWithItsDarkPanel) {
     network->load_interstitial("unit-i", {},
                                [](std::shared_ptr<mobile_ads::InterstitialAd> ad, const mobile_ads::AdError*) {
