@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "ambience/day_night_manager.h"
-#include "app/game.h"
+#include "app/shipped_game.h"
 #include "combat/destructible_object.h"
 #include "engine/physics.h"
 #include "engine/scene_components.h"
 #include "engine/transform.h"
-#include "engine/ui.h"
 
 namespace cm::test {
 namespace {
@@ -46,25 +45,15 @@ int direct_looks(const GameObject& o, PrimitiveMesh mesh) {
 class SceneLooks : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameOptions options;
-        options.content_dir = CM_TEST_CONTENT_DIR;
-        options.save_path = ":memory:";
         std::string error;
-        ASSERT_TRUE(game.open(options, error)) << error;
+        ASSERT_TRUE(game.open(error)) << error;
+        // A later visit: no balloon intro, the player stands at level 0's start.
         world().store().set_int("Baloon", 1);
         world().load_scene(kGameplayScene);
-        world().step(1.0 / 60);
+        game.frames(2);
         ASSERT_EQ(world().active_scene(), kGameplayScene);
     }
     World& world() { return game.world(); }
-    void run(double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) world().step(1.0 / 60);
-    }
-    void click(const std::string& path) {
-        auto* b = at(path).get_component<Button>();
-        ASSERT_NE(b, nullptr) << path;
-        ASSERT_TRUE(b->click()) << path;
-    }
     GameObject& at(const std::string& path) {
         GameObject* o = world().find(path);
         if (!o) ADD_FAILURE() << "no object " << path;
@@ -75,7 +64,7 @@ protected:
         meshes_below(at(path), found);
         return found.empty() ? nullptr : found.front();
     }
-    Game game;
+    ShippedGame game;
 };
 
 TEST_F(SceneLooks, EveryObjectAPlayerMeetsHasAMesh) {
@@ -212,12 +201,11 @@ TEST_F(SceneLooks, BrokenPropsShowTheirPieces) {
 
 // The picture is drawn from the main camera: on foot the orbit camera, driving the car's camera.
 TEST_F(SceneLooks, TheMainCameraIsTheOneThatShowsOnFootAndDriving) {
-    run(0.05);
     EXPECT_EQ(Camera::main(world()), at("TCam").get_component<Camera>());
-    click("Canvas/EnterButtons/EnterCar0");
-    run(3);
-    click("Canvas/Controls/DriveButton");
-    run(0.1);
+    game.click("Canvas/EnterButtons/EnterCar0");
+    game.run(3);
+    game.click("Canvas/Controls/DriveButton");
+    game.frames(6);
     EXPECT_EQ(Camera::main(world()), at("RCam").get_component<Camera>());
 }
 
