@@ -5,7 +5,6 @@
 
 #include "render/gl_context.h"
 
-
 namespace cm::render {
 
 Framebuffer::~Framebuffer() { release(); }

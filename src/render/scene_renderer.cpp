@@ -79,6 +79,8 @@ bool SceneRenderer::build_programs(std::string& error) {
 
 void SceneRenderer::build_shapes() {
     for (int i = 0; i < view::kShapeCount; ++i) {
+        // The index buffer's binding belongs to the bound vertex array: none may be bound here.
+        glBindVertexArray(0);
         const ShapeMesh mesh = build_shape_mesh(static_cast<view::Shape>(i));
         ShapeBuffers& s = shapes_[i];
         glGenBuffers(1, &s.vertices);
@@ -165,8 +167,10 @@ void SceneRenderer::render_shadow_map() {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    // Both faces cast, so open shapes like the plane do too; the offset keeps lit faces off their own depth.
-    glDisable(GL_CULL_FACE);
+    // Only the faces turned away from the sun: half the fill, and the depth kept is the far side's,
+    // so lit faces stay clear of their own. A plane casts nothing then (it is the ground).
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(depth_);

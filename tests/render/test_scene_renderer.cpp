@@ -106,27 +106,33 @@ TEST_F(RenderTest, EmissionShowsOnTheSideTheSunDoesNotReach) {
     }
 }
 
-// A box hangs 2 m over a white ground; the sun comes in slanting along +x, so the box's shadow
-// falls beside it, where the camera above sees the ground.
-TEST_F(RenderTest, TheSunsShadowDarkensTheGroundOnlyWhenShadowsAreOn) {
-    view::SceneView s = looking_ahead();
-    s.camera.position = {0, 10, 0};
-    s.camera.rotation = Quaternion::euler({90, 0, 0});
-    s.has_sun = true;
-    s.sun = sun({1, -2, 0});
-    view::MeshDraw ground = box_at({0, 0, 0}, kWhite);
-    ground.shape = view::Shape::Plane;
-    s.meshes.push_back(ground);
-    s.meshes.push_back(box_at({0, 2, 0}, kRed));
-    const Vector3 in_shadow{1.1f, 0, 0}, in_sun{-2.5f, 0, 1.5f};
-    const int lit = 228;  // white ground at the sun's slant: 2 / sqrt(5)
-    for (auto [shadows, shaded] : {std::pair{false, lit}, std::pair{true, 0}}) {
-        SCOPED_TRACE(shadows ? "shadows on" : "shadows off");
-        s.sun.shadows = shadows;
-        render(s);
-        expect_rgb(at(s, in_shadow), {shaded, shaded, shaded}, 6);
-        expect_rgb(at(s, in_sun), {lit, lit, lit}, 6);
-        EXPECT_EQ(renderer.stats().shadow_casters, shadows ? 2 : 0);
+// Each shape hangs with its centre 2 m over a white ground; the sun comes in at 45 degrees along
+// +x, so the shadow's middle falls 2 m beside it, where the camera above sees the ground.
+TEST_F(RenderTest, EveryShapeCastsItsShadowOnlyWhenShadowsAreOn) {
+    const Vector3 in_shadow[] = {
+        {2, 0, 0}, {1.75f, 0, 0.25f}, {1.75f, 0, -0.25f}, {2.25f, 0, 0.25f}, {2.25f, 0, -0.25f}};
+    const Vector3 in_sun{-2.5f, 0, 3};
+    const int lit = 180;  // white ground at 45 degrees
+    for (view::Shape shape : {view::Shape::Box, view::Shape::Sphere, view::Shape::Capsule, view::Shape::Cylinder}) {
+        view::SceneView s = looking_ahead();
+        s.camera.position = {2, 10, 0};
+        s.camera.rotation = Quaternion::euler({90, 0, 0});
+        s.has_sun = true;
+        s.sun = sun({1, -1, 0});
+        view::MeshDraw ground = box_at({2, 0, 0}, kWhite);
+        ground.shape = view::Shape::Plane;
+        s.meshes.push_back(ground);
+        view::MeshDraw caster = box_at({0, 2, 0}, kRed);
+        caster.shape = shape;
+        s.meshes.push_back(caster);
+        for (auto [shadows, shaded] : {std::pair{false, lit}, std::pair{true, 0}}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(shape)) + (shadows ? " shadows on" : " shadows off"));
+            s.sun.shadows = shadows;
+            render(s);
+            for (Vector3 p : in_shadow) expect_rgb(at(s, p), {shaded, shaded, shaded}, 6);
+            expect_rgb(at(s, in_sun), {lit, lit, lit}, 6);
+            EXPECT_EQ(renderer.stats().shadow_casters, shadows ? 2 : 0);
+        }
     }
 }
 
