@@ -33,6 +33,10 @@ public:
         world().load_scene(scene);
         frames(2);
     }
+    void expect_shown(const char* path) {
+        const GameObject* o = world().find(path);
+        ASSERT_TRUE(o && o->active_in_hierarchy()) << path << " is not shown";
+    }
     void named_player() { world().store().set_string("player_name", "P"); }
     void later_visit() { world().store().set_int("Baloon", 1); }
     void call(const char* type, const char* op) {
@@ -180,6 +184,34 @@ const std::vector<Screen>& screens() {
              s.click("Canvas/Controls/DriveButton");
          },
          {"Canvas/DriveControls/Accelerate", "Canvas/DriveControls/ExitCarButton"}},
+        {"Opening",
+         [](Screens& s) {
+             hud(s);
+             s.call("Gameplay", "mallboro");
+             s.run(3);
+         },
+         {"Canvas/SkipButton", "Canvas/Controls/PauseButton", "Canvas/Controls/DriveButton",
+          "Canvas/Controls/BringCarButton", "Canvas/Controls/RunButton"}},
+        {"Instruction",
+         [](Screens& s) {
+             hud(s);
+             s.call("Gameplay", "mallboro");
+             s.click("Canvas/SkipButton");
+             s.run(1);
+             s.expect_shown("Canvas/InstructionPanel");
+         },
+         {"Canvas/Controls/Joystick", "Canvas/Controls/FireButton", "Canvas/Controls/RunButton",
+          "Canvas/Controls/PauseButton", "Canvas/Controls/DriveButton", "Canvas/Controls/BringCarButton",
+          "Canvas/EnterButtons/EnterCar0"}},
+        {"WellDone",
+         [](Screens& s) {
+             hud(s);
+             s.call("Gameplay", "Complete");
+             s.run(2.5);
+             s.expect_shown("Canvas/MessagePanel");
+         },
+         {"Canvas/Controls/Joystick", "Canvas/Controls/FireButton", "Canvas/Controls/RunButton",
+          "Canvas/Controls/PauseButton", "Canvas/Controls/DriveButton", "Canvas/Controls/BringCarButton"}},
         {"Complete",
          [](Screens& s) {
              hud(s);
