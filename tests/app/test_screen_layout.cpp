@@ -89,6 +89,12 @@ void hud(Screens& s) {
     s.load(2);
 }
 
+// The on-foot controls beside level 0's car.
+const std::vector<const char*> kHud = {"Canvas/Controls/Joystick",     "Canvas/Controls/FireButton",
+                                       "Canvas/Controls/RunButton",    "Canvas/Controls/PauseButton",
+                                       "Canvas/Controls/DriveButton",  "Canvas/Controls/BringCarButton",
+                                       "Canvas/EnterButtons/EnterCar0"};
+
 const std::vector<Screen>& screens() {
     static const std::vector<Screen> all = {
         {"Consent",
@@ -158,11 +164,7 @@ const std::vector<Screen>& screens() {
           "Canvas/LevelSelectionPanel/LevelButton5", "Canvas/LevelSelectionPanel/LevelButton9",
           "Canvas/LevelSelectionPanel/LevelScroll", "Canvas/LevelSelectionPanel/FreePlayButton",
           "Canvas/LevelSelectionPanel/BackButton"}},
-        {"Hud",
-         hud,
-         {"Canvas/Controls/Joystick", "Canvas/Controls/FireButton", "Canvas/Controls/RunButton",
-          "Canvas/Controls/PauseButton", "Canvas/Controls/DriveButton", "Canvas/Controls/BringCarButton",
-          "Canvas/EnterButtons/EnterCar0"}},
+        {"Hud", hud, kHud},
         {"Pause",
          [](Screens& s) {
              hud(s);
@@ -200,9 +202,7 @@ const std::vector<Screen>& screens() {
              s.run(1);
              s.expect_shown("Canvas/InstructionPanel");
          },
-         {"Canvas/Controls/Joystick", "Canvas/Controls/FireButton", "Canvas/Controls/RunButton",
-          "Canvas/Controls/PauseButton", "Canvas/Controls/DriveButton", "Canvas/Controls/BringCarButton",
-          "Canvas/EnterButtons/EnterCar0"}},
+         kHud},
         {"WellDone",
          [](Screens& s) {
              hud(s);
@@ -210,8 +210,7 @@ const std::vector<Screen>& screens() {
              s.run(2.5);
              s.expect_shown("Canvas/MessagePanel");
          },
-         {"Canvas/Controls/Joystick", "Canvas/Controls/FireButton", "Canvas/Controls/RunButton",
-          "Canvas/Controls/PauseButton", "Canvas/Controls/DriveButton", "Canvas/Controls/BringCarButton"}},
+         kHud},
         {"Complete",
          [](Screens& s) {
              hud(s);
