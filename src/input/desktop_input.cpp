@@ -106,6 +106,7 @@ DesktopInput::Reach DesktopInput::reach(Vector2 p) {
 DesktopInput::Reach DesktopInput::move(Vector2 p) {
     if (camera_drag_) camera_motion_ = {camera_motion_.x + p.x - pointer_.x, camera_motion_.y + p.y - pointer_.y};
     pointer_ = p;
+    pointer_seen_ = true;
     world_.input().set_pointer_position(p);
     const Reach r = reach(p);
     hovered_control_ = r.control;
@@ -370,6 +371,16 @@ void DesktopInput::drive_axis(Axis axis, bool active, float value) {
 }
 
 void DesktopInput::before_frame() {
+    drive_axes();
+    // The canvas may have changed under a still pointer: what it is over now gets enter and exit.
+    if (pointer_seen_) {
+        const Reach r = reach(pointer_);
+        hovered_control_ = r.control;
+        hover(r.target);
+    }
+}
+
+void DesktopInput::drive_axes() {
     bool keys = false;
     float v = key_axis(kD, kRight, kA, kLeft, keys);
     if (!keys) v = stick(GamepadAxis::LeftX);

@@ -57,7 +57,8 @@ public:
     void gamepad_axis(GamepadAxis axis, float value);
     void gamepad_button(GamepadButton button, bool down);
 
-    // Once a frame before the world steps: the held keys and sticks onto the input axes.
+    // Once a frame before the world steps: the held keys and sticks onto the input axes, and,
+    // once the mouse has been used, enter and exit for what the canvas now has under it.
     void before_frame();
 
     bool inspector_open() const { return inspector_open_; }
@@ -106,12 +107,14 @@ private:
     float key_axis(int positive, int alt_positive, int negative, int alt_negative, bool& active) const;
     float stick(GamepadAxis axis) const;
     void drive_axis(Axis axis, bool active, float value);
+    void drive_axes();
     void sync_buttons();
 
     World& world_;
     view::UiView ui_;    // the canvas as the last mouse event found it
     view::AdsView ads_;  // the ads as the last press found them
     Vector2 pointer_{};
+    bool pointer_seen_ = false;  // no layout a frame until the mouse is used
     ObjectId hovered_;
     ObjectId hovered_control_;
     ObjectId pointer_down_;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/game_object.h"
 #include "engine/transform.h"
@@ -127,8 +128,11 @@ void layout_canvas(const World& world, int width, int height, UiView& out) {
         while (up && !up->game_object().get_component<Canvas>()) up = up->parent();
         if (!up) canvases[count++] = c;
     }
-    std::stable_sort(canvases, canvases + count,
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Insertion sort keeps scene order among equals without std::stable_sort's heap buffer: this
+    // runs every frame.
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && canvases[j - 1]->sortingOrder > canvases[j]->sortingOrder; --j)
+            std::swap(canvases[j - 1], canvases[j]);
     Layout layout(width, height, out);
     for (int i = 0; i < count; ++i) layout.canvas(canvases[i]->game_object(), *canvases[i]);
 }

@@ -322,7 +322,8 @@ TEST_F(InputTest, GamepadButtonsHoldTheVirtualButtons) {
     EXPECT_TRUE(in.button(input_names::kJump));
 }
 
-TEST_F(InputTest, AFrameWithHeldKeysAndSticksAllocatesNothing) {
+TEST_F(InputTest, AFrameWithHeldKeysSticksAndThePointerAllocatesNothing) {
+    input->mouse_move({200, 150});
     input->key_down("W");
     input->key_down("D");
     input->gamepad_axis(GamepadAxis::RightX, 0.7f);

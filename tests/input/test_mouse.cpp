@@ -208,6 +208,35 @@ TEST_F(InputTest, RightDragStartedOnTheCanvasTurnsNothing) {
     EXPECT_EQ(world->input().axis(input_names::kCameraHorizontal), 0);
 }
 
+TEST_F(InputTest, APanelComingAndGoingUnderAStillPointerExitsAndEnters) {
+    input->mouse_move(kPlay);
+    cover->set_active(true);
+    input->before_frame();
+    cover->set_active(false);
+    input->before_frame();
+    input->before_frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"Play.enter", "Play.exit", "Play.enter"}));
+}
+
+TEST_F(InputTest, CanvasesStackBySortingOrderThenSceneOrder) {
+    // A full-screen panel on a canvas of its own.
+    auto screen = [&](const std::string& n, int order) {
+        GameObject& c = spawn(n);
+        c.add_component<Canvas>().sortingOrder = order;
+        GameObject& panel = spawn(n + "Panel", &c.transform());
+        panel.add_component<Image>();
+        return &c;
+    };
+    screen("Below", -1);
+    click_at(kPlay);
+    GameObject* level = screen("Level", 0);
+    click_at(kPlay);
+    level->set_active(false);
+    screen("Above", 1);
+    click_at(kPlay);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Play.enter", "Play.down", "Play.up", "Play.click", "Play.exit"}));
+}
+
 TEST_F(InputTest, MovePutsThePointerWhereInputReadsIt) {
     input->mouse_move({12.5f, 700});
     EXPECT_EQ(world->input().pointer_position().x, 12.5f);
