@@ -137,7 +137,7 @@ def rect(width, height):
 
 def widget(oid, components, at=(0, 0), size=(100, 30), active=True, children=None):
     r = dict(rect(*size), anchoredPosition=list(at))
-    return obj(oid, active=active, position=[at[0], at[1], 0], components=[r] + components, children=children)
+    return obj(oid, active=active, components=[r] + components, children=children)
 
 
 def on_foot_hud():
@@ -234,6 +234,14 @@ def shade(oid, color):
     return obj(oid, "Backdrop", components=[{"type": "Image", "color": color}])
 
 
+def see_through(o):
+    """A drawn object that lets pointers through to what is under it."""
+    for c in o["components"]:
+        if c["type"] == "Image":
+            c["raycastTarget"] = False
+    return o
+
+
 def caption(oid, value, at, size, color=WHITE):
     return obj(oid, components=[dict({"type": "RectTransform"}, **at),
                                 {"type": "Text", "text": value, "fontSize": size, "color": color}])
@@ -323,8 +331,8 @@ def hud_layout():
         "Accelerate": {"rect": bottom_right(160, 160, 40, 40), "sprite": "Circle",
                        "after": [caption("AccelerateLabel", "GAS", middle(160, 50), 30, DARK)]},
         "ExitCarButton": pressable(top_right(180, 64, 20, 20), RED, "Exit car", 26, "F"),
-        "DamageNumber": {"rect": middle(80, 30, 0, 44), "text": (26, WHITE)},
-        "PickUpPrompt": {"rect": middle(260, 40, 0, -240), "before": [shade("PromptBackdrop", TOAST_SHADE)]},
+        "DamageNumber": {"rect": middle(80, 30), "text": (26, WHITE)},
+        "PickUpPrompt": {"rect": middle(260, 40), "before": [see_through(shade("PromptBackdrop", TOAST_SHADE))]},
         "PromptText": {"text": (24, WHITE)},
     }
 

@@ -152,7 +152,10 @@ void Text::describe(TypeBuilder<Text>& t) {
 }
 
 void Image::describe(TypeBuilder<Image>& t) {
-    t.field("color", &Image::color).field("fillAmount", &Image::fillAmount).field("sprite", &Image::sprite);
+    t.field("color", &Image::color)
+        .field("fillAmount", &Image::fillAmount)
+        .field("sprite", &Image::sprite)
+        .field("raycastTarget", &Image::raycastTarget);
 }
 
 void Button::describe(TypeBuilder<Button>& t) {

@@ -48,7 +48,13 @@ public:
 private:
     void walk(const GameObject& o, const Box& parent) {
         const auto* rt = o.get_component<RectTransform>();
-        const Box box = rt ? place(*rt, parent) : parent;
+        Box box = rt ? place(*rt, parent) : parent;
+        // Game code places canvas objects by their transform too (a prompt over a world point, a
+        // marker under the chosen avatar): the local position moves the rect from where its
+        // anchors put it.
+        const Vector3 local = o.transform().local_position();
+        box.x += local.x;
+        box.y += local.y;
         emit(o, box);
         walk_children(o, box);
     }
@@ -102,7 +108,7 @@ private:
             n.placeholder = input->placeholder;
             if (!text) n.font_px = 14 * scale_;
         }
-        n.catches_pointer = n.has_image || button || slider || input || pointer;
+        n.catches_pointer = (n.has_image && image->raycastTarget) || button || slider || input || pointer;
     }
 
     int width_, height_;

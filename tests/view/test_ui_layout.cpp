@@ -189,6 +189,40 @@ TEST_F(CanvasTest, APointerReachesTheTopmostCatchingNode) {
     EXPECT_EQ(view::node_at(ui, 640, 360)->object, &panel) << "a hidden button catches nothing";
 }
 
+// Game code places a prompt over a world point by its transform: the local position (canvas
+// units, y up) moves the rect from where its anchors put it, children along with it.
+TEST_F(CanvasTest, ATransformsLocalPositionMovesItsRect) {
+    GameObject& root = canvas("Canvas");
+    root.transform().set_position({640, 360, 0});
+    GameObject& prompt = image("Prompt", root, {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {}, {200, 40}});
+    GameObject& label = image("Label", prompt, {{0, 0}, {1, 1}, {.5f, .5f}, {}, {0, 0}});
+    GameObject& corner = image("Corner", root, {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 50}});
+    view::UiView ui;
+    view::layout_canvas(*world, 1280, 720, ui);
+    EXPECT_TRUE(same_rect(node_of(ui, prompt)->rect, {540, 340, 200, 40})) << "at rest on its anchors";
+    prompt.transform().set_position({950, 400, 5});
+    corner.transform().set_local_position({-20, 0, 0});
+    view::layout_canvas(*world, 1280, 720, ui);
+    EXPECT_TRUE(same_rect(node_of(ui, prompt)->rect, {850, 300, 200, 40})) << "its pivot on the screen point";
+    EXPECT_TRUE(same_rect(node_of(ui, label)->rect, {850, 300, 200, 40}));
+    EXPECT_TRUE(same_rect(node_of(ui, corner)->rect, {1200, 10, 50, 50}));
+}
+
+// An image that is no raycast target is drawn but lets the pointer reach what is under it.
+TEST_F(CanvasTest, AnImageThatIsNoRaycastTargetLetsThePointerThrough) {
+    GameObject& root = canvas("Canvas");
+    GameObject& button = image("Button", root, {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {}, {200, 80}});
+    button.add_component<Button>();
+    GameObject& backdrop = image("Backdrop", root, {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {}, {300, 100}});
+    view::UiView ui;
+    view::layout_canvas(*world, 1280, 720, ui);
+    EXPECT_EQ(view::node_at(ui, 640, 360)->object, &backdrop);
+    backdrop.get_component<Image>()->raycastTarget = false;
+    view::layout_canvas(*world, 1280, 720, ui);
+    EXPECT_EQ(view::node_at(ui, 640, 360)->object, &button);
+    EXPECT_TRUE(node_of(ui, backdrop)->has_image) << "still drawn";
+}
+
 TEST_F(CanvasTest, TextsScaleWithTheWindow) {
     GameObject& root = canvas("Canvas");
     GameObject& label = image("Label", root, {});

@@ -55,6 +55,8 @@ public:
     Color color{};
     float fillAmount = 1;
     AssetRef sprite = nullptr;
+    // Whether a pointer over it stops here (a label's backdrop may let touches through).
+    bool raycastTarget = true;
 };
 
 class Button : public Component {
