@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "packages/test_ads_fixture.h"
+#include "render/framebuffer.h"
 #include "render/gl_context.h"
 #include "render/ui_renderer.h"
 
@@ -36,39 +37,31 @@ protected:
         ASSERT_TRUE(gl_->open("ui test", 64, 64, false, error)) << error;
         ui_ = std::make_unique<render::UiRenderer>();
         ASSERT_TRUE(ui_->init(error)) << error;
-        glGenFramebuffers(1, &fbo_);
-        glGenRenderbuffers(1, &colour_);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        target_ = std::make_unique<render::Framebuffer>();
+        ready_ = true;
     }
     static void TearDownTestSuite() {
-        if (gl_ && gl_->gl()) {
-            glDeleteRenderbuffers(1, &colour_);
-            glDeleteFramebuffers(1, &fbo_);
-        }
-        // The renderer's GL objects go before their context.
+        // GL objects go before their context.
+        ready_ = false;
+        target_.reset();
         ui_.reset();
         gl_.reset();
     }
     void SetUp() override {
         AdsWorldTest::SetUp();
-        ASSERT_TRUE(ui_) << "no OpenGL context";
+        ASSERT_TRUE(ready_) << "no OpenGL context";
     }
 
     // Draws the canvas and the ads over a black picture and reads it back.
     void draw(const view::UiView& ui, const view::AdsView& ads = {}) {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glViewport(0, 0, kWidth, kHeight);
+        target_->bind(kWidth, kHeight);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         ui_->begin_frame(kWidth, kHeight, 1.0 / 60);
         ui_->draw_canvas(ui);
         ui_->draw_ads(ads);
         ui_->end_frame();
-        gl_->read_pixels(kWidth, kHeight, pixels);
+        target_->read(pixels);
     }
     // x, y: window pixels from the top left.
     Rgba at(int x, int y) const {
@@ -112,7 +105,8 @@ protected:
     // One context for the suite: opening one per test costs more than the tests.
     static inline std::unique_ptr<render::GlContext> gl_;
     static inline std::unique_ptr<render::UiRenderer> ui_;
-    static inline GLuint fbo_ = 0, colour_ = 0;
+    static inline std::unique_ptr<render::Framebuffer> target_;
+    static inline bool ready_ = false;
 };
 
 inline ::testing::AssertionResult near_rgb(Rgba actual, Rgba expected, int eps = 3) {
