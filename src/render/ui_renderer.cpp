@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <numbers>
 
 #include "view/ads_capture.h"
 
@@ -66,6 +68,18 @@ bool is_control(const view::UiNode& n) { return n.is_button || n.is_slider || n.
 bool round_sprite(std::string_view sprite) {
     return sprite.starts_with("Avatar") || sprite.find("Icon") != std::string_view::npos ||
            sprite.find("Circle") != std::string_view::npos;
+}
+
+// Avatars tell themselves apart by the colour of their figure, from the number their name ends in.
+constexpr Color kAvatarFigures[] = {{0.2f, 0.45f, 0.85f, 1}, {0.9f, 0.5f, 0.15f, 1}, {0.2f, 0.65f, 0.35f, 1},
+                                    {0.6f, 0.3f, 0.75f, 1},  {0.8f, 0.25f, 0.3f, 1}, {0.15f, 0.6f, 0.65f, 1}};
+
+Color avatar_figure(std::string_view sprite, float alpha) {
+    const char last = sprite.empty() ? '0' : sprite.back();
+    const int digit = last >= '0' && last <= '9' ? last - '0' : 0;
+    Color c = kAvatarFigures[digit % std::size(kAvatarFigures)];
+    c.a = alpha;
+    return c;
 }
 
 float corner_radius(const view::UiNode& n, float scale) {
@@ -178,11 +192,22 @@ void UiRenderer::image(const view::UiNode& n, float scale) {
     const bool partial = n.fill < 1;
     if (partial) list_->PushClipRect(min_of(r), {r.x + r.w * n.fill, r.y + r.h}, true);
     if (round_sprite(n.sprite)) {
-        list_->AddCircleFilled({r.x + r.w / 2, r.y + r.h / 2}, std::min(r.w, r.h) / 2, u32(c));
+        const ImVec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+        const float radius = std::min(r.w, r.h) / 2;
+        list_->AddCircleFilled(centre, radius, u32(c));
+        if (n.sprite.starts_with("Avatar")) avatar(centre, radius, avatar_figure(n.sprite, c.a));
     } else {
         list_->AddRectFilled(min_of(r), max_of(r), u32(c), corner_radius(n, scale));
     }
     if (partial) list_->PopClipRect();
+}
+
+// A head over the dome of the shoulders, inside the disc.
+void UiRenderer::avatar(ImVec2 centre, float radius, const Color& figure) {
+    list_->AddCircleFilled({centre.x, centre.y - radius * 0.1f}, radius * 0.3f, u32(figure));
+    list_->PathArcTo({centre.x, centre.y + radius * 0.8f}, radius * 0.5f, std::numbers::pi_v<float>,
+                     2 * std::numbers::pi_v<float>);
+    list_->PathFillConvex(u32(figure));
 }
 
 void UiRenderer::slider(const view::UiNode& n, float scale) {

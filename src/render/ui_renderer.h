@@ -7,6 +7,7 @@
 struct ImGuiContext;
 struct ImDrawList;
 struct ImFont;
+struct ImVec2;
 
 namespace cm::render {
 
@@ -40,6 +41,7 @@ private:
     void text_left(std::string_view text, const view::Rect& r, float px, const Color& color, bool caret);
     void node(const view::UiNode& n, float scale);
     void image(const view::UiNode& n, float scale);
+    void avatar(ImVec2 centre, float radius, const Color& figure);
     void slider(const view::UiNode& n, float scale);
     void input_field(const view::UiNode& n, float scale);
     void banner(const view::BannerAd& b, float s);

@@ -32,6 +32,23 @@ TEST_F(UiPicture, APanelFillsItsRectInItsColour) {
     EXPECT_TRUE(near_rgb(at(160, 250), {0, 0, 0, 255})) << "a quarter filled";
 }
 
+TEST_F(UiPicture, AvatarsAreDiscsTellingThemselvesApartByTheirFigure) {
+    view::UiView ui;
+    for (int i = 0; i < 2; ++i) {
+        ui.nodes.push_back(panel({100.f + 200 * i, 100, 100, 100}, {1, 1, 1, 1}));
+        ui.nodes.back().sprite = i == 0 ? "Avatar0" : "Avatar1";
+    }
+    draw(ui);
+    for (int x : {100, 300}) {
+        EXPECT_TRUE(near_rgb(at(x + 2, 102), {0, 0, 0, 255})) << "a disc, not its square";
+        EXPECT_TRUE(near_rgb(at(x + 15, 150), {255, 255, 255, 255})) << "the disc in the image's colour";
+    }
+    const Rgba head0 = at(150, 145), head1 = at(350, 145);
+    EXPECT_FALSE(near_rgb(head0, {255, 255, 255, 255}, 30)) << "a figure on the disc";
+    EXPECT_FALSE(near_rgb(head0, head1, 30)) << "in another colour for another avatar";
+    EXPECT_TRUE(near_rgb(at(150, 185), head0)) << "head and shoulders alike";
+}
+
 TEST_F(UiPicture, LaterNodesDrawOverEarlierOnes) {
     view::UiView ui;
     ui.nodes.push_back(panel({0, 0, 640, 360}, {1, 1, 1, 1}));
