@@ -85,17 +85,26 @@ std::string header(bool shadows) {
     return h;
 }
 
+// True when a shader compiled or a program linked; else error holds what the driver said.
+bool succeeded(GLuint object, GLenum status, PFNGLGETSHADERIVPROC get, PFNGLGETSHADERINFOLOGPROC get_log,
+               const std::string& what, std::string& error) {
+    GLint ok = 0;
+    get(object, status, &ok);
+    if (ok) return true;
+    char log[2048] = {};
+    get_log(object, sizeof log, nullptr, log);
+    error = what + ": " + log;
+    return false;
+}
+
 GLuint compile(GLenum kind, const std::string& source, std::string& error) {
     GLuint s = glCreateShader(kind);
     const char* text = source.c_str();
     glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (ok) return s;
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+    if (succeeded(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog,
+                  kind == GL_VERTEX_SHADER ? "vertex shader" : "fragment shader", error))
+        return s;
     glDeleteShader(s);
     return 0;
 }
@@ -107,12 +116,7 @@ GLuint link(GLuint vs, GLuint fs, std::string& error) {
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (ok) return p;
-    char log[2048] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("shader link: ") + log;
+    if (succeeded(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "shader link", error)) return p;
     glDeleteProgram(p);
     return 0;
 }
