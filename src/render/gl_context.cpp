@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <cstring>
 
 namespace cm::render {
 namespace {
@@ -30,7 +29,8 @@ bool start_video(std::string& error) {
 void keep_gl_driver_loaded() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
-            if (std::strstr(info->dlpi_name, "_dri.so")) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            if (std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
         nullptr);

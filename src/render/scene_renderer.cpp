@@ -45,8 +45,9 @@ SceneRenderer::~SceneRenderer() {
     if (!lit_) return;
     for (GLuint p : {lit_, lit_shadowed_, depth_}) glDeleteProgram(p);
     for (ShapeBuffers& s : shapes_) {
-        const GLuint buffers[] = {s.vertices, s.indices, s.lit.instances, s.shadow.instances};
-        glDeleteBuffers(4, buffers);
+        const GLuint buffers[] = {s.lit_mesh.vertices,  s.lit_mesh.indices, s.depth_mesh.vertices,
+                                  s.depth_mesh.indices, s.lit.instances,    s.shadow.instances};
+        glDeleteBuffers(6, buffers);
         const GLuint arrays[] = {s.lit.vao, s.shadow.vao};
         glDeleteVertexArrays(2, arrays);
     }
@@ -79,37 +80,45 @@ bool SceneRenderer::build_programs(std::string& error) {
 
 void SceneRenderer::build_shapes() {
     for (int i = 0; i < view::kShapeCount; ++i) {
-        // The index buffer's binding belongs to the bound vertex array: none may be bound here.
-        glBindVertexArray(0);
         const ShapeMesh mesh = build_shape_mesh(static_cast<view::Shape>(i));
         ShapeBuffers& s = shapes_[i];
-        glGenBuffers(1, &s.vertices);
-        glBindBuffer(GL_ARRAY_BUFFER, s.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
-                     mesh.vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &s.indices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
-                     mesh.indices.data(), GL_STATIC_DRAW);
-        s.index_count = static_cast<GLsizei>(mesh.indices.size());
-        s.lit = make_stream(s);
-        s.shadow = make_stream(s);
+        s.lit_mesh = upload(mesh);
+        s.depth_mesh = upload(welded(mesh));
+        s.lit = make_stream(s.lit_mesh);
+        s.shadow = make_stream(s.depth_mesh);
     }
     glBindVertexArray(0);
 }
 
-SceneRenderer::Stream SceneRenderer::make_stream(const ShapeBuffers& shape) {
+SceneRenderer::MeshBuffers SceneRenderer::upload(const ShapeMesh& mesh) {
+    // The index buffer's binding belongs to the bound vertex array: none may be bound here.
+    glBindVertexArray(0);
+    MeshBuffers b;
+    glGenBuffers(1, &b.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &b.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    b.index_count = static_cast<GLsizei>(mesh.indices.size());
+    return b;
+}
+
+SceneRenderer::Stream SceneRenderer::make_stream(const MeshBuffers& mesh) {
     Stream s;
+    s.index_count = mesh.index_count;
     glGenVertexArrays(1, &s.vao);
     glBindVertexArray(s.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, shape.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
     glEnableVertexAttribArray(kPosition);
     glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(kNormal);
     glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shape.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
     glGenBuffers(1, &s.instances);
     glBindBuffer(GL_ARRAY_BUFFER, s.instances);
     instance_attribute(kInstancePosition, 3, offsetof(view::MeshDraw, position));
@@ -175,7 +184,7 @@ void SceneRenderer::render_shadow_map() {
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(depth_);
     glUniformMatrix4fv(depth_view_projection_, 1, GL_FALSE, light.m);
-    for (int i = 0; i < view::kShapeCount; ++i) draw_instances(shapes_[i], shapes_[i].shadow, batches_.casters(i));
+    for (int i = 0; i < view::kShapeCount; ++i) draw_instances(shapes_[i].shadow, batches_.casters(i));
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -194,7 +203,7 @@ void SceneRenderer::render_view(const view::SceneView& scene, int width, int hei
     glDisable(GL_BLEND);
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     set_lit_uniforms(scene, camera_view_projection(scene.camera, aspect));
-    for (int i = 0; i < view::kShapeCount; ++i) draw_instances(shapes_[i], shapes_[i].lit, batches_.visible(i));
+    for (int i = 0; i < view::kShapeCount; ++i) draw_instances(shapes_[i].lit, batches_.visible(i));
     glBindVertexArray(0);
 }
 
@@ -216,8 +225,7 @@ void SceneRenderer::set_lit_uniforms(const view::SceneView& scene, const Mat4& v
 }
 
 // The instances go into the stream's buffer, which grows only when a frame needs more room.
-void SceneRenderer::draw_instances(const ShapeBuffers& shape, Stream& stream,
-                                   const std::vector<view::MeshDraw>& draws) {
+void SceneRenderer::draw_instances(Stream& stream, const std::vector<view::MeshDraw>& draws) {
     if (draws.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, stream.instances);
     const size_t bytes = draws.size() * sizeof(view::MeshDraw);
@@ -228,7 +236,7 @@ void SceneRenderer::draw_instances(const ShapeBuffers& shape, Stream& stream,
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), draws.data());
     glBindVertexArray(stream.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, shape.index_count, GL_UNSIGNED_SHORT, nullptr,
+    glDrawElementsInstanced(GL_TRIANGLES, stream.index_count, GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(draws.size()));
     ++stats_.draw_calls;
 }

@@ -11,6 +11,8 @@
 
 namespace cm::render {
 
+struct ShapeMesh;
+
 // What the last draw did.
 struct SceneStats {
     int meshes = 0;          // in the scene
@@ -39,16 +41,20 @@ public:
     static constexpr int kShadowMapSize = 2048;
 
 private:
-    // One pass's instance stream for one shape.
+    struct MeshBuffers {
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        GLsizei index_count = 0;
+    };
+    // One pass's instance stream for one shape, over that pass's mesh.
     struct Stream {
         GLuint vao = 0;
         GLuint instances = 0;
         size_t capacity = 0;  // instances the buffer holds
+        GLsizei index_count = 0;
     };
     struct ShapeBuffers {
-        GLuint vertices = 0;
-        GLuint indices = 0;
-        GLsizei index_count = 0;
+        MeshBuffers lit_mesh, depth_mesh;  // the depth pass's has its corners welded
         Stream lit, shadow;
     };
     struct LitUniforms {
@@ -57,12 +63,13 @@ private:
 
     bool build_programs(std::string& error);
     void build_shapes();
-    Stream make_stream(const ShapeBuffers& shape);
+    static MeshBuffers upload(const ShapeMesh& mesh);
+    static Stream make_stream(const MeshBuffers& mesh);
     bool build_shadow_map(std::string& error);
     void render_shadow_map();
     void render_view(const view::SceneView& scene, int width, int height, GLint target);
     void set_lit_uniforms(const view::SceneView& scene, const Mat4& view_projection);
-    void draw_instances(const ShapeBuffers& shape, Stream& stream, const std::vector<view::MeshDraw>& draws);
+    void draw_instances(Stream& stream, const std::vector<view::MeshDraw>& draws);
 
     GLuint lit_ = 0, lit_shadowed_ = 0, depth_ = 0;
     LitUniforms lit_uniforms_[2]{};

@@ -1,6 +1,7 @@
 // shape_mesh.cpp: boxes and planes from quads, round shapes by turning a profile about the y axis.
 #include "render/shape_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
@@ -115,6 +116,20 @@ ShapeMesh build_shape_mesh(view::Shape shape) {
     case view::Shape::Plane: b.quad({}, {5, 0, 0}, {0, 0, 5}, Vector3::up()); break;
     }
     return b.take();
+}
+
+ShapeMesh welded(const ShapeMesh& mesh) {
+    ShapeMesh out;
+    std::vector<std::uint16_t> index_of(mesh.vertices.size());
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const Vector3 p = mesh.vertices[i].position;
+        const auto same = std::find_if(out.vertices.begin(), out.vertices.end(),
+                                       [&](const MeshVertex& v) { return (v.position - p).sqr_magnitude() < 1e-10f; });
+        index_of[i] = static_cast<std::uint16_t>(same - out.vertices.begin());
+        if (same == out.vertices.end()) out.vertices.push_back(mesh.vertices[i]);
+    }
+    for (std::uint16_t i : mesh.indices) out.indices.push_back(index_of[i]);
+    return out;
 }
 
 Vector3 half_extent(view::Shape shape) {

@@ -22,6 +22,10 @@ struct ShapeMesh {
 // 10 × 10 m plane facing up; all centred on the origin.
 ShapeMesh build_shape_mesh(view::Shape shape);
 
+// The same triangles with each corner shared by all faces meeting there (a box's 24 vertices
+// become 8), for passes that need only positions; normals are the first face's.
+ShapeMesh welded(const ShapeMesh& mesh);
+
 // Half the unit primitive's size along each axis.
 Vector3 half_extent(view::Shape shape);
 
