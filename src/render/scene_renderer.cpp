@@ -42,8 +42,10 @@ void keep_freed_memory() {
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-    if (!lit_) return;
-    for (GLuint p : {lit_, lit_shadowed_, depth_}) glDeleteProgram(p);
+    if (!depth_) return;
+    for (const auto& by_flat : lit_)
+        for (const LitProgram& p : by_flat) glDeleteProgram(p.id);
+    glDeleteProgram(depth_);
     for (ShapeBuffers& s : shapes_) {
         const GLuint buffers[] = {s.lit_mesh.vertices,  s.lit_mesh.indices, s.depth_mesh.vertices,
                                   s.depth_mesh.indices, s.lit.instances,    s.shadow.instances};
@@ -63,26 +65,29 @@ bool SceneRenderer::init(std::string& error) {
 }
 
 bool SceneRenderer::build_programs(std::string& error) {
-    lit_ = build_scene_program(SceneProgram::Lit, error);
-    lit_shadowed_ = lit_ ? build_scene_program(SceneProgram::LitShadowed, error) : 0;
-    depth_ = lit_shadowed_ ? build_scene_program(SceneProgram::Depth, error) : 0;
-    if (!depth_) return false;
-    const GLuint lit[] = {lit_, lit_shadowed_};
-    for (int i = 0; i < 2; ++i) {
-        lit_uniforms_[i] = {
-            glGetUniformLocation(lit[i], "u_view_projection"), glGetUniformLocation(lit[i], "u_shadow_matrix"),
-            glGetUniformLocation(lit[i], "u_to_sun"),          glGetUniformLocation(lit[i], "u_sun"),
-            glGetUniformLocation(lit[i], "u_ambient"),         glGetUniformLocation(lit[i], "u_shadow_map")};
-    }
+    for (int shadowed = 0; shadowed < 2; ++shadowed)
+        for (int flat = 0; flat < 2; ++flat) {
+            LitProgram& p = lit_[shadowed][flat];
+            p.id = build_lit_program(shadowed != 0, flat != 0, error);
+            if (!p.id) return false;
+            p.view_projection = glGetUniformLocation(p.id, "u_view_projection");
+            p.shadow_matrix = glGetUniformLocation(p.id, "u_shadow_matrix");
+            p.to_sun = glGetUniformLocation(p.id, "u_to_sun");
+            p.sun = glGetUniformLocation(p.id, "u_sun");
+            p.ambient = glGetUniformLocation(p.id, "u_ambient");
+            p.shadow_map = glGetUniformLocation(p.id, "u_shadow_map");
+        }
+    depth_ = build_depth_program(error);
     depth_view_projection_ = glGetUniformLocation(depth_, "u_view_projection");
-    return true;
+    return depth_ != 0;
 }
 
 void SceneRenderer::build_shapes() {
     for (int i = 0; i < view::kShapeCount; ++i) {
-        const ShapeMesh mesh = build_shape_mesh(static_cast<view::Shape>(i));
+        const auto shape = static_cast<view::Shape>(i);
+        const ShapeMesh mesh = build_shape_mesh(shape);
         ShapeBuffers& s = shapes_[i];
-        s.lit_mesh = upload(mesh);
+        s.lit_mesh = upload(shape == view::Shape::Box ? build_flat_box() : mesh);
         s.depth_mesh = upload(welded(mesh));
         s.lit = make_stream(s.lit_mesh);
         s.shadow = make_stream(s.depth_mesh);
@@ -202,26 +207,31 @@ void SceneRenderer::render_view(const view::SceneView& scene, int width, int hei
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    set_lit_uniforms(scene, camera_view_projection(scene.camera, aspect));
-    for (int i = 0; i < view::kShapeCount; ++i) draw_instances(shapes_[i].lit, batches_.visible(i));
+    const Mat4 view_projection = camera_view_projection(scene.camera, aspect);
+    const LitProgram* programs = lit_[batches_.has_shadow() ? 1 : 0];
+    for (int flat = 0; flat < 2; ++flat) set_lit_uniforms(programs[flat], scene, view_projection);
+    for (int i = 0; i < view::kShapeCount; ++i) {
+        if (batches_.visible(i).empty()) continue;
+        // Boxes shade by faces: one normal a triangle, so 8 corners serve for 24.
+        glUseProgram(programs[i == static_cast<int>(view::Shape::Box) ? 1 : 0].id);
+        draw_instances(shapes_[i].lit, batches_.visible(i));
+    }
     glBindVertexArray(0);
 }
 
-void SceneRenderer::set_lit_uniforms(const view::SceneView& scene, const Mat4& view_projection) {
-    const bool shadowed = batches_.has_shadow();
-    const LitUniforms& u = lit_uniforms_[shadowed ? 1 : 0];
-    glUseProgram(shadowed ? lit_shadowed_ : lit_);
-    glUniformMatrix4fv(u.view_projection, 1, GL_FALSE, view_projection.m);
+void SceneRenderer::set_lit_uniforms(const LitProgram& p, const view::SceneView& scene, const Mat4& view_projection) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.view_projection, 1, GL_FALSE, view_projection.m);
     const Vector3 to_sun = -scene.sun.direction.normalized();
     const float strength = scene.has_sun ? scene.sun.intensity : 0.0f;
-    glUniform3f(u.to_sun, to_sun.x, to_sun.y, to_sun.z);
-    glUniform3f(u.sun, scene.sun.color.r * strength, scene.sun.color.g * strength, scene.sun.color.b * strength);
-    glUniform3f(u.ambient, scene.ambient.r, scene.ambient.g, scene.ambient.b);
-    if (!shadowed) return;
-    glUniformMatrix4fv(u.shadow_matrix, 1, GL_FALSE, shadow_matrix_.m);
+    glUniform3f(p.to_sun, to_sun.x, to_sun.y, to_sun.z);
+    glUniform3f(p.sun, scene.sun.color.r * strength, scene.sun.color.g * strength, scene.sun.color.b * strength);
+    glUniform3f(p.ambient, scene.ambient.r, scene.ambient.g, scene.ambient.b);
+    if (!batches_.has_shadow()) return;
+    glUniformMatrix4fv(p.shadow_matrix, 1, GL_FALSE, shadow_matrix_.m);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadow_texture_);
-    glUniform1i(u.shadow_map, 0);
+    glUniform1i(p.shadow_map, 0);
 }
 
 // The instances go into the stream's buffer, which grows only when a frame needs more room.

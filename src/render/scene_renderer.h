@@ -57,8 +57,9 @@ private:
         MeshBuffers lit_mesh, depth_mesh;  // the depth pass's has its corners welded
         Stream lit, shadow;
     };
-    struct LitUniforms {
-        GLint view_projection, shadow_matrix, to_sun, sun, ambient, shadow_map;
+    struct LitProgram {
+        GLuint id = 0;
+        GLint view_projection = -1, shadow_matrix = -1, to_sun = -1, sun = -1, ambient = -1, shadow_map = -1;
     };
 
     bool build_programs(std::string& error);
@@ -68,11 +69,11 @@ private:
     bool build_shadow_map(std::string& error);
     void render_shadow_map();
     void render_view(const view::SceneView& scene, int width, int height, GLint target);
-    void set_lit_uniforms(const view::SceneView& scene, const Mat4& view_projection);
+    void set_lit_uniforms(const LitProgram& p, const view::SceneView& scene, const Mat4& view_projection);
     void draw_instances(Stream& stream, const std::vector<view::MeshDraw>& draws);
 
-    GLuint lit_ = 0, lit_shadowed_ = 0, depth_ = 0;
-    LitUniforms lit_uniforms_[2]{};
+    LitProgram lit_[2][2]{};  // by shadows on, then flat normals (boxes)
+    GLuint depth_ = 0;
     GLint depth_view_projection_ = -1;
     std::array<ShapeBuffers, view::kShapeCount> shapes_{};
     GLuint shadow_texture_ = 0, shadow_framebuffer_ = 0;

@@ -25,9 +25,13 @@ vec3 world_position() { return i_position + rotate(i_rotation, a_position * i_sc
 
 constexpr const char* kLitVertex = R"(
 uniform mat4 u_shadow_matrix;
+#ifdef FLAT_NORMALS
+flat out vec3 v_normal;
+#else
 out vec3 v_normal;
-out vec3 v_color;
-out vec3 v_emission;
+#endif
+flat out vec3 v_color;
+flat out vec3 v_emission;
 out vec3 v_shadow;
 
 void main() {
@@ -46,9 +50,13 @@ uniform vec3 u_to_sun;
 uniform vec3 u_sun;
 uniform vec3 u_ambient;
 uniform highp sampler2DShadow u_shadow_map;
+#ifdef FLAT_NORMALS
+flat in vec3 v_normal;
+#else
 in vec3 v_normal;
-in vec3 v_color;
-in vec3 v_emission;
+#endif
+flat in vec3 v_color;
+flat in vec3 v_emission;
 in vec3 v_shadow;
 layout(location = 0) out vec4 frag_color;
 
@@ -78,10 +86,11 @@ constexpr const char* kDepthFragment = R"(
 void main() {}
 )";
 
-std::string header(bool shadows) {
+std::string header(bool shadows, bool flat_normals) {
     std::string h = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n";
     h += "precision highp float;\nprecision highp int;\n";
     if (shadows) h += "#define SHADOWS 1\n";
+    if (flat_normals) h += "#define FLAT_NORMALS 1\n";
     return h;
 }
 
@@ -121,19 +130,25 @@ GLuint link(GLuint vs, GLuint fs, std::string& error) {
     return 0;
 }
 
-}  // namespace
-
-GLuint build_scene_program(SceneProgram which, std::string& error) {
-    const bool depth = which == SceneProgram::Depth;
-    const std::string h = header(which == SceneProgram::LitShadowed);
-    GLuint vs = compile(GL_VERTEX_SHADER, h + kPlacement + (depth ? kDepthVertex : kLitVertex), error);
+GLuint build_program(const std::string& header, const char* vertex, const char* fragment, std::string& error) {
+    GLuint vs = compile(GL_VERTEX_SHADER, header + kPlacement + vertex, error);
     if (!vs) return 0;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, h + (depth ? kDepthFragment : kLitFragment), error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, header + fragment, error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
     }
     return link(vs, fs, error);
+}
+
+}  // namespace
+
+GLuint build_lit_program(bool shadows, bool flat_normals, std::string& error) {
+    return build_program(header(shadows, flat_normals), kLitVertex, kLitFragment, error);
+}
+
+GLuint build_depth_program(std::string& error) {
+    return build_program(header(false, false), kDepthVertex, kDepthFragment, error);
 }
 
 }  // namespace cm::render

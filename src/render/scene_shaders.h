@@ -17,10 +17,12 @@ enum SceneAttribute : GLuint {
     kInstanceEmission = 6,
 };
 
-enum class SceneProgram { Lit, LitShadowed, Depth };
-
-// Compiles and links one program for the current context (its version line chosen by the
+// Each compiles and links one program for the current context (its version line chosen by the
 // context's kind); 0 with error set on failure.
-GLuint build_scene_program(SceneProgram which, std::string& error);
+// The sun-lit program: with the shadow map's lookup or not; with one normal for a whole
+// triangle (its last vertex's) or normals blended across it.
+GLuint build_lit_program(bool shadows, bool flat_normals, std::string& error);
+// Depth only, for the shadow map.
+GLuint build_depth_program(std::string& error);
 
 }  // namespace cm::render

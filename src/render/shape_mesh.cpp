@@ -118,6 +118,43 @@ ShapeMesh build_shape_mesh(view::Shape shape) {
     return b.take();
 }
 
+ShapeMesh build_flat_box() {
+    // Corner k sits at x, y, z = ±0.5 by its bits 4, 2 and 1. Each face names the corner that
+    // carries its normal, no two faces the same one.
+    struct Face {
+        Vector3 normal;
+        int corner;
+    };
+    const Face faces[] = {{{1, 0, 0}, 7},  {{-1, 0, 0}, 0}, {{0, 1, 0}, 2},
+                          {{0, -1, 0}, 5}, {{0, 0, 1}, 1},  {{0, 0, -1}, 6}};
+    const auto position = [](int k) {
+        return Vector3{k & 4 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f, k & 1 ? 0.5f : -0.5f};
+    };
+    ShapeMesh mesh;
+    for (int k = 0; k < 8; ++k) mesh.vertices.push_back({position(k), {}});
+    for (const Face& f : faces) {
+        mesh.vertices[f.corner].normal = f.normal;
+        // The face's other corners: the one across from the named corner closes both triangles' diagonal.
+        const Vector3 named = position(f.corner);
+        int across = -1, sides[2], n = 0;
+        for (int k = 0; k < 8; ++k) {
+            const Vector3 p = position(k);
+            if (k == f.corner || dot(p - named, f.normal) != 0) continue;
+            if ((p - named).sqr_magnitude() > 1.5f)
+                across = k;
+            else
+                sides[n++] = k;
+        }
+        for (int side : sides) {
+            int a = side, b = across;
+            const Vector3 face = cross(position(b) - position(a), named - position(a));
+            if (dot(face, f.normal) > 0) std::swap(a, b);
+            for (int i : {a, b, f.corner}) mesh.indices.push_back(static_cast<std::uint16_t>(i));
+        }
+    }
+    return mesh;
+}
+
 ShapeMesh welded(const ShapeMesh& mesh) {
     ShapeMesh out;
     std::vector<std::uint16_t> index_of(mesh.vertices.size());

@@ -26,6 +26,10 @@ ShapeMesh build_shape_mesh(view::Shape shape);
 // become 8), for passes that need only positions; normals are the first face's.
 ShapeMesh welded(const ShapeMesh& mesh);
 
+// The unit box on its 8 corners for flat shading: each triangle's last vertex carries the normal
+// of the triangle's face (each face has a corner of its own for that).
+ShapeMesh build_flat_box();
+
 // Half the unit primitive's size along each axis.
 Vector3 half_extent(view::Shape shape);
 

@@ -186,26 +186,38 @@ TEST_F(RenderTest, EachShapeHasItsUnitSize) {
     }
 }
 
-// Seen from any side a closed shape shows its outside: a face wound the wrong way would be culled
-// and the sky would show through.
+// Seen from any side a closed shape shows its outside, facing out: a face wound the wrong way
+// would be culled and the sky would show through, a wrong normal would dim it.
 TEST_F(RenderTest, EveryShapeShowsFromEverySide) {
-    const Vector3 views[] = {{0, 0, 0}, {0, 180, 0}, {0, 90, 0}, {0, -90, 0}, {90, 0, 0}, {-90, 0, 0}, {30, 45, 0}};
+    struct View {
+        Vector3 look;
+        bool face_on;  // straight at a box's face
+    };
+    const View views[] = {{{0, 0, 0}, true},  {{0, 180, 0}, true}, {{0, 90, 0}, true},  {{0, -90, 0}, true},
+                          {{90, 0, 0}, true}, {{-90, 0, 0}, true}, {{30, 45, 0}, false}};
     for (view::Shape shape : {view::Shape::Box, view::Shape::Sphere, view::Shape::Capsule, view::Shape::Cylinder}) {
-        for (Vector3 look : views) {
-            SCOPED_TRACE(std::to_string(static_cast<int>(shape)) + " looking " + std::to_string(look.x) + "," +
-                         std::to_string(look.y));
+        for (const View& v : views) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(shape)) + " looking " + std::to_string(v.look.x) + "," +
+                         std::to_string(v.look.y));
             view::SceneView s = looking_ahead();
-            s.camera.rotation = Quaternion::euler(look);
+            s.camera.rotation = Quaternion::euler(v.look);
             s.camera.position = s.camera.rotation * Vector3{0, 0, -6};
-            s.ambient = {1, 1, 1, 1};
+            // Lit from behind the camera: what faces it takes the full light only with its own normal.
+            s.has_sun = true;
+            s.sun = sun(s.camera.rotation * Vector3::forward());
             view::MeshDraw d = box_at({}, kWhite);
             d.shape = shape;
             s.meshes.push_back(d);
             render(s);
-            // Off the faces' diagonals, so each triangle of a face is looked at.
+            expect_rgb(at(0.5f, 0.5f), {255, 255, 255}, v.face_on ? 8 : 130);
+            // Off the faces' diagonals, so each triangle of a face is looked at: lit, so no sky.
             for (auto [fx, fy] :
-                 {std::pair{0.47f, 0.5f}, std::pair{0.53f, 0.5f}, std::pair{0.5f, 0.45f}, std::pair{0.5f, 0.55f}})
-                expect_rgb(at(fx, fy), {255, 255, 255});
+                 {std::pair{0.47f, 0.5f}, std::pair{0.53f, 0.5f}, std::pair{0.5f, 0.45f}, std::pair{0.5f, 0.55f}}) {
+                const Rgb p = at(fx, fy);
+                EXPECT_GT(p.r, 100);
+                EXPECT_EQ(p.r, p.b);
+                if (shape == view::Shape::Box && v.face_on) expect_rgb(p, {255, 255, 255}, 8);
+            }
         }
     }
 }
