@@ -88,7 +88,7 @@ def canvas():
     return laid_out(obj("Canvas", layer=5, position=SCREEN_CENTRE, components=[{"type": "Canvas"}, rect(*SCREEN)], children=[
         obj("Controls", active=False, children=[
             obj("Joystick", components=fade + [{"type": "VirtualJoystick"}]),
-            obj("FireButton", components=fade),
+            obj("FireButton", components=fade + fire_pad()),
             run_button(),
             obj("PauseButton", components=button(call("Pause"))),
             obj("DriveButton", components=button(
@@ -165,7 +165,7 @@ def on_foot_hud():
 def hud_overlay():
     """The hit marker with its damage number and the interaction prompt, over everything else."""
     return [
-        widget("HitMarker", [{"type": "Image", "color": [1, 1, 1, 0]}, {"type": "AudioSource"},
+        widget("HitMarker", [{"type": "Image", "color": [1, 1, 1, 0], "raycastTarget": False}, {"type": "AudioSource"},
                              {"type": "HitMarkerEffect", "HitAudioClip": "HitTick",
                               "CriticalDamageAudioClip": "CriticalHit", "HitTags": ["Enemy"],
                               "HitColor": [1, 1, 1, 1], "ShowDamage": True, "DamageText": "DamageNumber"}],
@@ -177,6 +177,11 @@ def hud_overlay():
         widget("PickUpPrompt", [], active=False, size=(260, 40), children=[
             widget("PromptText", [{"type": "Text", "text": ""}], size=(260, 40))]),
     ]
+
+
+def fire_pad():
+    """Held down, the on-screen fire pad holds the Fire button, as the mouse and Ctrl do."""
+    return [{"type": "VirtualButton", "buttonName": "Fire"}, {"type": "TouchButton"}]
 
 
 def run_button():

@@ -28,6 +28,7 @@ void register_package_types(Registry& r) {
     register_type<Vehicle>(r, "Vehicle");
     register_type<DrivingAbility>(r, "DrivingAbility");
     register_type<VirtualButton>(r, "VirtualButton");
+    register_type<TouchButton>(r, "TouchButton");
     register_type<VirtualJoystick>(r, "VirtualJoystick");
     register_type<CarController>(r, "CarController");
     register_type<AICarController>(r, "AICarController");

@@ -11,6 +11,7 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/physics.h"
+#include "engine/ui.h"
 #include "engine/ref.h"
 #include "engine/scene_components.h"
 #include "vehicles.h"
@@ -292,6 +293,15 @@ public:
     std::string buttonName = "Run";
     bool isPressed = false;
     bool pressedLook = false;  // drawn pressed
+};
+
+// Holds its object's virtual button while a finger (or the mouse) is down on it: the on-screen
+// fire pad. The run button presses its own by sliding, so it has none.
+class TouchButton : public Component, public PointerHandler {
+public:
+    static void describe(TypeBuilder<TouchButton>& t);
+    void on_pointer_down() override;
+    void on_pointer_up() override;
 };
 
 // The framework's on-screen joystick: its axes are the input axes it names.
