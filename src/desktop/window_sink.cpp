@@ -21,7 +21,21 @@ bool WindowSink::open(std::string& error) {
     if (!gl_.open("City Mission", options_.width, options_.height, options_.interactive, error)) return false;
     scene_ = std::make_unique<render::SceneRenderer>();
     ui_ = std::make_unique<render::UiRenderer>();
-    return scene_->init(error) && ui_->init(error);
+    if (!scene_->init(error) || !ui_->init(error)) return false;
+    // The inspector's text fields edit with these keys.
+    ImGuiIO& io = ImGui::GetIO();
+    const std::pair<ImGuiKey_, SDL_Scancode> keys[] = {
+        {ImGuiKey_Tab, SDL_SCANCODE_TAB},         {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
+        {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT}, {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
+        {ImGuiKey_DownArrow, SDL_SCANCODE_DOWN},  {ImGuiKey_Home, SDL_SCANCODE_HOME},
+        {ImGuiKey_End, SDL_SCANCODE_END},         {ImGuiKey_Delete, SDL_SCANCODE_DELETE},
+        {ImGuiKey_Backspace, SDL_SCANCODE_BACKSPACE}, {ImGuiKey_Enter, SDL_SCANCODE_RETURN},
+        {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE},   {ImGuiKey_A, SDL_SCANCODE_A},
+        {ImGuiKey_C, SDL_SCANCODE_C},             {ImGuiKey_V, SDL_SCANCODE_V},
+        {ImGuiKey_X, SDL_SCANCODE_X},
+    };
+    for (auto [key, code] : keys) io.KeyMap[key] = code;
+    return true;
 }
 
 void WindowSink::attach(World& world, DesktopInput& input) {
@@ -56,21 +70,41 @@ void WindowSink::show() {
     gl_.swap();
 }
 
+bool WindowSink::to_inspector(const SDL_Event& e) {
+    ImGuiIO& io = ImGui::GetIO();
+    // The inspector is drawn on the screen's pixels, which the window may show scaled.
+    int w = 1, h = 1;
+    SDL_GetWindowSize(gl_.window(), &w, &h);
+    const float sx = static_cast<float>(world_->app().screen_width()) / static_cast<float>(w > 0 ? w : 1);
+    const float sy = static_cast<float>(world_->app().screen_height()) / static_cast<float>(h > 0 ? h : 1);
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
+            io.MousePos = ImVec2(static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy);
+            return io.WantCaptureMouse;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button >= 1 && e.button.button <= 3) io.MouseDown[e.button.button - 1] = e.type == SDL_MOUSEBUTTONDOWN;
+            return io.WantCaptureMouse;
+        case SDL_MOUSEWHEEL: io.MouseWheel += static_cast<float>(e.wheel.y); return io.WantCaptureMouse;
+        case SDL_TEXTINPUT: io.AddInputCharactersUTF8(e.text.text); return io.WantTextInput;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const SDL_Scancode code = e.key.keysym.scancode;
+            if (code < 512) io.KeysDown[code] = e.type == SDL_KEYDOWN;
+            io.KeyCtrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+            io.KeyShift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+            // F1 still closes it.
+            return io.WantCaptureKeyboard && code != SDL_SCANCODE_F1;
+        }
+        default: return false;
+    }
+}
+
 void WindowSink::poll() {
     SDL_Event e;
     WindowEvents events;
-    ImGuiIO& io = ImGui::GetIO();
     while (SDL_PollEvent(&e)) {
-        // The inspector takes the mouse over its own window.
-        const bool mouse = e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
-        if (input_->inspector_open()) {
-            if (e.type == SDL_MOUSEMOTION) io.MousePos = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-            if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.button <= 3)
-                io.MouseDown[e.button.button - 1] = e.type == SDL_MOUSEBUTTONDOWN;
-            if (e.type == SDL_MOUSEWHEEL) io.MouseWheel += static_cast<float>(e.wheel.y);
-            if (e.type == SDL_TEXTINPUT) io.AddInputCharactersUTF8(e.text.text);
-            if (mouse && io.WantCaptureMouse) continue;
-        }
+        if (input_->inspector_open() && to_inspector(e)) continue;
         forward_event(e, *input_, *world_, gl_.window(), events);
     }
     if (events.resized) world_->app().set_screen_size(gl_.width(), gl_.height());

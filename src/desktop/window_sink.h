@@ -10,6 +10,8 @@
 #include "render/gl_context.h"
 #include "view/frame_view.h"
 
+union SDL_Event;
+
 namespace cm {
 
 namespace render {
@@ -44,6 +46,8 @@ private:
     void draw();
     void show();
     void poll();
+    // Hands an event to the open inspector; true when it takes it from the game.
+    bool to_inspector(const SDL_Event& e);
     void pace();
     bool write(const std::string& name, std::string& error);
 
