@@ -59,28 +59,22 @@ TEST_F(UiPicture, LaterNodesDrawOverEarlierOnes) {
 }
 
 TEST_F(UiPicture, ATextIsDrawnCentredInItsRectAtItsSize) {
-    view::UiView ui;
-    ui.nodes.push_back(text({170, 100, 300, 80}, "Play", 32));
-    draw(ui);
-    const PixelBox small = lit_anywhere();
-    ASSERT_TRUE(inside(small, ui.nodes[0].rect));
+    const view::Rect r{170, 100, 300, 80};
+    const PixelBox small = drawn_text(r, "Play", 32);
+    ASSERT_TRUE(inside(small, r));
     EXPECT_NEAR((small.x0 + small.x1) / 2.0, 320, 6) << "centred across";
     EXPECT_NEAR((small.y0 + small.y1) / 2.0, 140, 8) << "centred down";
     EXPECT_GT(small.height(), 16);
 
-    ui.nodes[0].font_px = 64;
-    draw(ui);
-    const PixelBox big = lit_anywhere();
+    const PixelBox big = drawn_text(r, "Play", 64);
     EXPECT_NEAR(static_cast<double>(big.width()) / small.width(), 2, 0.25);
     EXPECT_NEAR(static_cast<double>(big.height()) / small.height(), 2, 0.25);
 }
 
 TEST_F(UiPicture, AWideTextWrapsInsideItsRect) {
-    view::UiView ui;
-    ui.nodes.push_back(text({220, 60, 200, 240}, "Reach the marker before the time runs out", 24));
-    draw(ui);
-    const PixelBox box = lit_anywhere();
-    ASSERT_TRUE(inside(box, ui.nodes[0].rect));
+    const view::Rect r{220, 60, 200, 240};
+    const PixelBox box = drawn_text(r, "Reach the marker before the time runs out", 24);
+    ASSERT_TRUE(inside(box, r));
     EXPECT_GT(box.height(), 2 * 24) << "three lines";
     EXPECT_LT(box.height(), 4 * 24);
 }
@@ -156,6 +150,28 @@ TEST_F(UiPicture, AButtonIsLighterHoveredDarkerPressedAndGreyWhenOff) {
 // The field's box runs from x 170 to 470; its text starts at 178.
 class InputPicture : public UiPicture {
 protected:
+    // A field with black 28 px text: its text, or its placeholder while empty.
+    static view::UiView field(std::string_view text, bool focused) {
+        view::UiNode f;
+        f.rect = {170, 150, 300, 60};
+        f.is_input = true;
+        f.has_text = true;
+        f.catches_pointer = true;
+        f.text = text;
+        f.placeholder = "Your name";
+        f.font_px = 28;
+        f.text_color = {0, 0, 0, 1};
+        f.focused = focused;
+        view::UiView ui;
+        ui.nodes.push_back(f);
+        return ui;
+    }
+    // Pixels in column x of the field's height that are dark.
+    int dark_in_column(int x) const {
+        int dark = 0;
+        for (int y = 150; y < 210; ++y) dark += at(x, y).r < 60;
+        return dark;
+    }
     int rightmost_dark(int y) const {
         for (int x = 460; x > 178; --x)
             if (at(x, y).r < 60) return x;
@@ -164,17 +180,7 @@ protected:
 };
 
 TEST_F(InputPicture, AnEmptyInputFieldShowsItsPlaceholderAndAFocusedOneACaret) {
-    view::UiView ui;
-    view::UiNode f;
-    f.rect = {170, 150, 300, 60};
-    f.is_input = true;
-    f.has_text = true;
-    f.catches_pointer = true;
-    f.placeholder = "Your name";
-    f.font_px = 28;
-    f.text_color = {0, 0, 0, 1};
-    ui.nodes.push_back(f);
-    draw(ui);
+    draw(field("", false));
     EXPECT_TRUE(near_rgb(at(172, 152), {247, 247, 247, 255}, 4)) << "the box";
     int grey = 0;
     for (int y = 150; y < 210; ++y)
@@ -185,39 +191,22 @@ TEST_F(InputPicture, AnEmptyInputFieldShowsItsPlaceholderAndAFocusedOneACaret) {
     EXPECT_GT(grey, 50) << "the placeholder in grey";
 
     EXPECT_GT(at(320, 150).r, 100) << "an idle field's border is grey";
-    ui.nodes[0].text = "Ann";
-    draw(ui);
+    draw(field("Ann", false));
     const int ink = rightmost_dark(180);
-    ui.nodes[0].focused = true;
-    draw(ui);
+    draw(field("Ann", true));
     const Rgba border = at(320, 150);
     EXPECT_GT(border.b, border.r + 60) << "a focused field's border is blue";
     const int caret = rightmost_dark(180);
     EXPECT_GT(caret, ink) << "a caret after the text";
-    int tall = 0;
-    for (int y = 150; y < 210; ++y) tall += at(caret, y).r < 60;
-    EXPECT_GE(tall, 20) << "as tall as the text";
+    EXPECT_GE(dark_in_column(caret), 20) << "as tall as the text";
 }
 
 TEST_F(InputPicture, ALongTextBeingTypedKeepsItsCaretInTheBox) {
-    view::UiView ui;
-    view::UiNode f;
-    f.rect = {170, 150, 300, 60};
-    f.is_input = true;
-    f.has_text = true;
-    f.text = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
-    f.font_px = 28;
-    f.text_color = {0, 0, 0, 1};
-    f.focused = true;
-    ui.nodes.push_back(f);
-    draw(ui);
+    draw(field("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", true));
     // The caret is as tall as the font; a lower-case glyph is about half that.
     int caret = -1;
-    for (int x = 400; x < 462; ++x) {
-        int dark = 0;
-        for (int y = 150; y < 210; ++y) dark += at(x, y).r < 60;
-        if (dark >= 25) caret = x;
-    }
+    for (int x = 400; x < 462; ++x)
+        if (dark_in_column(x) >= 25) caret = x;
     EXPECT_GT(caret, 440) << "the caret at the box's right end";
 }
 

@@ -81,6 +81,13 @@ protected:
         return box;
     }
     PixelBox lit_anywhere(int above = 40) const { return lit(0, 0, kWidth, kHeight, above); }
+    // Where one white text alone on the picture shows.
+    PixelBox drawn_text(const view::Rect& r, std::string_view s, float px) {
+        view::UiView ui;
+        ui.nodes.push_back(text(r, s, px));
+        draw(ui);
+        return lit_anywhere();
+    }
 
     static view::UiNode panel(view::Rect r, Color c) {
         view::UiNode n;
