@@ -35,6 +35,7 @@ constexpr const char* kShape =
     "(SELECT group_concat(name || ':' || pk, ' ') FROM pragma_table_info('kv'))";
 constexpr const char* kOurColumns = "key:1 type:0 value:0";
 constexpr const char* kAll = "SELECT key, type, value FROM kv";
+constexpr const char* kList = "SELECT key, type, value FROM kv ORDER BY key";
 constexpr const char* kGet = "SELECT type, value FROM kv WHERE key = ?1";
 // ON CONFLICT(key) only prepares when key is unique, so it doubles as a schema probe.
 constexpr const char* kPut =
@@ -42,6 +43,25 @@ constexpr const char* kPut =
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
 int tag(StoredType type) { return static_cast<int>(type); }
+
+// A float as the listener and the listing give it: the shortest text that reads back the same.
+std::string_view float_text(float value, char (&digits)[32]) {
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return {digits, static_cast<std::size_t>(end - digits)};
+}
+
+// Column i of a row as text; SQLite gives null for an empty string's bytes.
+std::string_view column_text(sqlite3_stmt* stmt, int i) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, i));
+    return text ? std::string_view(text, size) : std::string_view();
+}
+
+// Column i of a row as a float; SQLite stores a NaN as NULL.
+float column_float(sqlite3_stmt* stmt, int i) {
+    if (sqlite3_column_type(stmt, i) == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(sqlite3_column_double(stmt, i));
+}
 
 // SQLite binds a null pointer as SQL NULL, which an empty string_view may carry.
 const char* chars(std::string_view text) { return text.data() ? text.data() : ""; }
@@ -185,6 +205,7 @@ SqliteSavedState::Outcome SqliteSavedState::connect(const std::string& file, std
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, kGet, -1, SQLITE_PREPARE_PERSISTENT, &get_, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, kPut, -1, SQLITE_PREPARE_PERSISTENT, &put_, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, kList, -1, SQLITE_PREPARE_PERSISTENT, &all_, nullptr);
     // Switched last so that a file found damaged above is moved aside unmodified.
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     // sync() folds the journal in at scene loads, pause and quit. SQLite's own checkpoint (two
@@ -299,9 +320,11 @@ void SqliteSavedState::disconnect_keeping_journal() {
 void SqliteSavedState::disconnect() {
     sqlite3_finalize(get_);
     sqlite3_finalize(put_);
+    sqlite3_finalize(all_);
     sqlite3_close_v2(db_);
     get_ = nullptr;
     put_ = nullptr;
+    all_ = nullptr;
     db_ = nullptr;
 }
 
@@ -350,17 +373,13 @@ int SqliteSavedState::get_int(std::string_view key, int def) {
 float SqliteSavedState::get_float(std::string_view key, float def) {
     const ResetOnExit reset{get_};
     if (seek(key) != tag(StoredType::Float)) return def;
-    // SQLite stores a NaN as NULL.
-    if (sqlite3_column_type(get_, 1) == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
-    return static_cast<float>(sqlite3_column_double(get_, 1));
+    return column_float(get_, 1);
 }
 
 std::string SqliteSavedState::get_string(std::string_view key, std::string_view def) {
     const ResetOnExit reset{get_};
     if (seek(key) != tag(StoredType::String)) return std::string(def);
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(get_, 1));
-    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(get_, 1));
-    return text ? std::string(text, size) : std::string();
+    return std::string(column_text(get_, 1));
 }
 
 bool SqliteSavedState::has_key(std::string_view key) {
@@ -373,6 +392,28 @@ std::optional<StoredType> SqliteSavedState::type_of(std::string_view key) {
     int t = seek(key);
     if (t < tag(StoredType::Int) || t > tag(StoredType::String)) return std::nullopt;
     return static_cast<StoredType>(t);
+}
+
+void SqliteSavedState::list(std::vector<StoredEntry>& out) {
+    std::size_t n = 0;
+    if (all_) {
+        const ResetOnExit reset{all_};
+        int rc = SQLITE_OK;
+        while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
+            if (n == out.size()) out.emplace_back();
+            read_entry(out[n++]);
+        }
+        if (rc != SQLITE_DONE) log_.error("saved state: cannot list " + path_ + " (" + sqlite3_errmsg(db_) + ")");
+    }
+    out.resize(n);
+}
+
+void SqliteSavedState::read_entry(StoredEntry& entry) const {
+    entry.key.assign(column_text(all_, 0));
+    entry.type = static_cast<StoredType>(sqlite3_column_int(all_, 1));
+    char digits[32];
+    entry.value.assign(entry.type == StoredType::Float ? float_text(column_float(all_, 2), digits)
+                                                       : column_text(all_, 2));
 }
 
 template <class BindValue>
@@ -402,10 +443,8 @@ void SqliteSavedState::set_int(std::string_view key, int value) {
 
 void SqliteSavedState::set_float(std::string_view key, float value) {
     char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    write(key, StoredType::Float, std::string_view(digits, end - digits), [value](sqlite3_stmt* stmt) {
-        return sqlite3_bind_double(stmt, 3, static_cast<double>(value));
-    });
+    write(key, StoredType::Float, float_text(value, digits),
+          [value](sqlite3_stmt* stmt) { return sqlite3_bind_double(stmt, 3, static_cast<double>(value)); });
 }
 
 void SqliteSavedState::set_string(std::string_view key, std::string_view value) {

@@ -25,6 +25,7 @@ public:
     std::string get_string(std::string_view key, std::string_view def = {}) override;
     bool has_key(std::string_view key) override;
     std::optional<StoredType> type_of(std::string_view key) override;
+    void list(std::vector<StoredEntry>& out) override;
 
     void set_int(std::string_view key, int value) override;
     void set_float(std::string_view key, float value) override;
@@ -50,6 +51,8 @@ private:
     bool move_aside(std::string& dest, std::string& why) const;
     // Leaves get_ on the key's row and returns its type tag, or -1 when absent; the caller resets.
     int seek(std::string_view key);
+    // The listing statement's current row into entry.
+    void read_entry(StoredEntry& entry) const;
     template <class BindValue>
     void write(std::string_view key, StoredType type, std::string_view text, BindValue bind_value);
 
@@ -58,6 +61,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* put_ = nullptr;
+    sqlite3_stmt* all_ = nullptr;
 };
 
 }  // namespace cm

@@ -270,6 +270,52 @@ TEST_F(SavedStateFile, TypeOfFollowsTheLastWrite) {
     EXPECT_EQ(store->type_of("slot"), StoredType::String);
 }
 
+// The listing shows every key once, in byte order, with the type and text of its last write,
+// as the listener announced them, and again after a reopen.
+TEST_F(SavedStateFile, ListingShowsEachKeyWithItsLastWriteInByteOrder) {
+    std::map<std::string, std::pair<StoredType, std::string>> want;
+    {
+        auto store = open(path_);
+        store->set_listener([&](std::string_view key, StoredType type, std::string_view text) {
+            want[std::string(key)] = {type, std::string(text)};
+        });
+        store_samples(*store);
+        store->set_string("int.zero", "no longer a number");
+        store->set_float("str.empty", 2.25f);
+    }
+    auto store = open(path_);
+    std::vector<StoredEntry> listed;
+    store->list(listed);
+    ASSERT_EQ(listed.size(), want.size());
+    auto expected = want.begin();
+    for (const StoredEntry& entry : listed) {
+        SCOPED_TRACE("key \"" + expected->first + "\"");
+        EXPECT_TRUE(entry.key == expected->first) << "got \"" << entry.key << "\"";
+        EXPECT_EQ(entry.type, expected->second.first);
+        EXPECT_TRUE(entry.value == expected->second.second) << "got " << entry.value.size() << " bytes";
+        ++expected;
+    }
+}
+
+// A listing replaces what the vector held, however long it was.
+TEST(SavedStateMemory, ListingReplacesEarlierEntries) {
+    Log log;
+    auto store = SavedState::open(":memory:", log);
+    std::vector<StoredEntry> listed(5, StoredEntry{"stale", StoredType::String, "old"});
+    store->list(listed);
+    EXPECT_TRUE(listed.empty());
+    store->set_int("b", 2);
+    store->set_float("a", -0.5f);
+    store->list(listed);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].key, "a");
+    EXPECT_EQ(listed[0].type, StoredType::Float);
+    EXPECT_EQ(listed[0].value, "-0.5");
+    EXPECT_EQ(listed[1].key, "b");
+    EXPECT_EQ(listed[1].type, StoredType::Int);
+    EXPECT_EQ(listed[1].value, "2");
+}
+
 TEST_F(SavedStateFile, EmptyViewsWithoutDataAreEmptyText) {
     LogCapture cap(log_);
     auto store = open(path_);

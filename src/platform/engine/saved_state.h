@@ -5,12 +5,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cm {
 
 class Log;
 
 enum class StoredType { Int, Float, String };
+
+// One stored key with its type and its value as text (as the write listener gives it).
+struct StoredEntry {
+    std::string key;
+    StoredType type = StoredType::Int;
+    std::string value;
+};
 
 class SavedState {
 public:
@@ -30,6 +38,9 @@ public:
     virtual bool has_key(std::string_view key) = 0;
     // The type the key holds; empty when it is absent.
     virtual std::optional<StoredType> type_of(std::string_view key) = 0;
+    // Every key in byte order, read-only (an inspector's listing). out is overwritten in place,
+    // so a caller that lists each frame keeps its strings' room.
+    virtual void list(std::vector<StoredEntry>& out) = 0;
 
     // Each write is committed before it returns, or logged as lost (another connection held the
     // file past the busy timeout) and not announced.
