@@ -39,17 +39,7 @@ bool split(std::string_view ref, std::vector<Segment>& out, std::string& error) 
 }
 
 bool from_field(const FieldInfo& f, void* self, Component* owner, Target& t) {
-    t = {};
-    t.component = owner;
-    if (f.address) {
-        t.kind = Target::Kind::Field;
-        t.address = f.address(self);
-    } else {
-        t.kind = Target::Kind::Property;
-        t.property = &f;
-        t.address = self;
-    }
-    t.type = f.type;
+    t = Target::of_field(f, self, owner);
     return true;
 }
 
@@ -99,9 +89,7 @@ bool index_into(Target& t, int index, std::string& error) {
     if (t.type->kind() != TypeDesc::Kind::List) return error = "a " + t.type->name() + " takes no index", false;
     int n = t.type->size(t.address);
     if (index >= n) return error = "index " + std::to_string(index) + " out of range (size " + std::to_string(n) + ")", false;
-    t.address = t.type->at(t.address, index);
-    t.type = t.type->element();
-    t.kind = Target::Kind::Field;
+    t = t.element(index);
     return true;
 }
 
@@ -183,6 +171,21 @@ Target Target::of(Component* c) {
     return t;
 }
 
+Target Target::of_field(const FieldInfo& f, void* self, Component* owner) {
+    Target t;
+    t.component = owner;
+    if (f.address) {
+        t.kind = Kind::Field;
+        t.address = f.address(self);
+    } else {
+        t.kind = Kind::Property;
+        t.property = &f;
+        t.address = self;
+    }
+    t.type = f.type;
+    return t;
+}
+
 bool parse_number(std::string_view s, double& d) {
     if (!s.empty() && s[0] == '+') s.remove_prefix(1);
     auto r = std::from_chars(s.data(), s.data() + s.size(), d);
@@ -217,6 +220,15 @@ ValueSlot ValueSlot::of(const TypeDesc& type) {
     ValueSlot s = of(type.kind());
     s.target = type.target();
     return s;
+}
+
+Target Target::element(int i) const {
+    Target e;
+    e.kind = Kind::Field;
+    e.component = component;
+    e.address = type->at(address, i);
+    e.type = type->element();
+    return e;
 }
 
 Value Target::get() const {
@@ -276,19 +288,19 @@ ValueSlot Target::slot() const {
 
 namespace {
 
-// Numbers beyond a float's range have no float value to become.
+// Exactly n numbers; those beyond a float's range have no float value to become.
 bool parse_floats(std::string_view s, float* out, int n) {
     constexpr double kMax = std::numeric_limits<float>::max();
-    int i = 0;
-    while (i < n) {
-        size_t comma = s.find(',');
+    for (int i = 0; i < n; ++i) {
+        const size_t comma = s.find(',');
+        const bool last = i == n - 1;
+        if (last != (comma == std::string_view::npos)) return false;
         double d;
         if (!parse_number(s.substr(0, comma), d) || std::fabs(d) > kMax) return false;
-        out[i++] = static_cast<float>(d);
-        if (comma == std::string_view::npos) break;
-        s.remove_prefix(comma + 1);
+        out[i] = static_cast<float>(d);
+        if (!last) s.remove_prefix(comma + 1);
     }
-    return i == n && (s.find(',') == std::string_view::npos);
+    return true;
 }
 
 // The object text names, or its component of the wanted type.

@@ -35,6 +35,10 @@ struct Target {
 
     static Target of(GameObject* o);
     static Target of(Component* c);
+    // Field f of self, a component or a record inside owner.
+    static Target of_field(const FieldInfo& f, void* self, Component* owner);
+    // Entry i of this list field (i within its size).
+    Target element(int i) const;
 
     Value get() const;
     // False when v does not fit.

@@ -453,6 +453,8 @@ const RangeCase kRangeCases[] = {
      "line 2: expected a whole number from 0 to 31"},
     {"VectorComponentHuge", "frames 1\nset-field Canvas/ConsentPanel.position 0,1e300,0",
      "line 2: expected x,y,z (each within a float's range)"},
+    {"VectorExtraNumber", "frames 1\nset-field Canvas/ConsentPanel.position 0,1,2,3",
+     "line 2: expected x,y,z (each within a float's range), got '0,1,2,3'"},
     {"IntArgumentHuge", "load-scene 1\nframes 1\ncall LevelSelection.Selectlevel 1e300",
      "line 3: argument 1: expected a whole number from -2147483648 to 2147483647"},
     {"SlideHuge", "frames 1\nslide Canvas/ConsentPanel 1e300", "line 2: slide takes a number a float holds"},
