@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <imgui.h>
 
+#include "desktop/inspector.h"
 #include "desktop/sdl_events.h"
 #include "engine/world.h"
 #include "input/desktop_input.h"
@@ -21,6 +22,7 @@ bool WindowSink::open(std::string& error) {
     if (!gl_.open("City Mission", options_.width, options_.height, options_.interactive, error)) return false;
     scene_ = std::make_unique<render::SceneRenderer>();
     ui_ = std::make_unique<render::UiRenderer>();
+    inspector_ = std::make_unique<desktop::Inspector>();
     if (!scene_->init(error) || !ui_->init(error)) return false;
     // The inspector's text fields edit with these keys.
     ImGuiIO& io = ImGui::GetIO();
@@ -62,6 +64,7 @@ void WindowSink::draw() {
     ui_->begin_frame(w, h, 1.0 / options_.fps);
     ui_->draw_canvas(frame_.ui);
     ui_->draw_ads(frame_.ads);
+    if (input_->inspector_open()) inspector_->draw(*world_);
     ui_->end_frame();
 }
 

@@ -18,6 +18,9 @@ namespace render {
 class SceneRenderer;
 class UiRenderer;
 }  // namespace render
+namespace desktop {
+class Inspector;
+}
 
 
 class WindowSink : public FrameSink {
@@ -56,6 +59,7 @@ private:
     render::Framebuffer target_;
     std::unique_ptr<render::SceneRenderer> scene_;
     std::unique_ptr<render::UiRenderer> ui_;
+    std::unique_ptr<desktop::Inspector> inspector_;
     view::FrameView frame_;
     std::vector<std::uint8_t> pixels_;
     World* world_ = nullptr;

@@ -106,7 +106,7 @@ protected:
 
 TEST_F(Screens, TheScenarioRunsAndWritesEveryShotAndTheEnd) {
     EXPECT_EQ(status_, 0);
-    for (const char* name : {"consent", "menu", "day", "night", "end"})
+    for (const char* name : {"consent", "menu", "day", "night", "inspector", "end"})
         EXPECT_TRUE(std::filesystem::exists(out_ + "/" + name + ".png")) << name;
 }
 
@@ -153,6 +153,18 @@ TEST_F(Screens, TheSkyFollowsTheDayAndTheNight) {
     EXPECT_LT(difference(day, day_sky), 0.1f);
     EXPECT_LT(difference(night, night_sky), 0.1f);
     EXPECT_GT(difference(day, night), 0.3f);
+}
+
+// F1 opens the inspector over the right third of the screen and leaves the rest as it was.
+TEST_F(Screens, TheInspectorCoversTheRightThirdOnly) {
+    const Picture before = picture("night"), open = picture("inspector");
+    int changed_right = 0, changed_left = 0;
+    for (int y = 0; y < 720; y += 8) {
+        for (int x = 900; x < 1280; x += 8) changed_right += difference(before.at(x, y), open.at(x, y)) > 0.05f;
+        for (int x = 0; x < 800; x += 8) changed_left += difference(before.at(x, y), open.at(x, y)) > 0.05f;
+    }
+    EXPECT_GT(changed_right, 1000);
+    EXPECT_EQ(changed_left, 0);
 }
 
 }  // namespace
