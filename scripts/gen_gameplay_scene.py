@@ -680,6 +680,26 @@ def ammo_boxes():
     return obj("AmmoBoxes", children=[box("AnyWeapon", 2, "AnyWeapon"), box("PistolAmmo", -2, "Pistol")])
 
 
+ROUTE_MARKERS = 10
+
+
+def route_guide():
+    """The route guide and its trail: markers the trail lays towards the destination each frame."""
+    markers = [f"RouteMarker{k}" for k in range(ROUTE_MARKERS)]
+    return obj("RouteGuide", components=[
+        {"type": "RouteGuide", "player": "Player0"},
+        {"type": "RouteTrail", "guide": "RouteGuide", "markers": markers, "spacing": 5, "height": 0.12}],
+        children=[obj(m, active=False) for m in markers])
+
+
+def route_looks():
+    """Each route marker is a glowing chevron lying flat, pointing along the route."""
+    def chevron(oid):
+        return [shape(f"{oid}{side}", "Box", "RouteArrow", (x, 0, 0.03), (0.35, 0.06, 1.6), turn=[0, yaw, 0])
+                for side, x, yaw in (("Left", -0.566, 45), ("Right", 0.566, -45))]
+    return {f"RouteMarker{k}": chevron(f"RouteMarker{k}") for k in range(ROUTE_MARKERS)}
+
+
 def world_objects():
     player = [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
               {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 1, 0]},
@@ -715,7 +735,7 @@ def world_objects():
         obj("Cars", children=cars),
         obj("Ground", position=[0, -0.5, 0], layer=GROUND_LAYER,
             components=[{"type": "BoxCollider", "size": [2000, 1, 2000]}]),
-        obj("RouteGuide", components=[{"type": "RouteGuide", "player": "Player0"}]),
+        route_guide(),
         obj("VehicleManager", components=[{"type": "VehicleManager", "driveControls": "DriveControls"}]),
         obj("GameController", components=[{"type": "GameController", "player": "Player0",
                                            "minimapRenderer": "MinimapCamera",
@@ -911,6 +931,7 @@ THING_MATERIALS = {
     "BarrelRed": ([0.7, 0.12, 0.1, 1], None), "BalloonCloth": ([0.95, 0.3, 0.25, 1], None),
     "Wicker": ([0.55, 0.4, 0.2, 1], None), "BombShell": ([0.05, 0.05, 0.05, 1], None),
     "BombLight": ([1, 0.1, 0.1, 1], [1, 0.1, 0.1, 1]), "HullPaint": ([0.9, 0.9, 0.9, 1], None),
+    "RouteArrow": ([0.25, 0.85, 1, 1], [0.15, 0.65, 0.9, 1]),
 }
 
 
@@ -1252,7 +1273,7 @@ def rifle_look(glow):
 def dress(objects):
     """Hangs every look under its object, adds the materials and makes the city's day/night ones."""
     looks = {**bone_looks(), **level_looks(), **vehicle_looks(), **pickup_looks(), **prop_looks(),
-             **landmark_looks()}
+             **landmark_looks(), **route_looks()}
 
     def visit(o):
         o.setdefault("children", []).extend(looks.pop(o["id"], []))

@@ -9,6 +9,7 @@
 #include "npc_ai.h"
 #include "packages/ads/ad_network.h"
 #include "packages/analytics/analytics_sink.h"
+#include "packages/route/route_trail.h"
 #include "route_guide.h"
 #include "vehicles.h"
 
@@ -36,6 +37,7 @@ void register_package_types(Registry& r) {
     register_type<VehicleCamera>(r, "VehicleCamera");
     register_type<RouteGuide>(r, "RouteGuide");
     register_type<WaypointMover>(r, "WaypointMover");
+    register_type<RouteTrail>(r, "RouteTrail");
     register_type<NpcHealth>(r, "NpcHealth");
     register_type<MinimapRenderer>(r, "MinimapRenderer");
     register_type<AdNetwork>(r, "AdNetwork");

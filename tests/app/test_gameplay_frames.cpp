@@ -7,6 +7,7 @@
 #include "character_framework.h"
 #include "common/allocation_count.h"
 #include "engine/ui.h"
+#include "route_guide.h"
 #include "shipped_game.h"
 
 namespace cm::test {
@@ -44,6 +45,20 @@ TEST_F(GameplayFrames, WalkingAndLookingAroundAllocateNothing) {
     // every list, pose, buffer and wait bucket has reached the size it keeps.
     run(14);
     EXPECT_EQ(allocations_over(4), 0);
+}
+
+TEST_F(GameplayFrames, WalkingAlongTheShownRouteAllocatesNothing) {
+    GameObject* target = world().find("Levels/Level0/Target0");
+    GameObject* marker = world().find("RouteGuide/RouteMarker0");
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(marker, nullptr);
+    RouteGuide::Instance.checked().set_destination(&target->transform());
+    world().input().set_axis("Vertical", 0.5f);
+    run(14);
+    ASSERT_TRUE(marker->active_self()) << "the route shows";
+    const Vector3 before = marker->transform().position();
+    EXPECT_EQ(allocations_over(4), 0);
+    EXPECT_FALSE(marker->transform().position() == before) << "the route followed the player";
 }
 
 TEST_F(GameplayFrames, AimingAtThePointerWithTheAssistAllocatesNothing) {
