@@ -10,16 +10,13 @@
 
 #include "engine/scene_components.h"
 #include "engine/world.h"
+#include "render/framebuffer.h"
 #include "render/gl_context.h"
 #include "render/scene_renderer.h"
 #include "runtime/engine_types.h"
 #include "view/frame_view.h"
 
 namespace cm::test {
-
-// Keeps the GL driver loaded until the process ends, so the leak check can name it (see
-// gl_driver_leaks.cpp); it does nothing outside the sanitizer build.
-void keep_gl_driver_loaded();
 
 struct Rgb {
     int r, g, b;
@@ -47,29 +44,13 @@ protected:
         world->step(0);
         std::string error;
         ASSERT_TRUE(context.open("render test", kWidth, kHeight, false, error)) << error;
-        keep_gl_driver_loaded();
         ASSERT_TRUE(renderer.init(error)) << error;
-        glGenRenderbuffers(2, buffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
-        glGenFramebuffers(1, &target);
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-    }
-    void TearDown() override {
-        if (!target) return;
-        glDeleteFramebuffers(1, &target);
-        glDeleteRenderbuffers(2, buffers);
     }
 
     void render(const view::SceneView& scene) {
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        target.bind(kWidth, kHeight);
         renderer.draw(scene, kWidth, kHeight);
-        context.read_pixels(kWidth, kHeight, pixels);
+        target.read(pixels);
     }
     // Pixels from the top left.
     Rgb at(int x, int y) const {
@@ -116,8 +97,7 @@ protected:
     Camera* probe = nullptr;
     render::GlContext context;
     render::SceneRenderer renderer;
-    GLuint buffers[2] = {};
-    GLuint target = 0;
+    render::Framebuffer target;
     std::vector<std::uint8_t> pixels;
 };
 

@@ -7,10 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "render/framebuffer.h"
 #include "render/scene_renderer.h"
 #include "render_fixture.h"
 
 namespace cm::test {
+
+// Keeps the GL driver loaded until the process ends, so the leak check can name it (see
+// gl_driver_leaks.cpp); GlContext does the same for the contexts it opens.
+void keep_gl_driver_loaded();
+
 namespace {
 
 // A hidden window with an ES 3.0 context and a 64 × 64 target.
@@ -26,22 +32,12 @@ public:
         context_ = SDL_GL_CreateContext(window_);
         if (!context_) return fail(error);
         keep_gl_driver_loaded();
-        glGenRenderbuffers(2, buffers_);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers_[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers_[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
-        glGenFramebuffers(1, &target_);
-        glBindFramebuffer(GL_FRAMEBUFFER, target_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers_[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers_[1]);
+        target_ = std::make_unique<render::Framebuffer>();
+        target_->bind(kSize, kSize);
         return true;
     }
     ~GlesContext() {
-        if (target_) {
-            glDeleteFramebuffers(1, &target_);
-            glDeleteRenderbuffers(2, buffers_);
-        }
+        target_.reset();
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
@@ -65,8 +61,7 @@ private:
     }
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
-    GLuint buffers_[2] = {};
-    GLuint target_ = 0;
+    std::unique_ptr<render::Framebuffer> target_;  // made and freed while the context lives
 };
 
 TEST(GlesScene, TheSceneDrawsOnAnOpenGlEs3ContextToo) {

@@ -32,7 +32,7 @@ TEST_F(RenderTest, ASteadyFrameAllocatesNothing) {
         s.meshes.push_back(box_at({float(i % 20) - 10, float(i / 20) - 5, 30}, Color{1, 0, 0, 1}));
     for (int i = 0; i < 3; ++i) render(s);
     AllocationCount count;
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    target.bind(kWidth, kHeight);
     for (int i = 0; i < 3; ++i) renderer.draw(s, kWidth, kHeight);
     glFinish();
     EXPECT_EQ(count.value(), 0);
