@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/shipped_game.h"
+#include "engine/app.h"
 #include "engine/reflect.h"
 #include "engine/registry.h"
 #include "engine/saved_state.h"
@@ -18,7 +19,8 @@ namespace cm::test {
 namespace {
 
 constexpr int kMenuScene = 1;
-constexpr int kWidth = 1280, kHeight = 720;
+// A phone's landscape window and a squarer one.
+constexpr int kWindows[][2] = {{1280, 720}, {960, 720}};
 const char* const kCarPaints[] = {"CarRed", "CarBlue", "CarYellow", "CarWhite"};
 const char* const kShirts[] = {"ShirtBlue", "ShirtOrange", "ShirtGreen"};
 
@@ -64,16 +66,16 @@ protected:
         for (const view::MeshDraw& d : scene.meshes) n += d.color == c;
         return n;
     }
-    // Where the object's point `up` above its origin shows on the window, y down; nothing when
-    // it is behind the camera.
-    bool on_window(const char* path, float up, float& x, float& y) {
+    // Where the object's point `up` above its origin shows on a window of width × height, y down;
+    // nothing when it is behind the camera or off the window.
+    bool on_window(const char* path, float up, int width, int height, float& x, float& y) {
         const Camera* camera = Camera::main(world());
         const GameObject* o = world().find(path);
         if (!camera || !o) return false;
         const Vector3 p = camera->world_to_screen_point(o->transform().position() + Vector3{0, up, 0});
         x = p.x;
-        y = kHeight - p.y;
-        return p.z > 0 && x >= 0 && x < kWidth && y >= 0 && y < kHeight;
+        y = static_cast<float>(height) - p.y;
+        return p.z > 0 && x >= 0 && x < static_cast<float>(width) && y >= 0 && y < static_cast<float>(height);
     }
     // An image on the canvas hiding the point, by name.
     std::string covered_at(float x, float y) {
@@ -91,7 +93,6 @@ TEST_P(Showroom, ShowsTheChosenCarAndCharacterThroughTheCanvas) {
     for (const char* path : c.clicks) game.click(path);
     game.frames(2);
     view::capture_scene(world(), scene);
-    view::layout_canvas(world(), kWidth, kHeight, ui);
     ASSERT_TRUE(scene.has_camera);
     EXPECT_TRUE(scene.has_sun);
     EXPECT_EQ(scene.sky, paint("ShowroomSky"));
@@ -99,10 +100,15 @@ TEST_P(Showroom, ShowsTheChosenCarAndCharacterThroughTheCanvas) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(meshes_painted(kShirts[i]) > 0, i == c.character) << kShirts[i];
     const std::string shown[] = {"Showroom/Car" + std::to_string(c.car),
                                  "Showroom/Character" + std::to_string(c.character)};
-    for (const std::string& path : shown) {
-        float x = 0, y = 0;
-        ASSERT_TRUE(on_window(path.c_str(), 0.8f, x, y)) << path << " off the window at " << x << ", " << y;
-        EXPECT_EQ(covered_at(x, y), "") << path << " at " << x << ", " << y;
+    for (const auto& [width, height] : kWindows) {
+        SCOPED_TRACE(::testing::Message() << width << " x " << height);
+        world().app().set_screen_size(width, height);
+        view::layout_canvas(world(), width, height, ui);
+        for (const std::string& path : shown) {
+            float x = 0, y = 0;
+            ASSERT_TRUE(on_window(path.c_str(), 0.8f, width, height, x, y)) << path << " off it at " << x << ", " << y;
+            EXPECT_EQ(covered_at(x, y), "") << path << " at " << x << ", " << y;
+        }
     }
 }
 
