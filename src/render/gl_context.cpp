@@ -24,8 +24,9 @@ bool start_video(std::string& error) {
     return false;
 }
 
-// SDL unloads the GL driver when it quits, before a leak check at exit could name the driver's
-// lifelong allocations; keeping it loaded costs nothing, as the process ends soon after anyway.
+}  // namespace
+
+// Keeping the driver loaded costs nothing: the process ends soon after SDL quits anyway.
 void keep_gl_driver_loaded() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
@@ -35,8 +36,6 @@ void keep_gl_driver_loaded() {
         },
         nullptr);
 }
-
-}  // namespace
 
 GlContext::~GlContext() {
     if (context_) SDL_GL_DeleteContext(context_);

@@ -36,6 +36,10 @@ private:
     bool sdl_started_ = false;
 };
 
+// Keeps the GL driver loaded until the process ends (SDL unloads it when it quits), so a leak
+// check at exit can still name the driver's lifelong allocations; open() does it.
+void keep_gl_driver_loaded();
+
 // The bound read framebuffer's pixels, RGBA rows from the top.
 void read_pixels(int width, int height, std::vector<std::uint8_t>& rgba);
 

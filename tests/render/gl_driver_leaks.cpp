@@ -1,31 +1,6 @@
-// gl_driver_leaks.cpp: the GL driver's own allocations that it keeps for the process's life are
-// no leak of ours. SDL unloads the driver before the leak check runs, which would leave its frames
-// nameless, so the tests keep it loaded and the check passes over stacks through it.
-#include "render_fixture.h"
-
+// gl_driver_leaks.cpp: what the GL driver and, under X, the desktop bus keep for the process's
+// life is no leak of ours. render::keep_gl_driver_loaded() keeps the driver loaded so the check
+// can name it; these tests pass over such stacks even without the project's suppression file.
 #if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#include <link.h>
-
-#include <cstring>
-
-extern "C" const char* __lsan_default_suppressions() { return "leak:_dri.so\n"; }
-
-namespace cm::test {
-
-void keep_gl_driver_loaded() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (std::strstr(info->dlpi_name, "_dri.so"))
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
-}  // namespace cm::test
-#else
-namespace cm::test {
-void keep_gl_driver_loaded() {}
-}  // namespace cm::test
+extern "C" const char* __lsan_default_suppressions() { return "leak:_dri.so\nleak:libdbus-1.so\n"; }
 #endif

@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "render/framebuffer.h"
+#include "render/gl_context.h"
 #include "render/scene_renderer.h"
 #include "render_fixture.h"
 
 namespace cm::test {
-
-// Keeps the GL driver loaded until the process ends, so the leak check can name it (see
-// gl_driver_leaks.cpp); GlContext does the same for the contexts it opens.
-void keep_gl_driver_loaded();
 
 namespace {
 
@@ -31,7 +28,7 @@ public:
         if (!window_) return fail(error);
         context_ = SDL_GL_CreateContext(window_);
         if (!context_) return fail(error);
-        keep_gl_driver_loaded();
+        render::keep_gl_driver_loaded();
         target_ = std::make_unique<render::Framebuffer>();
         target_->bind(kSize, kSize);
         return true;
