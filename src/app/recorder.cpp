@@ -22,15 +22,6 @@ nlohmann::json to_json(const Value& v) {
     }
 }
 
-const char* type_name(StoredType t) {
-    switch (t) {
-    case StoredType::Int: return "int";
-    case StoredType::Float: return "float";
-    case StoredType::String: return "string";
-    }
-    return "int";
-}
-
 }  // namespace
 
 Recorder::Recorder(World& world, std::FILE* trace, std::FILE* out) : world_(world), trace_(trace), out_(out) {
@@ -93,7 +84,8 @@ void Recorder::on_text(const GameObject& o, std::string_view value) {
 
 void Recorder::on_store(std::string_view key, StoredType type, std::string_view value) {
     Value v = type == StoredType::String ? Value::of(std::string(value)) : Value::of(std::stod(std::string(value)));
-    Field f[] = {{"key", Value::of(std::string(key))}, {"type", Value::of(std::string(type_name(type)))}, {"value", v}};
+    Field f[] = {
+        {"key", Value::of(std::string(key))}, {"type", Value::of(std::string(stored_type_name(type)))}, {"value", v}};
     write("store", f, "saved " + std::string(key) + " = " + std::string(value));
 }
 

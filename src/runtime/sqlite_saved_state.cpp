@@ -111,6 +111,15 @@ std::string indexed_key(std::string_view prefix, int index) {
     return key;
 }
 
+const char* stored_type_name(StoredType type) {
+    switch (type) {
+    case StoredType::Int: return "int";
+    case StoredType::Float: return "float";
+    case StoredType::String: return "string";
+    }
+    return "int";
+}
+
 SqliteSavedState::SqliteSavedState(const std::string& path, Log& log) : log_(log), path_(path) {
     namespace fs = std::filesystem;
     std::error_code ec;

@@ -65,4 +65,7 @@ private:
 // "prefix" + index in plain decimal: level0, car3.
 std::string indexed_key(std::string_view prefix, int index);
 
+// "int", "float" or "string".
+const char* stored_type_name(StoredType type);
+
 }  // namespace cm
