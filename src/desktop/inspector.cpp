@@ -27,15 +27,6 @@ const ImVec4 kRefused{1.0f, 0.45f, 0.4f, 1.0f};
 // ImGui's 64-bit drags take bounds an int64 holds; wider ranges are narrowed to these.
 constexpr double kWidestWhole = 4.0e18;
 
-const char* type_name(StoredType type) {
-    switch (type) {
-    case StoredType::Int: return "int";
-    case StoredType::Float: return "float";
-    case StoredType::String: return "string";
-    }
-    return "";
-}
-
 ImS64 whole(double d) { return static_cast<ImS64>(std::clamp(d, -kWidestWhole, kWidestWhole)); }
 
 // The object's path from its scene root into out, reusing out's room.
@@ -47,6 +38,30 @@ void path_into(const GameObject& object, std::string& out) {
         out.clear();
     }
     out += object.name();
+}
+
+// The text a string, asset or template target holds, read where it lies so that drawing copies
+// no string each frame; null when only a getter gives it.
+const std::string* text_in_place(const Target& t) {
+    if (t.kind == Target::Kind::Attribute) {
+        if (t.attribute == "name") return &t.object->name();
+        if (t.attribute == "tag") return &t.object->tag();
+        return nullptr;
+    }
+    if (t.kind != Target::Kind::Field) return nullptr;
+    // Each descriptor of these kinds stands for this one C++ type (engine/type_desc.h).
+    switch (t.type->kind()) {
+    case K::String: return static_cast<const std::string*>(t.address);
+    case K::Asset: {
+        const AssetRef asset = *static_cast<const AssetRef*>(t.address);
+        return asset ? &asset->name : nullptr;
+    }
+    case K::Template: {
+        const TemplateRef tmpl = *static_cast<const TemplateRef*>(t.address);
+        return tmpl ? &tmpl->name : nullptr;
+    }
+    default: return nullptr;
+    }
 }
 
 // A titled, scrolling part of the window; height 0 takes what is left.
@@ -179,7 +194,9 @@ void Inspector::draw_list(World& world, const char* label, const Target& t, bool
 }
 
 void Inspector::draw_value(const char* label, const Target& t, const ValueSlot& slot) {
-    const Value v = t.get();
+    const std::string* in_place = text_in_place(t);
+    const Value v = in_place ? Value{} : t.get();
+    const std::string& text = in_place ? *in_place : v.text;
     const Range* range = t.type ? t.type->range() : nullptr;
     switch (slot.kind) {
     case K::Bool: {
@@ -220,7 +237,7 @@ void Inspector::draw_value(const char* label, const Target& t, const ValueSlot& 
         break;
     }
     case K::String:
-        text_.assign(v.text);
+        text_.assign(text);
         draw_text_edit(label, t);
         break;
     case K::ObjectRef:
@@ -233,8 +250,8 @@ void Inspector::draw_value(const char* label, const Target& t, const ValueSlot& 
         break;
     default:
         // Assets, templates and bindings are set by scene files only: their name or count.
-        if (v.kind == Value::Kind::Text)
-            ImGui::LabelText(label, "%s", v.text.c_str());
+        if (in_place || v.kind == Value::Kind::Text)
+            ImGui::LabelText(label, "%s", text.c_str());
         else if (v.kind == Value::Kind::Number)
             ImGui::LabelText(label, "%g", v.number);
         else
@@ -268,7 +285,7 @@ void Inspector::draw_saved_state(World& world) {
         ImGui::TableSetColumnIndex(0);
         ImGui::TextUnformatted(e.key.data(), e.key.data() + e.key.size());
         ImGui::TableSetColumnIndex(1);
-        ImGui::TextUnformatted(type_name(e.type));
+        ImGui::TextUnformatted(stored_type_name(e.type));
         ImGui::TableSetColumnIndex(2);
         ImGui::TextUnformatted(e.value.data(), e.value.data() + std::min(e.value.size(), kShownBytes));
     }

@@ -1,15 +1,19 @@
-// The inspector drawn over the shipped menu scene: its window fills the right third and each
-// of its parts shows what it lists.
+// The inspector drawn by the canvas renderer over the shipped menu scene into an offscreen
+// framebuffer: its window fills the right third and each of its parts shows what it lists.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/game.h"
 #include "desktop/inspector.h"
-#include "imgui_harness.h"
+#include "render/framebuffer.h"
+#include "render/gl_context.h"
+#include "render/ui_renderer.h"
 
 namespace cm::test {
 namespace {
@@ -17,19 +21,36 @@ namespace {
 constexpr int kWidth = 960;
 constexpr int kHeight = 540;
 constexpr int kMenuScene = 1;
+constexpr float kClear[3] = {0.1f, 0.5f, 0.2f};
 
 struct Region {
     int x0, y0, x1, y1;
+    int area() const { return (x1 - x0) * (y1 - y0); }
 };
 
 class InspectorPicture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // One context for the suite: the renderer keeps its fonts and ImGui its context across tests.
+    static void SetUpTestSuite() {
+        gl_ = std::make_unique<render::GlContext>();
         std::string error;
-        ASSERT_TRUE(harness.open(kWidth, kHeight, error)) << error;
+        ASSERT_TRUE(gl_->open("inspector test", 64, 64, false, error)) << error;
+        ui_ = std::make_unique<render::UiRenderer>();
+        ASSERT_TRUE(ui_->init(error)) << error;
+        target_ = std::make_unique<render::Framebuffer>();
+    }
+    static void TearDownTestSuite() {
+        // GL objects go before their context.
+        target_.reset();
+        ui_.reset();
+        gl_.reset();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(target_) << "no OpenGL context";
         GameOptions options;
         options.content_dir = CM_TEST_CONTENT_DIR;
         options.save_path = ":memory:";
+        std::string error;
         ASSERT_TRUE(game.open(options, error)) << error;
         world().load_scene(kMenuScene);
         for (int i = 0; i < 3; ++i) world().step(1.0 / 60);
@@ -40,22 +61,25 @@ protected:
     // Two frames, as ImGui settles a window's layout in its first.
     void draw() {
         for (int i = 0; i < 2; ++i) {
-            harness.begin_frame();
+            target_->bind(kWidth, kHeight);
+            glClearColor(kClear[0], kClear[1], kClear[2], 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            ui_->begin_frame(kWidth, kHeight, 1.0 / 60);
             inspector.draw(world());
-            harness.end_frame(pixels);
+            ui_->end_frame();
         }
+        target_->read(pixels);
     }
-    const std::uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * kWidth + x) * 4]; }
     template <class Test> int count(Region r, Test test) const {
         int n = 0;
         for (int y = r.y0; y < r.y1; ++y)
-            for (int x = r.x0; x < r.x1; ++x) n += test(at(x, y));
+            for (int x = r.x0; x < r.x1; ++x) n += test(&pixels[(static_cast<size_t>(y) * kWidth + x) * 4]);
         return n;
     }
     int drawn(Region r) const {
         return count(r, [](const std::uint8_t* p) {
             for (int c = 0; c < 3; ++c)
-                if (std::abs(p[c] - std::lround(ImguiHarness::kClear[c] * 255)) > 1) return true;
+                if (std::abs(p[c] - std::lround(kClear[c] * 255)) > 1) return true;
             return false;
         });
     }
@@ -63,7 +87,6 @@ protected:
     int text(Region r) const {
         return count(r, [](const std::uint8_t* p) { return p[0] > 150 && p[1] > 150 && p[2] > 150; });
     }
-    static int area(Region r) { return (r.x1 - r.x0) * (r.y1 - r.y0); }
 
     static constexpr int kLeft = kWidth * 2 / 3 + 1;
     static constexpr Region kGame{0, 0, kWidth * 2 / 3 - 1, kHeight};
@@ -72,7 +95,9 @@ protected:
     static constexpr Region kComponents{kLeft, kHeight * 42 / 100, kWidth, kHeight * 72 / 100};
     static constexpr Region kSaved{kLeft, kHeight * 82 / 100, kWidth, kHeight};
 
-    ImguiHarness harness;
+    static inline std::unique_ptr<render::GlContext> gl_;
+    static inline std::unique_ptr<render::UiRenderer> ui_;
+    static inline std::unique_ptr<render::Framebuffer> target_;
     Game game;
     desktop::Inspector inspector;
     std::vector<std::uint8_t> pixels;
@@ -81,7 +106,7 @@ protected:
 TEST_F(InspectorPicture, TheWindowCoversTheRightThirdAndLeavesTheGameVisible) {
     draw();
     EXPECT_EQ(drawn(kGame), 0);
-    EXPECT_GT(drawn(kWindow), area(kWindow) * 95 / 100);
+    EXPECT_GT(drawn(kWindow), kWindow.area() * 95 / 100);
     // The menu scene's roots are listed.
     EXPECT_GT(text(kTree), 200);
 }
