@@ -44,8 +44,9 @@ constexpr const char* kPut =
 
 int tag(StoredType type) { return static_cast<int>(type); }
 
-// A float as the listener and the listing give it: the shortest text that reads back the same.
-std::string_view float_text(float value, char (&digits)[32]) {
+// A number as the listener and the listing give it: plain decimal for an int, the shortest text
+// that reads back the same for a float.
+template <class Number> std::string_view number_text(Number value, char (&digits)[32]) {
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     return {digits, static_cast<std::size_t>(end - digits)};
 }
@@ -420,9 +421,13 @@ void SqliteSavedState::list(std::vector<StoredEntry>& out) {
 void SqliteSavedState::read_entry(StoredEntry& entry) const {
     entry.key.assign(column_text(all_, 0));
     entry.type = static_cast<StoredType>(sqlite3_column_int(all_, 1));
+    // Numbers are formatted here: asking SQLite for a number's text converts it in a fresh buffer.
     char digits[32];
-    entry.value.assign(entry.type == StoredType::Float ? float_text(column_float(all_, 2), digits)
-                                                       : column_text(all_, 2));
+    switch (entry.type) {
+    case StoredType::Int: entry.value.assign(number_text(sqlite3_column_int(all_, 2), digits)); break;
+    case StoredType::Float: entry.value.assign(number_text(column_float(all_, 2), digits)); break;
+    case StoredType::String: entry.value.assign(column_text(all_, 2)); break;
+    }
 }
 
 template <class BindValue>
@@ -444,15 +449,14 @@ void SqliteSavedState::write(std::string_view key, StoredType type, std::string_
 }
 
 void SqliteSavedState::set_int(std::string_view key, int value) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    write(key, StoredType::Int, std::string_view(digits, end - digits),
+    char digits[32];
+    write(key, StoredType::Int, number_text(value, digits),
           [value](sqlite3_stmt* stmt) { return sqlite3_bind_int(stmt, 3, value); });
 }
 
 void SqliteSavedState::set_float(std::string_view key, float value) {
     char digits[32];
-    write(key, StoredType::Float, float_text(value, digits),
+    write(key, StoredType::Float, number_text(value, digits),
           [value](sqlite3_stmt* stmt) { return sqlite3_bind_double(stmt, 3, static_cast<double>(value)); });
 }
 

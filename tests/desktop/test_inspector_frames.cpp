@@ -70,6 +70,11 @@ protected:
 };
 
 TEST_F(InspectorFrames, ShowingAnyObjectAgainAllocatesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's count takes in every malloc, ImGui's and SQLite's own buffers among them;
+    // this is about what the inspector's code asks of the heap.
+    GTEST_SKIP() << "counts C++ allocations only";
+#endif
     game.world().store().set_string("inspected", "a value longer than a short string keeps in place");
     draw_every_object();
     EXPECT_EQ(draw_every_object(), 0);
