@@ -78,6 +78,8 @@ void Inspector::draw(World& world) {
     const float width = screen.x * kWidthShare;
     ImGui::SetNextWindowPos({screen.x - width, 0});
     ImGui::SetNextWindowSize({width, screen.y});
+    // Opaque: the canvas under it would show through its texts.
+    ImGui::SetNextWindowBgAlpha(1.0f);
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
     if (ImGui::Begin("Inspector", nullptr, kFlags)) {
@@ -277,7 +279,7 @@ void Inspector::draw_saved_state(World& world) {
         ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_Resizable;
     if (!ImGui::BeginTable("saved", 3, kFlags)) return;
     ImGui::TableSetupColumn("key");
-    ImGui::TableSetupColumn("type", ImGuiTableColumnFlags_WidthFixed);
+    ImGui::TableSetupColumn("type", ImGuiTableColumnFlags_WidthFixed, ImGui::CalcTextSize("string").x);
     ImGui::TableSetupColumn("value");
     ImGui::TableHeadersRow();
     for (const StoredEntry& e : saved_) {
