@@ -443,6 +443,11 @@ def level(i):
     return obj(f"Level{i}", active=False, children=children)
 
 
+def minimap_camera():
+    return obj("MinimapCamera", components=[{"type": "MinimapRenderer", "target": "Player0", "display": "MiniMap",
+                                             "zoom": 1}])
+
+
 def markers():
     return obj("StartMarkers", children=[
         obj(f"Marker{i}", position=[LEVEL_X * i, 0, 10],
@@ -743,7 +748,7 @@ def world_objects():
                                            "drevPackage": ["DriveControls"] + [f"Seat{i}" for i in range(CARS)],
                                            "minimapPackage": ["MinimapCamera"],
                                            "deactivations": []}]),
-        obj("MinimapCamera", components=[{"type": "MinimapRenderer", "target": "Player0", "zoom": 1}]),
+        minimap_camera(),
         obj("CoinSound", components=[{"type": "AudioSource", "clip": "Coin"}]),
         obj("BikeStand", position=[-10, 0, 0], components=[
             {"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [2, 2, 2]}, {"type": "Bike"}],

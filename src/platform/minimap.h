@@ -11,6 +11,7 @@ class MinimapRenderer : public Component {
 public:
     static void describe(TypeBuilder<MinimapRenderer>& t);
     Ref<GameObject> target;
+    Ref<GameObject> display;  // the canvas image the map is drawn on
     float zoom = 1;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // ui_renderer.h: draws the canvas and the shown ads over the 3D picture with Dear ImGui.
 #include <string>
+#include <vector>
 
 #include "view/frame_view.h"
 
@@ -26,6 +27,8 @@ public:
     // dt is the frame's fixed step, never the wall clock, so pictures repeat exactly.
     void begin_frame(int width, int height, double dt);
     void draw_canvas(const view::UiView& ui);
+    // Over the canvas, under the ads: only what the scene view holds is on the map.
+    void draw_minimap(const view::MinimapView& map, const view::SceneView& scene);
     void draw_ads(const view::AdsView& ads);
     void end_frame();
 
@@ -44,6 +47,10 @@ private:
     void avatar(ImVec2 centre, float radius, const Color& figure);
     void slider(const view::UiNode& n, float scale);
     void input_field(const view::UiNode& n, float scale);
+    struct MapFrame;
+    void sort_map_meshes(const view::MinimapView& map, const view::SceneView& scene);
+    void map_mesh(const view::MeshDraw& d, const MapFrame& f);
+    void map_arrow(ImVec2 centre, float heading, float map_px);
     void banner(const view::BannerAd& b, float s);
     void full_screen(const view::FullScreenAd& ad, float s);
     void consent(const view::ConsentDialog& d, float s);
@@ -54,6 +61,11 @@ private:
     ImFont* fonts_[kFontSizes] = {};
     int width_ = 0, height_ = 0;
     char line_[160] = {};  // formatted ad texts
+    struct MapMesh {
+        float top;
+        int index;
+    };
+    std::vector<MapMesh> map_meshes_;  // kept from frame to frame
 };
 
 }  // namespace cm::render

@@ -1,10 +1,14 @@
 // frame_capture.cpp: the world's meshes, camera, sun and sky copied into a frame view.
 #include "view/frame_capture.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "engine/game_object.h"
 #include "engine/scene_components.h"
 #include "engine/transform.h"
 #include "engine/world.h"
+#include "minimap.h"
 #include "view/ui_layout.h"
 
 namespace cm::view {
@@ -57,7 +61,38 @@ void set_sky(const World& world, SceneView& out) {
     if (const Material* sky = settings->skybox.get()) out.sky = sky->color;
 }
 
+// The map's reach at zoom 1.
+constexpr float kMinimapHalfSize = 60;
+
+const UiNode* image_node(const UiView& ui, const GameObject& o) {
+    for (const UiNode& n : ui.nodes)
+        if (n.object == &o) return n.has_image ? &n : nullptr;
+    return nullptr;
+}
+
+float heading_of(const Transform& t) {
+    const Vector3 f = t.forward();
+    return std::atan2(f.x, f.z) * 180 / std::numbers::pi_v<float>;
+}
+
 }  // namespace
+
+void capture_minimap(const World& world, const UiView& ui, MinimapView& out) {
+    out = MinimapView{};
+    const auto* map = world.find_object_of_type<MinimapRenderer>(false);
+    if (!map || !map->enabled()) return;
+    const GameObject* display = map->display.get();
+    const GameObject* target = map->target.get();
+    const UiNode* node = display ? image_node(ui, *display) : nullptr;
+    if (!node || !target) return;
+    const Transform& t = target->transform();
+    out.shown = true;
+    out.rect = node->rect;
+    out.centre_x = t.position().x;
+    out.centre_z = t.position().z;
+    out.heading = heading_of(t);
+    out.half_size = map->zoom > 0 ? kMinimapHalfSize / map->zoom : kMinimapHalfSize;
+}
 
 void capture_scene(const World& world, SceneView& out) {
     // Everything back to its default but the meshes' storage.
@@ -91,6 +126,7 @@ void capture_frame(const World& world, int width, int height, FrameView& out) {
     capture_scene(world, out.scene);
     layout_canvas(world, width, height, out.ui);
     capture_ads(world, width, height, out.ads);
+    capture_minimap(world, out.ui, out.minimap);
 }
 
 }  // namespace cm::view

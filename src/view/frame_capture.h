@@ -15,6 +15,9 @@ void capture_frame(const World& world, int width, int height, FrameView& out);
 // Only the 3D part.
 void capture_scene(const World& world, SceneView& out);
 
+// The minimap over the laid-out canvas ui; hidden unless its renderer and display image are shown.
+void capture_minimap(const World& world, const UiView& ui, MinimapView& out);
+
 // Only the ads on screen.
 void capture_ads(const World& world, int width, int height, AdsView& out);
 

@@ -28,7 +28,7 @@ struct MeshDraw {
 
 struct CameraView {
     Vector3 position{};
-    Quaternion rotation{};  // looks along its forward (+z), y up
+    Quaternion rotation{};     // looks along its forward (+z), y up
     float field_of_view = 60;  // vertical, degrees
     float near_plane = 0.3f;
     float far_plane = 1000;
@@ -74,7 +74,7 @@ struct UiNode {
     bool is_input = false;
     bool interactable = true;
     bool catches_pointer = false;  // an image or a control: a pointer stops here
-    float slider_fraction = 0;  // the slider's value from min (0) to max (1)
+    float slider_fraction = 0;     // the slider's value from min (0) to max (1)
     std::string_view placeholder;  // an input field's, drawn while its text is empty
     bool hovered = false;
     bool pressed = false;
@@ -112,12 +112,22 @@ struct AdsView {
     ConsentDialog consent;
 };
 
+// The minimap: the world seen from above around its target, north up, on a canvas image.
+struct MinimapView {
+    bool shown = false;
+    Rect rect;                         // the display image's rect
+    float centre_x = 0, centre_z = 0;  // the target's world x and z, at the rect's middle
+    float heading = 0;                 // where the target faces: degrees clockwise from north (+z)
+    float half_size = 60;              // world metres from the middle to the rect's nearer edge
+};
+
 struct FrameView {
     int width = 1280;
     int height = 720;
     SceneView scene;
     UiView ui;
     AdsView ads;
+    MinimapView minimap;
 };
 
 }  // namespace cm::view

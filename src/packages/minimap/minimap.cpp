@@ -1,4 +1,4 @@
-// minimap.cpp: the minimap renderer (headless: its fields are all there is).
+// minimap.cpp: the minimap renderer (its fields; the window draws the map).
 #include "minimap.h"
 
 #include "engine/reflect.h"
@@ -6,7 +6,9 @@
 namespace cm {
 
 void MinimapRenderer::describe(TypeBuilder<MinimapRenderer>& t) {
-    t.field("target", &MinimapRenderer::target).field("zoom", &MinimapRenderer::zoom);
+    t.field("target", &MinimapRenderer::target)
+        .field("display", &MinimapRenderer::display)
+        .field("zoom", &MinimapRenderer::zoom);
 }
 
 }  // namespace cm
