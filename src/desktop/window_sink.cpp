@@ -27,20 +27,13 @@ bool WindowSink::open(std::string& error) {
     // The inspector's text fields edit with these keys.
     ImGuiIO& io = ImGui::GetIO();
     const std::pair<ImGuiKey_, SDL_Scancode> keys[] = {
-        {ImGuiKey_Tab, SDL_SCANCODE_TAB},
-        {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
-        {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT},
-        {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
-        {ImGuiKey_DownArrow, SDL_SCANCODE_DOWN},
-        {ImGuiKey_Home, SDL_SCANCODE_HOME},
-        {ImGuiKey_End, SDL_SCANCODE_END},
-        {ImGuiKey_Delete, SDL_SCANCODE_DELETE},
-        {ImGuiKey_Backspace, SDL_SCANCODE_BACKSPACE},
-        {ImGuiKey_Enter, SDL_SCANCODE_RETURN},
-        {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE},
-        {ImGuiKey_A, SDL_SCANCODE_A},
-        {ImGuiKey_C, SDL_SCANCODE_C},
-        {ImGuiKey_V, SDL_SCANCODE_V},
+        {ImGuiKey_Tab, SDL_SCANCODE_TAB},         {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
+        {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT}, {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
+        {ImGuiKey_DownArrow, SDL_SCANCODE_DOWN},  {ImGuiKey_Home, SDL_SCANCODE_HOME},
+        {ImGuiKey_End, SDL_SCANCODE_END},         {ImGuiKey_Delete, SDL_SCANCODE_DELETE},
+        {ImGuiKey_Backspace, SDL_SCANCODE_BACKSPACE}, {ImGuiKey_Enter, SDL_SCANCODE_RETURN},
+        {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE},   {ImGuiKey_A, SDL_SCANCODE_A},
+        {ImGuiKey_C, SDL_SCANCODE_C},             {ImGuiKey_V, SDL_SCANCODE_V},
         {ImGuiKey_X, SDL_SCANCODE_X},
     };
     for (auto [key, code] : keys) io.KeyMap[key] = code;
@@ -89,26 +82,25 @@ bool WindowSink::to_inspector(const SDL_Event& e) {
     const float sx = static_cast<float>(world_->app().screen_width()) / static_cast<float>(w > 0 ? w : 1);
     const float sy = static_cast<float>(world_->app().screen_height()) / static_cast<float>(h > 0 ? h : 1);
     switch (e.type) {
-    case SDL_MOUSEMOTION:
-        io.MousePos = ImVec2(static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy);
-        return io.WantCaptureMouse;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.button >= 1 && e.button.button <= 3)
-            io.MouseDown[e.button.button - 1] = e.type == SDL_MOUSEBUTTONDOWN;
-        return io.WantCaptureMouse;
-    case SDL_MOUSEWHEEL: io.MouseWheel += static_cast<float>(e.wheel.y); return io.WantCaptureMouse;
-    case SDL_TEXTINPUT: io.AddInputCharactersUTF8(e.text.text); return io.WantTextInput;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const SDL_Scancode code = e.key.keysym.scancode;
-        if (code < 512) io.KeysDown[code] = e.type == SDL_KEYDOWN;
-        io.KeyCtrl = (SDL_GetModState() & KMOD_CTRL) != 0;
-        io.KeyShift = (SDL_GetModState() & KMOD_SHIFT) != 0;
-        // F1 still closes it.
-        return io.WantCaptureKeyboard && code != SDL_SCANCODE_F1;
-    }
-    default: return false;
+        case SDL_MOUSEMOTION:
+            io.MousePos = ImVec2(static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy);
+            return io.WantCaptureMouse;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button >= 1 && e.button.button <= 3) io.MouseDown[e.button.button - 1] = e.type == SDL_MOUSEBUTTONDOWN;
+            return io.WantCaptureMouse;
+        case SDL_MOUSEWHEEL: io.MouseWheel += static_cast<float>(e.wheel.y); return io.WantCaptureMouse;
+        case SDL_TEXTINPUT: io.AddInputCharactersUTF8(e.text.text); return io.WantTextInput;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const SDL_Scancode code = e.key.keysym.scancode;
+            if (code < 512) io.KeysDown[code] = e.type == SDL_KEYDOWN;
+            io.KeyCtrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+            io.KeyShift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+            // F1 still closes it.
+            return io.WantCaptureKeyboard && code != SDL_SCANCODE_F1;
+        }
+        default: return false;
     }
 }
 
@@ -132,8 +124,7 @@ void WindowSink::pace() {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     if (next_tick_ > now) SDL_Delay(static_cast<Uint32>((next_tick_ - now) * 1000 / frequency));
     // A slow frame is not made up for by a burst.
-    else
-        next_tick_ = now;
+    else next_tick_ = now;
 }
 
 bool WindowSink::write(const std::string& name, std::string& error) {

@@ -28,7 +28,7 @@ struct MeshDraw {
 
 struct CameraView {
     Vector3 position{};
-    Quaternion rotation{};     // looks along its forward (+z), y up
+    Quaternion rotation{};  // looks along its forward (+z), y up
     float field_of_view = 60;  // vertical, degrees
     float near_plane = 0.3f;
     float far_plane = 1000;
@@ -74,7 +74,7 @@ struct UiNode {
     bool is_input = false;
     bool interactable = true;
     bool catches_pointer = false;  // an image or a control: a pointer stops here
-    float slider_fraction = 0;     // the slider's value from min (0) to max (1)
+    float slider_fraction = 0;  // the slider's value from min (0) to max (1)
     std::string_view placeholder;  // an input field's, drawn while its text is empty
     bool hovered = false;
     bool pressed = false;
