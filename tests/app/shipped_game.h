@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/game.h"
+#include "engine/saved_state.h"
 #include "engine/ui.h"
 
 namespace cm::test {
@@ -12,6 +13,7 @@ namespace cm::test {
 class ShippedGame {
 public:
     static constexpr double kFrame = 1.0 / 60;
+    static constexpr int kGameplayScene = 2;
 
     // False with error set when the content does not open.
     bool open(std::string& error) {
@@ -21,6 +23,11 @@ public:
         return game_.open(options, error);
     }
     World& world() { return game_.world(); }
+    // The gameplay scene on a later visit: no balloon intro, the player at level 0's start.
+    void enter_gameplay() {
+        world().store().set_int("Baloon", 1);
+        world().load_scene(kGameplayScene);
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) world().step(kFrame);
     }

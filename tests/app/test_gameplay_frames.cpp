@@ -13,18 +13,14 @@
 namespace cm::test {
 namespace {
 
-constexpr int kGameplayScene = 2;
-
 class GameplayFrames : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(game.open(error)) << error;
-        // A later visit: no balloon intro, the player stands at level 0's start with the HUD.
-        world().store().set_int("Baloon", 1);
-        world().load_scene(kGameplayScene);
+        game.enter_gameplay();
         run(2);
-        ASSERT_EQ(world().active_scene(), kGameplayScene);
+        ASSERT_EQ(world().active_scene(), ShippedGame::kGameplayScene);
     }
     World& world() { return game.world(); }
     void run(double seconds) { game.run(seconds); }

@@ -15,8 +15,6 @@
 namespace cm::test {
 namespace {
 
-constexpr int kGameplayScene = 2;
-
 // The renderers on o and below it, shown or hidden.
 void meshes_below(const GameObject& o, std::vector<const MeshRenderer*>& out) {
     if (auto* r = o.get_component<MeshRenderer>()) out.push_back(r);
@@ -47,11 +45,9 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(game.open(error)) << error;
-        // A later visit: no balloon intro, the player stands at level 0's start.
-        world().store().set_int("Baloon", 1);
-        world().load_scene(kGameplayScene);
+        game.enter_gameplay();
         game.frames(2);
-        ASSERT_EQ(world().active_scene(), kGameplayScene);
+        ASSERT_EQ(world().active_scene(), ShippedGame::kGameplayScene);
     }
     World& world() { return game.world(); }
     GameObject& at(const std::string& path) {

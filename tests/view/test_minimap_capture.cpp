@@ -8,7 +8,6 @@
 
 #include "app/shipped_game.h"
 #include "common/allocation_count.h"
-#include "engine/saved_state.h"
 #include "engine/transform.h"
 #include "minimap.h"
 #include "view/frame_capture.h"
@@ -16,18 +15,14 @@
 namespace cm::test {
 namespace {
 
-constexpr int kGameplayScene = 2;
-
 class MinimapCapture : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(game.open(error)) << error;
-        // A later visit: no balloon intro, the player stands at level 0's start with the HUD.
-        world().store().set_int("Baloon", 1);
-        world().load_scene(kGameplayScene);
+        game.enter_gameplay();
         game.run(2);
-        ASSERT_EQ(world().active_scene(), kGameplayScene);
+        ASSERT_EQ(world().active_scene(), ShippedGame::kGameplayScene);
         ASSERT_NE(player(), nullptr);
         ASSERT_NE(renderer(), nullptr);
     }
