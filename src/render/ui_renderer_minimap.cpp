@@ -75,8 +75,10 @@ void UiRenderer::sort_map_meshes(const view::MinimapView& map, const view::Scene
         if (d.color.a <= 0 || std::hypot(dx, dz) - radius > corner) continue;
         map_meshes_.push_back({top_of(d), i});
     }
-    std::stable_sort(map_meshes_.begin(), map_meshes_.end(),
-                     [](const MapMesh& a, const MapMesh& b) { return a.top < b.top; });
+    // Ties keep the capture's order; a stable sort would take a buffer every frame.
+    std::sort(map_meshes_.begin(), map_meshes_.end(), [](const MapMesh& a, const MapMesh& b) {
+        return a.top < b.top || (a.top == b.top && a.index < b.index);
+    });
 }
 
 void UiRenderer::map_mesh(const view::MeshDraw& d, const MapFrame& f) {

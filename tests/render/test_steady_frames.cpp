@@ -1,7 +1,8 @@
-// Steady frames touch no heap: the capture of a world and the scene renderer's draw.
+// Steady frames touch no heap: the capture of a world, the scene renderer's draw and the minimap's.
 #include "common/allocation_count.h"
 #include "render_fixture.h"
 #include "scene_builder.h"
+#include "ui_picture_fixture.h"
 #include "view/frame_capture.h"
 
 namespace cm::test {
@@ -37,6 +38,30 @@ TEST_F(RenderTest, ASteadyFrameAllocatesNothing) {
     glFinish();
     EXPECT_EQ(count.value(), 0);
     EXPECT_EQ(renderer.stats().drawn, 200);
+}
+
+TEST_F(UiPicture, ASteadyMinimapAllocatesNothing) {
+    view::MinimapView map;
+    map.shown = true;
+    map.rect = {20, 20, 170, 170};
+    view::SceneView s;
+    for (int i = 0; i < 200; ++i) {
+        view::MeshDraw& d = s.meshes.emplace_back();
+        d.position = {float(i % 20) * 5 - 50, 0, float(i / 20) * 5 - 25};
+        d.scale = {3, 3, 3};
+        d.shape = i % 2 ? view::Shape::Box : view::Shape::Sphere;
+    }
+    auto frame = [&] {
+        ui_->begin_frame(kWidth, kHeight, 1.0 / 60);
+        ui_->draw_minimap(map, s);
+        ui_->end_frame();
+    };
+    target_->bind(kWidth, kHeight);
+    for (int i = 0; i < 3; ++i) frame();
+    AllocationCount count;
+    for (int i = 0; i < 3; ++i) frame();
+    glFinish();
+    EXPECT_EQ(count.value(), 0);
 }
 #endif
 
