@@ -62,8 +62,7 @@ void WindowSink::draw() {
     input_->mark(frame_.ui);
     scene_->draw(frame_.scene, w, h);
     ui_->begin_frame(w, h, 1.0 / options_.fps);
-    ui_->draw_canvas(frame_.ui);
-    ui_->draw_minimap(frame_.minimap, frame_.scene);
+    ui_->draw_canvas(frame_.ui, frame_.minimap, frame_.scene);
     ui_->draw_ads(frame_.ads);
     if (input_->inspector_open()) inspector_->draw(*world_);
     ui_->end_frame();

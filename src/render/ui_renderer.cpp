@@ -161,6 +161,13 @@ void UiRenderer::draw_canvas(const view::UiView& ui) {
     for (const view::UiNode& n : ui.nodes) node(n, ui.scale);
 }
 
+void UiRenderer::draw_canvas(const view::UiView& ui, const view::MinimapView& map, const view::SceneView& scene) {
+    for (size_t i = 0; i < ui.nodes.size(); ++i) {
+        node(ui.nodes[i], ui.scale);
+        if (static_cast<int>(i) == map.node) draw_minimap(map, scene);
+    }
+}
+
 void UiRenderer::draw_ads(const view::AdsView& ads) {
     const float s = view::ads_scale(height_);
     for (const view::BannerAd& b : ads.banners) banner(b, s);

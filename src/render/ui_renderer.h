@@ -27,6 +27,8 @@ public:
     // dt is the frame's fixed step, never the wall clock, so pictures repeat exactly.
     void begin_frame(int width, int height, double dt);
     void draw_canvas(const view::UiView& ui);
+    // The canvas with the minimap drawn over its display image, under what lies above that.
+    void draw_canvas(const view::UiView& ui, const view::MinimapView& map, const view::SceneView& scene);
     // Over the canvas, under the ads: only what the scene view holds is on the map.
     void draw_minimap(const view::MinimapView& map, const view::SceneView& scene);
     void draw_ads(const view::AdsView& ads);

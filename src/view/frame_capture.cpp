@@ -88,6 +88,7 @@ void capture_minimap(const World& world, const UiView& ui, MinimapView& out) {
     const Transform& t = target->transform();
     out.shown = true;
     out.rect = node->rect;
+    out.node = static_cast<int>(node - ui.nodes.data());
     out.centre_x = t.position().x;
     out.centre_z = t.position().z;
     out.heading = heading_of(t);

@@ -119,6 +119,7 @@ struct MinimapView {
     float centre_x = 0, centre_z = 0;  // the target's world x and z, at the rect's middle
     float heading = 0;                 // where the target faces: degrees clockwise from north (+z)
     float half_size = 60;              // world metres from the middle to the rect's nearer edge
+    int node = -1;                     // the display image's place in UiView::nodes: drawn right after it
 };
 
 struct FrameView {

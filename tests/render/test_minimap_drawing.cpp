@@ -79,6 +79,34 @@ TEST_F(MinimapPicture, ARedBoxEastOfThePlayerShowsInTheMapsEast) {
     EXPECT_TRUE(near_rgb(on_map(20, 0), kMapGround));
 }
 
+// Drawn with the canvas, the map lies over its display image and under what the canvas draws
+// after it: a full-screen panel's tint covers it, as it covers the rest of the HUD.
+TEST_F(MinimapPicture, ThePanelsAboveTheDisplayImageCoverTheMap) {
+    view::SceneView scene;
+    scene.meshes.push_back(mesh(view::Shape::Box, 20, 0, {8, 8, 8}, {1, 0, 0, 1}));
+    view::UiView ui;
+    view::UiNode& display = ui.nodes.emplace_back();
+    display.rect = kMapRect;
+    display.has_image = true;
+    view::UiNode& panel = ui.nodes.emplace_back();
+    panel.rect = {0, 0, static_cast<float>(kWidth), 100};
+    panel.has_image = true;
+    panel.image_color = {0, 0, 1, 1};
+    view::MinimapView m = map();
+    m.node = 0;
+    target_->bind(kWidth, kHeight);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ui_->begin_frame(kWidth, kHeight, 1.0 / 60);
+    ui_->draw_canvas(ui, m, scene);
+    ui_->end_frame();
+    target_->read(pixels);
+    const Rgba under = on_map(0, 40), open = on_map(20, 0);
+    EXPECT_GT(under.b, 200) << "the panel over the map's north";
+    EXPECT_LT(under.r + under.g, 20);
+    EXPECT_GT(open.r, 200) << "the map where no panel lies";
+}
+
 TEST_F(MinimapPicture, NothingIsDrawnOutsideTheRect) {
     view::SceneView scene;
     scene.meshes.push_back(mesh(view::Shape::Plane, 0, 0, {100, 1, 100}, kMapGreen));   // the ground, past every edge

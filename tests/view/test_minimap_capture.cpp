@@ -55,6 +55,8 @@ TEST_F(MinimapCapture, ShowsAroundThePlayerOnTheHudImage) {
     EXPECT_EQ(map.rect.y, image->rect.y);
     EXPECT_EQ(map.rect.w, image->rect.w);
     EXPECT_EQ(map.rect.h, image->rect.h);
+    ASSERT_GE(map.node, 0);
+    EXPECT_EQ(&frame.ui.nodes[static_cast<size_t>(map.node)], image) << "drawn right after its image";
     EXPECT_LT(map.rect.x, 640) << "at the top left";
     EXPECT_LT(map.rect.y, 360);
     const Vector3 p = player()->transform().position();
