@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "desktop/inspector.h"
 #include "desktop/sdl_events.h"
@@ -73,6 +74,17 @@ void WindowSink::show() {
     gl_.swap();
 }
 
+namespace {
+
+// Whether a point (the screen's pixels) lies on the inspector as it was last drawn. ImGui's own
+// capture flag is a frame old, so a move and a click in one batch would go to the wrong side.
+bool over_inspector(ImVec2 p) {
+    const ImGuiWindow* w = ImGui::FindWindowByName("Inspector");
+    return w && w->WasActive && w->Rect().Contains(p);
+}
+
+}  // namespace
+
 bool WindowSink::to_inspector(const SDL_Event& e) {
     ImGuiIO& io = ImGui::GetIO();
     // The inspector is drawn on the screen's pixels, which the window may show scaled.
@@ -83,12 +95,30 @@ bool WindowSink::to_inspector(const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEMOTION:
             io.MousePos = ImVec2(static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy);
-            return io.WantCaptureMouse;
+            return over_inspector(io.MousePos) || inspector_buttons_ != 0;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button >= 1 && e.button.button <= 3) io.MouseDown[e.button.button - 1] = e.type == SDL_MOUSEBUTTONDOWN;
-            return io.WantCaptureMouse;
-        case SDL_MOUSEWHEEL: io.MouseWheel += static_cast<float>(e.wheel.y); return io.WantCaptureMouse;
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.button < 1 || e.button.button > 3) return false;
+            const int b = e.button.button - 1;
+            const unsigned bit = 1u << b;
+            const ImVec2 p(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy);
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                // A press belongs to the side it starts on, and so does its release.
+                if (!over_inspector(p)) return false;
+                inspector_buttons_ |= bit;
+                io.MouseDown[b] = true;
+                pressed_in_poll_[b] = true;
+                return true;
+            }
+            if (!(inspector_buttons_ & bit)) return false;
+            inspector_buttons_ &= ~bit;
+            // ImGui reads the buttons once a frame: a click pressed and released between two frames
+            // is released a frame late, or it would never see the press.
+            if (pressed_in_poll_[b]) release_next_[b] = true;
+            else io.MouseDown[b] = false;
+            return true;
+        }
+        case SDL_MOUSEWHEEL: io.MouseWheel += static_cast<float>(e.wheel.y); return over_inspector(io.MousePos);
         case SDL_TEXTINPUT: io.AddInputCharactersUTF8(e.text.text); return io.WantTextInput;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -106,6 +136,11 @@ bool WindowSink::to_inspector(const SDL_Event& e) {
 void WindowSink::poll() {
     SDL_Event e;
     WindowEvents events;
+    ImGuiIO& io = ImGui::GetIO();
+    for (int b = 0; b < 3; ++b) {
+        if (release_next_[b]) io.MouseDown[b] = false;
+        release_next_[b] = pressed_in_poll_[b] = false;
+    }
     while (SDL_PollEvent(&e)) {
         if (input_->inspector_open() && to_inspector(e)) continue;
         forward_event(e, *input_, *world_, gl_.window(), events);

@@ -65,6 +65,10 @@ private:
     World* world_ = nullptr;
     DesktopInput* input_ = nullptr;
     bool closed_ = false;
+    bool pressed_in_poll_[3] = {};  // inspector buttons pressed in this poll
+    bool release_next_[3] = {};     // and released in it too: let go at the next
+    unsigned inspector_buttons_ = 0;  // mouse buttons pressed on the inspector, by bit
+
     std::uint64_t next_tick_ = 0;
 };
 
