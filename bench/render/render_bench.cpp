@@ -143,13 +143,12 @@ Timings run(World& world, render::GlContext& gl, render::SceneRenderer& renderer
     return t;
 }
 
-bool save_png(World& world, render::GlContext& gl, render::SceneRenderer& renderer, const Options& o,
-              std::string& error) {
+bool save_png(World& world, render::SceneRenderer& renderer, const Options& o, std::string& error) {
     view::SceneView scene;
     view::capture_scene(world, scene);
     renderer.draw(scene, o.width, o.height);
     std::vector<std::uint8_t> rgba;
-    gl.read_pixels(o.width, o.height, rgba);
+    render::read_pixels(o.width, o.height, rgba);
     return render::write_png(o.png, o.width, o.height, rgba, error);
 }
 
@@ -189,7 +188,7 @@ int bench(const Options& o) {
         median(t.frame_us), median(t.cpu_us), median(t.step_us), median(t.capture_us), t.all_threads_us / o.frames,
         t.stats.drawn, t.stats.shadow_casters, t.stats.draw_calls, gl.driver(),
         reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    if (!o.png.empty() && !save_png(*world, gl, renderer, o, error)) {
+    if (!o.png.empty() && !save_png(*world, renderer, o, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }

@@ -88,10 +88,6 @@ const char* GlContext::driver() const {
 
 void GlContext::swap() { SDL_GL_SwapWindow(window_); }
 
-void GlContext::read_pixels(int width, int height, std::vector<std::uint8_t>& rgba) const {
-    render::read_pixels(width, height, rgba);
-}
-
 void read_pixels(int width, int height, std::vector<std::uint8_t>& rgba) {
     const size_t row = static_cast<size_t>(width) * 4;
     rgba.resize(row * static_cast<size_t>(height));

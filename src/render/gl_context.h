@@ -19,16 +19,12 @@ public:
     // False with error set when no window or context can be had.
     bool open(const std::string& title, int width, int height, bool visible, std::string& error);
     SDL_Window* window() const { return window_; }
-    void* gl() const { return context_; }
     // The drawable's size in pixels.
     int width() const;
     int height() const;
     // "x11", "wayland", "offscreen"...
     const char* driver() const;
     void swap();
-
-    // The bound framebuffer's pixels, RGBA rows from the top.
-    void read_pixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
 
 private:
     SDL_Window* window_ = nullptr;
