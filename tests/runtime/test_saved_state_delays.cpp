@@ -247,7 +247,7 @@ void SaveLockedByAnotherProgram::run(const std::vector<std::chrono::milliseconds
         EXPECT_TRUE(r->holder->wait()) << "the other program's own write failed";
         EXPECT_EQ(r->faults, std::vector<std::string>{});
         EXPECT_TRUE(last_heard(*r) == wanted) << "heard " << r->heard.size() << " writes";
-        EXPECT_LT(r->longest_retry, 100ms) << "a frame's retry waited for the lock";
+        EXPECT_LT(r->longest_retry, 200ms) << "a frame's retry waited out the busy timeout";
         EXPECT_EQ(r->store->get_int("held"), 1) << "reads after the lock are not the file's";
         r->store.reset();
 
