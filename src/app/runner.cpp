@@ -721,6 +721,8 @@ int run_scenario(const RunOptions& options, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "%s\n", error.c_str());
     else
         status = runner->run(lines);
+    // The run ends the process: writes still kept get their last attempt while the account listens.
+    if (ok) game.world().store().finish();
     runner.reset();
     recorder.reset();
     if (trace && std::fclose(trace) != 0 && status != 2) {

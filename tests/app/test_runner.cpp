@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -278,6 +279,32 @@ TEST_F(RunnerTest, ConsentIsAskedOnceAndRememberedByTheSaveFile) {
         "advance 2.95\nexpect-scene 0\nadvance 0.05\nexpect-scene 1\n",
         o);
     EXPECT_EQ(second.status, 0) << second.err;
+}
+
+// A write the locked file cannot take reads back, is never traced as saved, and the run's end names it.
+TEST_F(RunnerTest, AWriteKeptBehindALockIsNamedWhenTheRunEnds) {
+    const fs::path save = dir / "save.db";
+    RunOptions o;
+    o.save_path = save.string();
+    ASSERT_EQ(play("store-int TotalCash 5\n", o).status, 0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(save.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    Played p = play("store-int TotalCash 7\nframes 3\nexpect-int TotalCash 7\n", o);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(p.status, 0) << p.err;
+    std::vector<std::string> said;
+    for (const json& j : p.trace) {
+        if (j.value("ev", "") == "store") said.push_back("store " + j.value("key", ""));
+        const std::string text = j.value("text", "");
+        if (j.value("ev", "") == "log" && text.find(save.string()) != std::string::npos)
+            said.push_back(j.value("level", "") + " " + text);
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{"warning saving delayed: the save file is busy (" + save.string() + ")",
+                                              "error not saved: TotalCash (" + save.string() + ")"}));
+    EXPECT_EQ(play("expect-int TotalCash 5\n", o).status, 0);
 }
 
 TEST_F(RunnerTest, DamagedSaveStartsFromDefaultsAndIsKeptAside) {
