@@ -359,9 +359,12 @@ SqliteSavedState::Outcome SqliteSavedState::load_locked(std::string& why) {
     Outcome found = load_from(file_uri(path_, "mode=ro"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, why);
     if (found != Outcome::Blocked) return found;
     // The journal may hold the last writes: SQLite recovers them from a copy of the pair as it opens it.
-    std::error_code ec;
-    const bool journal = fs::file_size(path_ + "-wal", ec) > 0 || fs::file_size(path_ + "-journal", ec) > 0;
-    if (journal) {
+    const auto has_bytes = [](const std::string& file) {
+        std::error_code ec;
+        const auto size = fs::file_size(file, ec);
+        return !ec && size > 0;
+    };
+    if (has_bytes(path_ + "-wal") || has_bytes(path_ + "-journal")) {
         const PrivateCopy copy(path_);
         if (!copy.path().empty()) {
             found = load_from(copy.path(), SQLITE_OPEN_READWRITE, why);
@@ -689,7 +692,7 @@ void SqliteSavedState::retry() {
 }
 
 void SqliteSavedState::finish() {
-    if (pending_.empty() && !file_blocked_) return;
+    if (pending_.empty()) return;
     if (land_pending(busy_timeout_ms_) || pending_.empty()) return;
     std::string keys;
     for (const Pending& p : pending_) keys += (keys.empty() ? "" : ", ") + p.key;
