@@ -163,8 +163,7 @@ const char* stored_type_name(StoredType type) {
     return "int";
 }
 
-SqliteSavedState::SqliteSavedState(const std::string& path, Log& log, int busy_timeout_ms)
-    : log_(log), path_(path), busy_timeout_ms_(busy_timeout_ms) {
+SqliteSavedState::SqliteSavedState(const std::string& path, Log& log) : log_(log), path_(path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (path_ != kMemory) {
@@ -180,7 +179,7 @@ SqliteSavedState::SqliteSavedState(const std::string& path, Log& log, int busy_t
 
     const bool had_journal = fs::exists(path_ + "-wal", ec);
     std::string why;
-    switch (connect(path_, why, busy_timeout_ms_)) {
+    switch (connect(path_, why, kBusyTimeoutMs)) {
     case Outcome::Ok:
     case Outcome::Fresh: return;
     case Outcome::Foreign:
@@ -240,7 +239,7 @@ SqliteSavedState::SqliteSavedState(const std::string& path, Log& log, int busy_t
             break;
         }
         std::string fresh_why;
-        const Outcome fresh = connect(path_, fresh_why, busy_timeout_ms_);
+        const Outcome fresh = connect(path_, fresh_why, kBusyTimeoutMs);
         if (fresh == Outcome::Ok || fresh == Outcome::Fresh) {
             log_.error("saved state: " + path_ + " is damaged (" + why + "); moved to " + dest +
                        ", starting from defaults");
@@ -286,7 +285,7 @@ SqliteSavedState::Outcome SqliteSavedState::connect(const std::string& file, std
     // fsyncs inside whichever write reaches it) stays only as a bound on the journal's size:
     // 16384 pages is a minute and more of dragging a slider without a scene load.
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=16384", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db_, busy_timeout_ms_);
+    if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     if (rc == SQLITE_OK) return Outcome::Ok;
 
     const Outcome found = failure(rc);
@@ -378,7 +377,7 @@ SqliteSavedState::Outcome SqliteSavedState::load_locked(std::string& why) {
 SqliteSavedState::Outcome SqliteSavedState::load_from(const std::string& name, int flags, std::string& why) {
     sqlite3* file = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &file, flags, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(file, busy_timeout_ms_);
+    if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(file, kBusyTimeoutMs);
     Outcome found = rc == SQLITE_OK ? examine(file, why) : Outcome::Failed;
     if (rc != SQLITE_OK) why = file ? sqlite3_errmsg(file) : sqlite3_errstr(rc);
     if (found == Outcome::Ok || found == Outcome::Fresh) open_in_memory();
@@ -438,7 +437,7 @@ void SqliteSavedState::disconnect() {
 
 void SqliteSavedState::open_in_memory() {
     std::string why;
-    if (connect(kMemory, why, busy_timeout_ms_) == Outcome::Ok) return;
+    if (connect(kMemory, why, kBusyTimeoutMs) == Outcome::Ok) return;
     log_.error("saved state: cannot open even an in-memory store (" + why + "); nothing will be kept");
     disconnect();
 }
@@ -620,7 +619,7 @@ bool SqliteSavedState::land_pending(int busy_timeout_ms) {
             report_delay(rc);
             if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         }
-        sqlite3_busy_timeout(db_, busy_timeout_ms_);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         if (rc != SQLITE_OK) return false;
         // Announced from a list of their own: a listener may write again.
         std::vector<Pending> landed;
@@ -693,7 +692,7 @@ void SqliteSavedState::retry() {
 
 void SqliteSavedState::finish() {
     if (pending_.empty()) return;
-    if (land_pending(busy_timeout_ms_) || pending_.empty()) return;
+    if (land_pending(kBusyTimeoutMs) || pending_.empty()) return;
     std::string keys;
     for (const Pending& p : pending_) keys += (keys.empty() ? "" : ", ") + p.key;
     log_.error("not saved: " + keys + " (" + path_ + ")");

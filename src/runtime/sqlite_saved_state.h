@@ -21,7 +21,7 @@ public:
     // its values in memory; another program's database is left untouched and a store that cannot
     // be created at all falls back to memory. Each is one line on the log. A file that is locked
     // or on a full disk is played from its values until it opens, its writes kept meanwhile.
-    SqliteSavedState(const std::string& path, Log& log, int busy_timeout_ms = kBusyTimeoutMs);
+    SqliteSavedState(const std::string& path, Log& log);
     ~SqliteSavedState() override;
     SqliteSavedState(const SqliteSavedState&) = delete;
     SqliteSavedState& operator=(const SqliteSavedState&) = delete;
@@ -97,7 +97,6 @@ private:
 
     Log& log_;
     std::string path_;
-    int busy_timeout_ms_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* put_ = nullptr;
