@@ -360,8 +360,10 @@ Runner::Outcome Runner::click(const ScriptLine& l) {
     if (!b) return failed(l, error);
     Vector2 at;
     if (!aim(l, b->game_object(), true, at, error)) return failed(l, error);
+    // A tap: the finger leaves the screen after it.
     input_.mouse_down(at);
     input_.mouse_up(at);
+    input_.lift();
     return Outcome::Ok;
 }
 
@@ -379,6 +381,7 @@ Runner::Outcome Runner::slide(const ScriptLine& l) {
     input_.slider_point(*s, v, false, to);
     input_.mouse_move(to);
     input_.mouse_up(to);
+    input_.lift();
     return Outcome::Ok;
 }
 
@@ -391,6 +394,7 @@ Runner::Outcome Runner::type(const ScriptLine& l) {
     // A press focuses the field; what it held is taken back a character at a time.
     input_.mouse_down(at);
     input_.mouse_up(at);
+    input_.lift();
     for (size_t n = f->text().size(); n > 0 && !f->text().empty(); --n) {
         input_.key_down("Backspace");
         input_.key_up("Backspace");

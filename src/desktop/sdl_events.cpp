@@ -61,6 +61,7 @@ void forward_event(const SDL_Event& e, DesktopInput& input, World& world, SDL_Wi
         case SDL_QUIT: out.quit = true; break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.resized = true;
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) input.lift();
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

@@ -153,6 +153,12 @@ void DesktopInput::hover(ObjectId target) {
 
 void DesktopInput::mouse_move(Vector2 p) { move(p); }
 
+void DesktopInput::lift() {
+    pointer_seen_ = false;
+    hovered_control_ = {};
+    hover({});
+}
+
 bool DesktopInput::click_ads(Vector2 p) {
     const AppServices& app = world_.app();
     view::capture_ads(world_, app.screen_width(), app.screen_height(), ads_);

@@ -44,6 +44,9 @@ public:
     void mouse_move(Vector2 p);
     void mouse_down(Vector2 p, MouseButton button = MouseButton::Left);
     void mouse_up(Vector2 p, MouseButton button = MouseButton::Left);
+    // The pointer leaves the screen (a finger lifted, the mouse out of the window): what it was
+    // over gets its exit, and nothing is under it until it comes back.
+    void lift();
 
     // Keys by name, any case ("W", "Up", "Left Shift", "Escape", "F1", "A".."Z", "0".."9", "Space",
     // "Backspace", "Return"...; input::kKeyNames); false for a name it does not know. With an

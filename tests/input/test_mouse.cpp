@@ -219,6 +219,18 @@ TEST_F(InputTest, APanelComingAndGoingUnderAStillPointerExitsAndEnters) {
     EXPECT_EQ(journal, (std::vector<std::string>{"Play.enter", "Play.exit", "Play.enter"}));
 }
 
+TEST_F(InputTest, ALiftedPointerLeavesWhatItWasOverUntilItComesBack) {
+    input->mouse_move(kPlay);
+    input->lift();
+    // A panel coming and going under where it was finds nothing there.
+    cover->set_active(true);
+    input->before_frame();
+    cover->set_active(false);
+    input->before_frame();
+    input->mouse_move(kPad);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Play.enter", "Play.exit", "Pad.enter"}));
+}
+
 TEST_F(InputTest, CanvasesStackBySortingOrderThenSceneOrder) {
     // A full-screen panel on a canvas of its own.
     auto screen = [&](const std::string& n, int order) {
