@@ -22,6 +22,7 @@
 
 #include "app/runner.h"
 #include "engine/saved_state.h"
+#include "engine/world.h"
 #include "input/key_names.h"
 
 namespace cm::test {
@@ -196,6 +197,67 @@ const StatusCase kStatusCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerStatus, ::testing::ValuesIn(kStatusCases), CaseName{});
+
+// A window's sink that plays on after the script for a number of frames, as a person does, and
+// may quit the game on one of them.
+class PlayOnSink : public FrameSink {
+public:
+    PlayOnSink(int frames, int quit_at) : left_(frames), quit_at_(quit_at) {}
+    int64_t frames_at_finish = -1;
+    int drawn = 0;
+
+    void attach(World& world, DesktopInput&) override { world_ = &world; }
+    void after_frame() override {
+        ++drawn;
+        if (!script_over_) return;
+        --left_;
+        if (++played_ == quit_at_) world_->app().quit();
+    }
+    bool shot(std::string_view, std::string&) override { return true; }
+    bool plays_on() const override {
+        script_over_ = true;
+        return left_ > 0;
+    }
+    bool finish(std::string&) override {
+        frames_at_finish = world_->frame_count();
+        return true;
+    }
+
+private:
+    World* world_ = nullptr;
+    int left_, quit_at_, played_ = 0;
+    mutable bool script_over_ = false;
+};
+
+struct PlayOnCase {
+    const char* name;
+    int frames, quit_at;
+    int64_t frames_run;
+};
+
+std::ostream& operator<<(std::ostream& os, const PlayOnCase& c) { return os << c.name; }
+
+class RunnerPlayOn : public RunnerTest, public ::testing::WithParamInterface<PlayOnCase> {};
+
+// The frames a person plays on are the runner's own: stepped, drawn and counted by one loop.
+TEST_P(RunnerPlayOn, ThroughTheRunnersFrameLoop) {
+    const PlayOnCase& c = GetParam();
+    PlayOnSink sink(c.frames, c.quit_at);
+    RunOptions options;
+    options.sink = &sink;
+    Played p = play("frames 2\nstore-int Key 1\nexpect-int Key 1\n", options);
+    EXPECT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(sink.frames_at_finish, c.frames_run);
+    EXPECT_EQ(sink.drawn, c.frames_run);
+}
+
+const PlayOnCase kPlayOns[] = {
+    {"NoneAfterAHeadlessScript", 0, 0, 2},
+    {"OnUntilThePersonStops", 3, 0, 5},
+    {"OnUntilTheGameQuits", 10, 2, 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerPlayOn, ::testing::ValuesIn(kPlayOns), CaseName{});
 
 TEST(RunnerHelp, ListsEveryKeyNameTheKeyCommandTakes) {
     const std::string help = commands_help();
