@@ -373,12 +373,13 @@ Runner::Outcome Runner::slide(const ScriptLine& l) {
     if (!float_arg(l.args[1], v)) return unusable(l, "slide takes a number a float holds");
     auto* s = control_at<Slider>(l.args[0], error);
     if (!s) return failed(l, error);
-    // From the handle, where the track shows the value now, along the track to v.
+    // From the handle, where the track shows the value now, along the track to v; both points
+    // found first, as the press may run handlers that change the slider.
     Vector2 from, to;
     input_.slider_point(*s, s->value(), true, from);
+    input_.slider_point(*s, v, false, to);
     if (!aim(l, s->game_object(), true, from, error)) return failed(l, error);
     input_.mouse_down(from);
-    input_.slider_point(*s, v, false, to);
     input_.mouse_move(to);
     input_.mouse_up(to);
     input_.lift();
@@ -391,11 +392,13 @@ Runner::Outcome Runner::type(const ScriptLine& l) {
     if (!f) return failed(l, error);
     Vector2 at;
     if (!aim(l, f->game_object(), true, at, error)) return failed(l, error);
-    // A press focuses the field; what it held is taken back a character at a time.
+    // A press focuses the field; what it held is taken back a character at a time (its bytes
+    // are enough Backspaces, counted before the press may run handlers that change it).
+    const size_t held = f->text().size();
     input_.mouse_down(at);
     input_.mouse_up(at);
     input_.lift();
-    for (size_t n = f->text().size(); n > 0 && !f->text().empty(); --n) {
+    for (size_t n = 0; n < held; ++n) {
         input_.key_down("Backspace");
         input_.key_up("Backspace");
     }
