@@ -11,9 +11,9 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/physics.h"
-#include "engine/ui.h"
 #include "engine/ref.h"
 #include "engine/scene_components.h"
+#include "engine/ui.h"
 #include "vehicles.h"
 
 namespace cm {
@@ -35,6 +35,7 @@ inline constexpr std::string_view kCameraVertical = "CameraVertical";
 inline constexpr std::string_view kRun = "Run";
 inline constexpr std::string_view kJump = "Jump";
 inline constexpr std::string_view kFire = "Fire";
+inline constexpr std::string_view kInteract = "Interact";  // held to pick up the offered item
 }  // namespace input_names
 
 // Current and maximum health; reaching 0 raises onDeath once.
