@@ -175,7 +175,9 @@ def hud_overlay():
         obj("InteractMessages", components=[{"type": "UIInteractMessages", "PickUpMessageObject": "PickUpPrompt",
                                              "ShowItemNameOnText": True, "WarningText": "PromptText",
                                              "Offset": [0, 1, 0], "VehicleOffset": [0, 1.5, 0]}]),
-        widget("PickUpPrompt", [], active=False, size=(260, 40), children=[
+        # Held down, the prompt holds Interact, as E and the gamepad's X do: a held touch picks up.
+        widget("PickUpPrompt", [{"type": "VirtualButton", "buttonName": "Interact"}, {"type": "TouchButton"}],
+               active=False, size=(260, 40), children=[
             widget("PromptText", [{"type": "Text", "text": ""}], size=(260, 40))]),
     ]
 

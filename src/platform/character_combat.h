@@ -80,10 +80,16 @@ public:
 
     float pickUpRange = 2;
     float vehicleRange = 4;
+    // Seconds the Interact button is held, with an item offered, before it is picked up.
+    float pickUpHoldTime = 0.5f;
     Ref<Item> itemToPickUp;      // the nearest free item within pickUpRange
     Ref<Vehicle> vehicleInArea;  // the nearest vehicle within vehicleRange
 
 private:
+    // One pick-up per hold: the dropped item, offered next, waits for the button to go up.
+    void hold_to_pick_up();
+    float interact_held_ = 0;
+    bool hold_spent_ = false;
     std::vector<const Item*> held_;  // this frame's items in any character's hands
     std::vector<Item*> candidates_;  // this frame's items within pickUpRange
     // The registered types it looks for: comparing a component's type is cheaper than a cast.
