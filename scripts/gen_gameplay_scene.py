@@ -478,15 +478,23 @@ def car(i):
     ] + driver_places(i))
 
 
+# The rig's hips stand this high over the character's origin.
+HIPS_HEIGHT = 1.0
+SEAT_HEIGHT = 0.6
+
+
 def driver_places(i):
-    """The driver's seat, hands on the steering wheel and feet on the pedals, left of the car's middle."""
+    """The driver's seat, hands on the steering wheel and feet on the pedals, left of the car's middle.
+
+    The seat is where the seated driver's origin goes: low enough that the hips rest on the seat
+    inside the body, and the wheel and pedals lie within the rig's arms and legs from there."""
     return [
-        obj(f"Car{i}DriverSeat", "DriverSeat", position=[-0.4, 0.45, 0.1]),
-        obj(f"Car{i}SteeringWheel", "SteeringWheel", position=[-0.4, 1.1, 0.7], rotation=[-20, 0, 0], children=[
+        obj(f"Car{i}DriverSeat", "DriverSeat", position=[-0.4, SEAT_HEIGHT - HIPS_HEIGHT, -0.2]),
+        obj(f"Car{i}SteeringWheel", "SteeringWheel", position=[-0.4, 1.1, 0.25], rotation=[-20, 0, 0], children=[
             obj(f"Car{i}LeftHand", "LeftHandTarget", position=[-0.18, 0, 0]),
             obj(f"Car{i}RightHand", "RightHandTarget", position=[0.18, 0, 0])]),
-        obj(f"Car{i}LeftPedal", "LeftFootTarget", position=[-0.55, 0.25, 1.2], rotation=[-30, 0, 0]),
-        obj(f"Car{i}RightPedal", "RightFootTarget", position=[-0.25, 0.25, 1.2], rotation=[-30, 0, 0]),
+        obj(f"Car{i}LeftPedal", "LeftFootTarget", position=[-0.5, 0.35, 0.55], rotation=[-30, 0, 0]),
+        obj(f"Car{i}RightPedal", "RightFootTarget", position=[-0.3, 0.35, 0.55], rotation=[-30, 0, 0]),
     ]
 
 
@@ -504,7 +512,7 @@ def ai_car():
 
 # A 1.8 m figure standing on its origin, arms down: (bone, parent, local position).
 RIG = [
-    ("Hips", None, [0, 1.0, 0]), ("Spine", "Hips", [0, 0.1, 0]), ("Chest", "Spine", [0, 0.2, 0]),
+    ("Hips", None, [0, HIPS_HEIGHT, 0]), ("Spine", "Hips", [0, 0.1, 0]), ("Chest", "Spine", [0, 0.2, 0]),
     ("Neck", "Chest", [0, 0.25, 0]), ("Head", "Neck", [0, 0.1, 0]),
     ("LeftUpperLeg", "Hips", [-0.1, -0.05, 0]), ("LeftLowerLeg", "LeftUpperLeg", [0, -0.45, 0]),
     ("LeftFoot", "LeftLowerLeg", [0, -0.42, 0]),
@@ -533,7 +541,18 @@ def rig_bones(i, prefix="Player"):
 # The players' own capsules are on this layer, which the crosshair ray passes through: the camera
 # looks at the player from behind, so the screen centre's ray would meet the player first.
 PLAYER_LAYER = 8
-CROSSHAIR_MASK = 0xFFFFFFFF & ~(1 << PLAYER_LAYER)
+# Trigger volumes (zones, markers, a car's enter zone and seat, pickups) lie on this layer, which
+# the crosshair ray passes through too: the pointer aims at what the player sees, not at them.
+ZONE_LAYER = 2
+CROSSHAIR_MASK = 0xFFFFFFFF & ~(1 << PLAYER_LAYER) & ~(1 << ZONE_LAYER)
+
+
+def zones_on_their_layer(o):
+    """Puts every object with a trigger volume and no layer of its own on the zones' layer."""
+    if "layer" not in o and any(c.get("isTrigger") for c in o.get("components", [])):
+        o["layer"] = ZONE_LAYER
+    for child in o.get("children", []):
+        zones_on_their_layer(child)
 
 
 def with_rig(components, i):
@@ -1311,7 +1330,10 @@ def main():
                         help="where to write the scene (default: %(default)s)")
     args = parser.parse_args()
     # Bytes, not text: the file is the same on every platform.
-    args.out.write_bytes((json.dumps({"objects": dress(world_objects())}, indent=1) + "\n").encode())
+    objects = world_objects()
+    for o in objects:
+        zones_on_their_layer(o)
+    args.out.write_bytes((json.dumps({"objects": dress(objects)}, indent=1) + "\n").encode())
 
 
 if __name__ == "__main__":
