@@ -274,6 +274,10 @@ World::~World() {
     // Sequences reference their owners: end them before the objects go.
     for (ObjectId id : live_ids(state_->objects))
         if (GameObject* o = resolve(id); o && !o->transform_.parent()) state_->destroy_now(*o);
+    // Statics outlive the world; a reference in one must not keep this world's address, which a
+    // later world may reuse.
+    for (const auto& type : registry().types())
+        for (const StaticInfo& s : type->statics) s.type->forget(s.address, *this);
 }
 
 const Registry& World::registry() const { return state_->registry; }

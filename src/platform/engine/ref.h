@@ -56,6 +56,10 @@ public:
 
     void bind_site(RefSite site) { site_ = site; }
     const RefSite& site() const { return site_; }
+    // Called as world ends: a reference into it must not keep its address.
+    void forget(const World& world) {
+        if (world_ == &world) assign(nullptr);
+    }
 
 private:
     static std::string_view target_name() {
