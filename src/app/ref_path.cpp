@@ -323,8 +323,13 @@ bool ref_value(World& world, const ValueSlot& slot, std::string_view text, Value
         out = Value::of(v.object);
         return true;
     }
+    // A slot naming no type leaves the choice to what takes the value.
+    if (!slot.type) {
+        out = v;
+        return true;
+    }
     // By kinship: a Weapon REF, or an object holding one, for an Item.
-    Component* c = slot.type ? slot.type->kin_of(v) : nullptr;
+    Component* c = slot.type->kin_of(v);
     if (!c) {
         const TypeInfo* wanted = world.registry().find(slot.target);
         return error = "object '" + v.object->path() + "' has no " + (wanted ? wanted->name : "component of that type"),
