@@ -62,6 +62,8 @@ public:
     void before_frame();
 
     bool inspector_open() const { return inspector_open_; }
+    // F2 shows the frame counter.
+    bool frame_counter_open() const { return frame_counter_open_; }
     // Marks the hovered, pressed and focused nodes of a laid-out canvas.
     void mark(view::UiView& ui) const;
 
@@ -133,6 +135,7 @@ private:
     std::array<bool, AxisCount> axis_driven_{};
     std::array<bool, HeldCount> held_written_{};
     bool inspector_open_ = false;
+    bool frame_counter_open_ = false;
 };
 
 }  // namespace cm
