@@ -1,4 +1,6 @@
 // gameplay_opening.cpp: the level start, the scripted opening of every level and the skip.
+#include <utility>
+
 #include "common/ad_requests.h"
 #include "common/checked.h"
 #include "engine/physics.h"
@@ -21,6 +23,7 @@ void play_clip(AudioSource& source, AssetRef clip) {
 }  // namespace
 
 void Gameplay::mallboro() {
+    if (std::exchange(levelStarted, true)) return;
     stop_all_sequences();
     Smallmobile->set_active(false);
     smallmobileoff();

@@ -20,12 +20,16 @@ Gameplay& mission() { return Gameplay::Instance.checked(); }
 
 void StartLevel::on_trigger_enter(Collider& other) {
     if (!is_player(other.game_object())) return;
+    if (level >= 0 && level != LevelSelection::levelno) return;
+    if (mission().levelStarted) return;
     require<Rigidbody>(other.game_object()).drag = 10;
     mission().mallboro();
 }
 
 void Finish::on_trigger_enter(Collider& other) {
-    if (is_player(other.game_object())) start_sequence(Arrive());
+    if (!is_player(other.game_object()) || reached_) return;
+    reached_ = true;
+    start_sequence(Arrive());
 }
 
 Sequence Finish::Arrive() {
@@ -48,7 +52,9 @@ Sequence Finish::Arrive() {
 }
 
 void Level4Pizza::on_trigger_enter(Collider& other) {
-    if (is_player(other.game_object())) start_sequence(Deliver());
+    if (!is_player(other.game_object()) || delivering_) return;
+    delivering_ = true;
+    start_sequence(Deliver());
 }
 
 Sequence Level4Pizza::Deliver() {
@@ -144,10 +150,14 @@ void DamagePopulation::on_collision_enter(const Collision& c) {
     require<NpcHealth>(other).take_damage(100, &transform(), 1, true);
 }
 
+void StartLevel::describe(TypeBuilder<StartLevel>& t) { t.field("level", &StartLevel::level); }
+
 void Finish::describe(TypeBuilder<Finish>& t) { t.field("girl", &Finish::girl).field("Person", &Finish::Person); }
 
 void Level7Girl::describe(TypeBuilder<Level7Girl>& t) {
-    t.field("Girl", &Level7Girl::Girl).field("Particle", &Level7Girl::Particle).field("Particle2", &Level7Girl::Particle2);
+    t.field("Girl", &Level7Girl::Girl)
+        .field("Particle", &Level7Girl::Particle)
+        .field("Particle2", &Level7Girl::Particle2);
 }
 
 void RotateObject::describe(TypeBuilder<RotateObject>& t) {

@@ -9,11 +9,14 @@ namespace cm {
 
 template <class T> class TypeBuilder;
 
-// The level's start marker: brakes what arrives and starts the opening.
+// The level's start marker: brakes what arrives and starts the opening, once per load.
 class StartLevel : public Component {
 public:
-    static void describe(TypeBuilder<StartLevel>&) {}
+    static void describe(TypeBuilder<StartLevel>& t);
     void on_trigger_enter(Collider& other) override;
+
+    // The level index this marker starts; -1 starts whichever level is loaded.
+    int level = -1;
 };
 
 // The level's finish.
@@ -25,6 +28,10 @@ public:
 
     Ref<GameObject> girl;
     List<Ref<GameObject>> Person;
+
+private:
+    // The car and its driver both arrive: the first arrival is the one that counts.
+    bool reached_ = false;
 };
 
 // The delivery point of level index 3.
@@ -33,6 +40,10 @@ public:
     static void describe(TypeBuilder<Level4Pizza>&) {}
     void on_trigger_enter(Collider& other) override;
     Sequence Deliver();
+
+private:
+    // One delivery a load: the volume goes off only at the end of the delivery.
+    bool delivering_ = false;
 };
 
 // The pick-up point of level index 6.
