@@ -560,7 +560,8 @@ def with_rig(components, i):
 def player_character(i):
     return [{"type": "PlayerCharacter", "cameraController": "TCam", "joystick": "Joystick",
              "itemPivot": f"Player{i}ItemPivot", "rightHandItem": f"Player{i}Pistol", "isItemEquipped": True},
-            {"type": "DrivingAbility"}, {"type": "Inventory"}]
+            # The drive prompt within 3 of the car: inside its door zone, where "Enter car" shows.
+            {"type": "DrivingAbility"}, {"type": "Inventory", "vehicleRange": 3}]
 
 
 def weapon(name, icon, magazine, spare, fire_rate):

@@ -25,8 +25,8 @@ constexpr int kSpace = key_index("Space"), kF1 = key_index("F1"), kF2 = key_inde
 constexpr int kEscape = key_index("Escape"), kReturn = key_index("Return"), kBackspace = key_index("Backspace");
 
 // Keys that play the game; every other key goes to the key shortcuts.
-constexpr int kGameKeys[] = {kW,     kA,         kS,          kD,        kUp,        kDown,  kLeft,
-                             kRight, kLeftShift, kRightShift, kLeftCtrl, kRightCtrl, kSpace, kF1, kF2};
+constexpr int kGameKeys[] = {kW,         kA,          kS,        kD,         kUp,    kDown, kLeft, kRight,
+                             kLeftShift, kRightShift, kLeftCtrl, kRightCtrl, kSpace, kF1,   kF2};
 
 constexpr bool is_game_key(int key) {
     for (int k : kGameKeys)

@@ -316,6 +316,30 @@ TEST_P(ScreenLayout, ControlsLieOnScreenApartAndUncovered) {
     }
 }
 
+// "100%" and its neighbours read inside the card their sliders sit on.
+TEST(SettingsLayout, ThePercentLabelsStayOnTheAudioCard) {
+    Screens s;
+    ASSERT_TRUE(s.opened()) << s.error();
+    menu(s);
+    s.click("Canvas/MainPanel/SettingsButton");
+    for (const Window window : {Window{1280, 720}, Window{960, 720}}) {
+        SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height));
+        view::UiView ui;
+        view::layout_canvas(s.world(), window.width, window.height, ui);
+        const view::UiNode* card = node_of(ui, s.world().find("Canvas/SettingsPanel/Card"));
+        ASSERT_NE(card, nullptr);
+        for (const char* slider : {"MusicSlider", "SoundSlider", "SensitivitySlider"}) {
+            const std::string path = std::string("Canvas/SettingsPanel/") + slider + "/Label";
+            const view::UiNode* label = node_of(ui, s.world().find(path));
+            ASSERT_NE(label, nullptr) << path;
+            const view::Rect& r = label->rect;
+            const view::Rect& c = card->rect;
+            EXPECT_TRUE(r.x >= c.x && r.y >= c.y && r.x + r.w <= c.x + c.w && r.y + r.h <= c.y + c.h)
+                << path << " at " << r.x << ".." << r.x + r.w << ", the card " << c.x << ".." << c.x + c.w;
+        }
+    }
+}
+
 std::vector<const Screen*> all_screens() {
     std::vector<const Screen*> out;
     for (const Screen& screen : screens()) out.push_back(&screen);

@@ -21,9 +21,13 @@ Gameplay& mission() { return Gameplay::Instance.checked(); }
 void StartLevel::on_trigger_enter(Collider& other) {
     if (!is_player(other.game_object())) return;
     if (level >= 0 && level != LevelSelection::levelno) return;
-    if (mission().levelStarted) return;
+    Gameplay& g = mission();
+    // What arrives with the start (a car and its driver) is braked with it; later arrivals pass.
+    if (g.levelStarted && world().frame_count() != started_frame_) return;
     require<Rigidbody>(other.game_object()).drag = 10;
-    mission().mallboro();
+    if (g.levelStarted) return;
+    started_frame_ = world().frame_count();
+    g.mallboro();
 }
 
 void Finish::on_trigger_enter(Collider& other) {
@@ -52,9 +56,7 @@ Sequence Finish::Arrive() {
 }
 
 void Level4Pizza::on_trigger_enter(Collider& other) {
-    if (!is_player(other.game_object()) || delivering_) return;
-    delivering_ = true;
-    start_sequence(Deliver());
+    if (is_player(other.game_object())) start_sequence(Deliver());
 }
 
 Sequence Level4Pizza::Deliver() {

@@ -1,5 +1,7 @@
 #pragma once
 // objectives.h: the level objective volumes and movers of the gameplay scene.
+#include <cstdint>
+
 #include "engine/audio.h"
 #include "engine/component.h"
 #include "engine/ref.h"
@@ -17,6 +19,9 @@ public:
 
     // The level index this marker starts; -1 starts whichever level is loaded.
     int level = -1;
+
+private:
+    int64_t started_frame_ = -1;
 };
 
 // The level's finish.
@@ -40,10 +45,6 @@ public:
     static void describe(TypeBuilder<Level4Pizza>&) {}
     void on_trigger_enter(Collider& other) override;
     Sequence Deliver();
-
-private:
-    // One delivery a load: the volume goes off only at the end of the delivery.
-    bool delivering_ = false;
 };
 
 // The pick-up point of level index 6.

@@ -31,6 +31,8 @@ void VehicleData::on_trigger_exit(Collider& other) {
 void VehicleData::EnterCarButtonFunction() {
     GameObject& p = *player;
     NavMeshAgent& agent = require<NavMeshAgent>(p);
+    // The door turns the agent off; the next walk to a door needs it back.
+    agent.set_enabled(true);
     agent.set_destination(vehicleEnterPosition->transform().position());
     agent.obstacleAvoidanceType = 0;
     require<Animator>(p).set_bool("RunningNew", true);
