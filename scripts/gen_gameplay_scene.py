@@ -183,7 +183,7 @@ def interaction_prompt():
 def hud_overlay():
     """The crosshair with the hit marker and the damage number, over everything else."""
     return [
-        widget("Crosshair", [{"type": "Image", "color": [1, 1, 1, 0.6], "raycastTarget": False}], size=(8, 8)),
+        widget("Crosshair", [{"type": "Image", "color": [1, 1, 1, 0.9], "raycastTarget": False}], size=(10, 10)),
         widget("HitMarker", [{"type": "Image", "color": [1, 1, 1, 0], "raycastTarget": False}, {"type": "AudioSource"},
                              {"type": "HitMarkerEffect", "HitAudioClip": "HitTick",
                               "CriticalDamageAudioClip": "CriticalHit", "HitTags": ["Enemy"],
@@ -355,7 +355,7 @@ def hud_layout():
                          "before": [see_through(shade("PromptBackdrop", TOAST_SHADE))]},
         "PromptText": {"text": (22, WHITE)},
         # Where a shot straight ahead meets the road's far end, as the camera behind the player sees it.
-        "Crosshair": {"rect": middle(8, 8, 0, CROSSHAIR_Y), "sprite": "Circle"},
+        "Crosshair": {"rect": middle(10, 10, 0, CROSSHAIR_Y), "sprite": "Circle"},
         "HitMarker": {"rect": middle(28, 28, 0, CROSSHAIR_Y), "sprite": "Circle"},
     }
 
