@@ -2,6 +2,7 @@
 #include "flow/objectives.h"
 
 #include "common/checked.h"
+#include "common/fixed_indices.h"
 #include "common/saturating.h"
 #include "common/shared_names.h"
 #include "engine/physics.h"
@@ -28,6 +29,11 @@ void StartLevel::on_trigger_enter(Collider& other) {
     if (g.levelStarted) return;
     started_frame_ = world().frame_count();
     g.mallboro();
+}
+
+// Only level index 8's finish switches the figures; the finishes of other levels leave Person empty.
+void Finish::awake() {
+    if (LevelSelection::levelno == 8) FixedIndices(*this).objects(Person, 0, 12);
 }
 
 void Finish::on_trigger_enter(Collider& other) {
@@ -95,6 +101,8 @@ Sequence Level4Pizza::Deliver() {
     g->BigMobile->set_active(true);
     require<BoxCollider>(game_object()).set_enabled(false);
 }
+
+void Level7Girl::awake() { FixedIndices(*this).objects(Girl, 0, 1); }
 
 void Level7Girl::on_trigger_enter(Collider& other) {
     if (is_player(other.game_object())) start_sequence(PickUp());
