@@ -838,7 +838,7 @@ const BlockedControlCase kBlockedControls[] = {
      "slide Canvas/SettingsPanel/MusicSlider 10", "hidden",
      "expect-field Canvas/SettingsPanel/MusicSlider.Slider.value 100"},
     {"SlideCoveredByAPanel", "load-scene 1\nframes 1\nset-active Canvas/SettingsPanel true\n",
-     "slide Canvas/SettingsPanel/MusicSlider 10", "covered by Canvas/ProfilePanel/Card",
+     "slide Canvas/SettingsPanel/MusicSlider 10", "covered by Canvas/ProfilePanel/Avatar",
      "expect-field Canvas/SettingsPanel/MusicSlider.Slider.value 100"},
     {"TypeIntoAHiddenField", "load-scene 1\nframes 1\nset-active Canvas/ProfilePanel false\n",
      "type Canvas/ProfilePanel/NameInput Ann", "hidden", "expect-text Canvas/ProfilePanel/NameInput \"\""},
