@@ -82,6 +82,8 @@ public:
     bool pressing(const GameObject& o) const;
 
     bool inspector_open() const { return inspector_open_; }
+    // F2 shows the frame counter.
+    bool frame_counter_open() const { return frame_counter_open_; }
     // Marks the hovered, pressed and focused nodes of a laid-out canvas.
     void mark(view::UiView& ui) const;
 
@@ -162,6 +164,7 @@ private:
     std::array<bool, AxisCount> axis_driven_{};
     std::array<bool, HeldCount> held_written_{};
     bool inspector_open_ = false;
+    bool frame_counter_open_ = false;
     Aiming aiming_ = Aiming::Scene;
     Aiming aim_applied_ = Aiming::Scene;
     int aim_scene_ = -1;   // the scene the last switch went over
