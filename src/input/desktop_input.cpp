@@ -517,7 +517,7 @@ void DesktopInput::sync_buttons() {
 void DesktopInput::sync_aim() {
     if (aiming_ == Aiming::Scene) return;
     const int scene = world_.active_scene();
-    // Checked again once the scene's players are others: a load puts back the scene's choice.
+    // A scene load brings players as the scene set them up: they are switched in turn.
     const bool same_players = aim_holder_.is_null() ? scene == aim_scene_ : world_.resolve(aim_holder_) != nullptr;
     if (aiming_ == aim_applied_ && same_players) return;
     aim_applied_ = aiming_;
