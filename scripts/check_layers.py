@@ -18,7 +18,7 @@ RULES = {
     "packages": {"src": ["packages/", "platform/"], "system": True},
     "runtime": {"src": ["runtime/", "platform/"], "system": True},
     "view": {"src": ["view/", "platform/", "packages/"], "system": True},
-    "input": {"src": ["input/", "view/", "platform/"], "system": True},
+    "input": {"src": ["input/", "view/", "platform/", "runtime/host.h"], "system": True},
     "render": {"src": ["render/", "view/", "platform/engine/math.h"], "system": True},
     "app": {"src": ["app/", "game/", "platform/", "runtime/", "packages/", "view/", "input/"], "system": True},
 }

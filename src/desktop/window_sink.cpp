@@ -11,6 +11,7 @@
 #include "input/desktop_input.h"
 #include "render/scene_renderer.h"
 #include "render/ui_renderer.h"
+#include "runtime/host.h"
 #include "view/frame_capture.h"
 
 namespace cm {
@@ -178,7 +179,7 @@ bool WindowSink::finish(std::string& error) {
     while (!closed_ && !world_->app().quit_requested()) {
         poll();
         input_->before_frame();
-        world_->step(1.0 / options_.fps);
+        host(*world_).step(1.0 / options_.fps);
         draw();
         show();
         pace();

@@ -3,14 +3,14 @@
 #include <string>
 #include <string_view>
 
-#include "engine/saved_state.h"
+#include "runtime/host.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace cm {
 
-class SqliteSavedState final : public SavedState {
+class SqliteSavedState final : public HostStore {
 public:
     // Never fails: a damaged file is moved aside; a file that cannot be written is played from
     // its values in memory; another program's database is left untouched and a store that cannot

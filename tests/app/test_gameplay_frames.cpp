@@ -22,7 +22,7 @@ protected:
         run(2);
         ASSERT_EQ(world().active_scene(), ShippedGame::kGameplayScene);
     }
-    World& world() { return game.world(); }
+    HostWorld& world() { return game.world(); }
     void run(double seconds) { game.run(seconds); }
     void click(const char* path) { game.click(path); }
     long allocations_over(double seconds) {

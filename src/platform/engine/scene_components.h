@@ -107,7 +107,7 @@ public:
     std::string defaultState = "Idle";
 
 private:
-    friend struct EngineAccess;
+    friend class World;
     // One animation pass: the state's switch or update, the rest pose, the IK layers.
     void animation_pass();
     bool advance_state();
