@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "character_framework.h"
+#include "character_controls.h"
 #include "engine/fault.h"
 #include "engine/ui.h"
 #include "engine/world.h"

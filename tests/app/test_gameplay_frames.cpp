@@ -4,11 +4,12 @@
 #include <string>
 #include <utility>
 
-#include "character_framework.h"
+#include "character.h"
 #include "common/allocation_count.h"
 #include "engine/ui.h"
 #include "route_guide.h"
 #include "shipped_game.h"
+#include "vehicles.h"
 
 namespace cm::test {
 namespace {

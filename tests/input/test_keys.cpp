@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "character_framework.h"
+#include "character_controls.h"
 #include "common/allocation_count.h"
 #include "input_fixture.h"
 #include "runtime/host.h"

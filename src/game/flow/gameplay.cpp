@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "character_framework.h"
+#include "character.h"
 #include "common/ad_requests.h"
 #include "common/checked.h"
 #include "common/saturating.h"
