@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/animator.h"
 #include "engine/assets.h"
 #include "engine/binding.h"
 #include "engine/component.h"

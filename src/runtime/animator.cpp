@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/animator.h"
 #include "engine/reflect.h"
-#include "engine/scene_components.h"
 #include "engine/world.h"
 #include "runtime/world_state.h"
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"

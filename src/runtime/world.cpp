@@ -1,8 +1,8 @@
 // world.cpp: object creation, activation, enabling and destruction; the world's services.
 #include "engine/world.h"
 
+#include "engine/animator.h"
 #include "engine/registry.h"
-#include "engine/scene_components.h"
 #include "runtime/world_state.h"
 
 namespace cm {

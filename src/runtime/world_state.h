@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/animator.h"
 #include "engine/fault.h"
 #include "engine/physics.h"
-#include "engine/scene_components.h"
 #include "engine/world.h"
 #include "runtime/component_pool.h"
 #include "runtime/host.h"
