@@ -15,6 +15,7 @@ import sys
 # "system": True lets it read any header outside the source tree (third-party libraries).
 RULES = {
     "game": {"src": ["game/", "platform/"], "system": False},
+    "platform": {"src": ["platform/"], "system": False},
     "packages": {"src": ["packages/", "platform/"], "system": True},
     "runtime": {"src": ["runtime/", "platform/"], "system": True},
     "view": {"src": ["view/", "platform/", "packages/"], "system": True},
@@ -23,12 +24,15 @@ RULES = {
     "app": {"src": ["app/", "game/", "platform/", "runtime/", "packages/", "view/", "input/"], "system": True},
 }
 
+# What game code sees stays short enough to read: a platform header holds one family of classes.
+PLATFORM_HEADER_LINES = 200
+
 # Flags that name outputs or dependency files; -M replaces them.
 DROP_WITH_VALUE = {"-o", "-MF", "-MT", "-MQ"}
 DROP = {"-c", "-MD", "-MMD"}
 
 
-def unit_args(entry, source=None):
+def unit_args(entry, source=None, header=False):
     args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
     out, skip = [], False
     for a in args:
@@ -38,7 +42,23 @@ def unit_args(entry, source=None):
             skip = True
         elif a not in DROP and a != entry["file"]:
             out.append(a)
-    return out + ["-M", source or entry["file"]]
+    return out + ["-M"] + (["-x", "c++"] if header else []) + [source or entry["file"]]
+
+
+def platform_headers(src):
+    root = os.path.join(src, "platform")
+    for folder, _, files in os.walk(root):
+        for f in sorted(files):
+            if f.endswith(".h"):
+                yield os.path.join(folder, f)
+
+
+def long_headers(src):
+    for h in platform_headers(src):
+        with open(h) as f:
+            n = sum(1 for _ in f)
+        if n > PLATFORM_HEADER_LINES:
+            yield f"{h}: {n} lines, more than the {PLATFORM_HEADER_LINES} a platform header may have"
 
 
 def listed_headers(args, directory):
@@ -88,8 +108,9 @@ def refusals(source, layer, headers, src, stdlib):
 
 def check(entry, layer, src, stdlib, source=None):
     source = source or entry["file"]
+    header = source.endswith(".h")
     try:
-        headers = listed_headers(unit_args(entry, source), entry["directory"])
+        headers = listed_headers(unit_args(entry, source, header), entry["directory"])
     except RuntimeError as e:
         return [f"{source}: the compiler could not list its headers: {e}"]
     return list(refusals(source, layer, headers, src, stdlib))
@@ -122,13 +143,19 @@ def main():
         jobs = [(entry, opts.as_layer, os.path.realpath(opts.probe))]
     else:
         jobs = [(e, l, None) for e, l in units]
+        # Each platform header alone, with the game's flags, reads only platform headers.
+        game_unit = next((e for e, l in units if l == "game"), None)
+        if game_unit:
+            jobs += [(game_unit, "platform", h) for h in platform_headers(src)]
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=opts.j) as pool:
         found = [r for rs in pool.map(lambda j: check(j[0], j[1], src, stdlib, j[2]), jobs) for r in rs]
+    if not opts.probe:
+        found += list(long_headers(src))
     for line in found:
         print(line)
     counted = {l for _, l, _ in jobs}
-    print(f"{len(jobs)} translation units of {', '.join(sorted(counted))}: {len(found)} headers refused")
+    print(f"{len(jobs)} translation units of {', '.join(sorted(counted))}: {len(found)} refused")
     return 1 if found else 0
 
 
