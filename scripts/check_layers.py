@@ -88,8 +88,7 @@ def standard_library(entry):
 
 def layer_of(path, src):
     rel = os.path.relpath(path, src)
-    # main.cpp wires every layer into the executable.
-    if rel.startswith("..") or rel == os.path.join("app", "main.cpp"):
+    if rel.startswith(".."):
         return None
     top = rel.split(os.sep, 1)[0]
     return top if top in RULES else None
