@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Writes content/scenes/gameplay.json: ten levels, three characters, four cars."""
+import argparse
 import json
 import pathlib
 import random
@@ -1302,8 +1303,13 @@ def dress(objects):
 
 
 def main():
-    out = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "gameplay.json"
-    out.write_text(json.dumps({"objects": dress(world_objects())}, indent=1) + "\n")
+    committed = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "gameplay.json"
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--out", type=pathlib.Path, default=committed,
+                        help="where to write the scene (default: %(default)s)")
+    args = parser.parse_args()
+    # Bytes, not text: the file is the same on every platform.
+    args.out.write_bytes((json.dumps({"objects": dress(world_objects())}, indent=1) + "\n").encode())
 
 
 if __name__ == "__main__":

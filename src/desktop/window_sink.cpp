@@ -174,17 +174,7 @@ bool WindowSink::shot(std::string_view name, std::string& error) {
 }
 
 bool WindowSink::finish(std::string& error) {
-    if (!options_.interactive) return options_.out_dir.empty() || write("end", error);
-    // The script is over: a person plays on until the window closes or the game quits.
-    while (!closed_ && !world_->app().quit_requested()) {
-        poll();
-        input_->before_frame();
-        host(*world_).step(1.0 / options_.fps);
-        draw();
-        show();
-        pace();
-    }
-    return true;
+    return options_.interactive || options_.out_dir.empty() || write("end", error);
 }
 
 }  // namespace cm

@@ -42,6 +42,7 @@ public:
     void attach(World& world, DesktopInput& input) override;
     void after_frame() override;
     bool shot(std::string_view name, std::string& error) override;
+    bool plays_on() const override { return options_.interactive && !closed_; }
     bool finish(std::string& error) override;
 
 private:

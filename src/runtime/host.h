@@ -20,7 +20,15 @@ public:
     // Opens (or creates) the store at path; ":memory:" keeps nothing. A damaged file is moved
     // aside with one error line on the log and a fresh store takes its place; a file that cannot
     // be written, or another program's database, is reported once and the session runs in memory.
+    // A file locked by another program or on a full disk is played from its values, read-only,
+    // until it can be written.
     static std::unique_ptr<HostStore> open(const std::string& path, Log& log);
+
+    // Tries the kept writes again without waiting for a lock (once a frame); nothing when none is kept.
+    virtual void retry() = 0;
+    // The last attempt at the kept writes (quit): those that still cannot land are named in one
+    // error line and given up.
+    virtual void finish() = 0;
 
     // Checkpoints the journal into the database file with a full sync (scene loads, pause, quit).
     virtual void sync() = 0;

@@ -274,6 +274,8 @@ HostWorld::~HostWorld() {
     // Sequences reference their owners: end them before the objects go.
     for (ObjectId id : live_ids(state_->objects))
         if (GameObject* o = resolve(id); o && !o->transform().parent()) state_->destroy_now(*o);
+    // While the observer can still hear what lands.
+    state_->store->finish();
 }
 
 void HostWorld::set_observer(WorldObserver* o) { state_->observer = o; }
@@ -425,6 +427,7 @@ void World::application_pause(bool paused) {
 void World::application_quit() {
     WorldState& s = WorldState::of(*this);
     s.notify_live(kApplicationQuit, [](Component& c) { c.on_application_quit(); });
+    s.store->finish();
     s.store->sync();
 }
 

@@ -11,6 +11,8 @@ namespace cm {
 class Gameplay : public AudioSettings {
 public:
     static void describe(TypeBuilder<Gameplay>& t);
+    // Logs every fixed index the scripts of the scene's levels would miss.
+    void awake() override;
     void start() override;
 
     // Pause panel and time scale.
@@ -105,6 +107,7 @@ public:
     Ref<Text> Response;
 
 private:
+    void check_level_scripts() const;
     void place_at_start(GameObject& player);
     void reload_level();
     Sequence level_script(int level);

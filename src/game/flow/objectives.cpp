@@ -2,6 +2,7 @@
 #include "flow/objectives.h"
 
 #include "common/checked.h"
+#include "common/fixed_indices.h"
 #include "common/saturating.h"
 #include "common/shared_names.h"
 #include "engine/physics.h"
@@ -22,6 +23,11 @@ void StartLevel::on_trigger_enter(Collider& other) {
     if (!is_player(other.game_object())) return;
     require<Rigidbody>(other.game_object()).drag = 10;
     mission().mallboro();
+}
+
+// Only level index 8's finish switches the figures; the finishes of other levels leave Person empty.
+void Finish::awake() {
+    if (LevelSelection::levelno == 8) FixedIndices(*this).objects(Person, 0, 12);
 }
 
 void Finish::on_trigger_enter(Collider& other) {
@@ -87,6 +93,8 @@ Sequence Level4Pizza::Deliver() {
     g->BigMobile->set_active(true);
     require<BoxCollider>(game_object()).set_enabled(false);
 }
+
+void Level7Girl::awake() { FixedIndices(*this).objects(Girl, 0, 1); }
 
 void Level7Girl::on_trigger_enter(Collider& other) {
     if (is_player(other.game_object())) start_sequence(PickUp());

@@ -20,6 +20,8 @@ public:
 class Finish : public Component {
 public:
     static void describe(TypeBuilder<Finish>& t);
+    // On level index 8, logs every figure of Person it would miss.
+    void awake() override;
     void on_trigger_enter(Collider& other) override;
     Sequence Arrive();
 
@@ -39,6 +41,8 @@ public:
 class Level7Girl : public Component {
 public:
     static void describe(TypeBuilder<Level7Girl>& t);
+    // Logs each of the two passengers of Girl it would miss.
+    void awake() override;
     void on_trigger_enter(Collider& other) override;
     Sequence PickUp();
 

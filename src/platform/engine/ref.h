@@ -111,6 +111,7 @@ public:
     const std::vector<T>& items() const { return items_; }
 
     void bind_site(RefSite site) { site_ = site; }
+    const RefSite& site() const { return site_; }
 
 private:
     void check(int i) const {

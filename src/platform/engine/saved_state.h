@@ -32,8 +32,10 @@ public:
     // so a caller that lists each frame keeps its strings' room.
     virtual void list(std::vector<StoredEntry>& out) = 0;
 
-    // Each write is committed before it returns, or logged as lost (another connection held the
-    // file past the busy timeout) and not announced.
+    // Each write is committed before it returns. One that cannot land now (another program holds
+    // the file past the busy timeout, a full disk) is kept, in order, and tried again at each
+    // retry() and each later write until it lands; reads see it meanwhile. The listener hears a
+    // write when it lands.
     virtual void set_int(std::string_view key, int value) = 0;
     virtual void set_float(std::string_view key, float value) = 0;
     virtual void set_string(std::string_view key, std::string_view value) = 0;
