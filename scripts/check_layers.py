@@ -127,25 +127,25 @@ def main():
     src = os.path.realpath(opts.source_root)
     with open(opts.compile_commands) as f:
         entries = json.load(f)
+    if opts.probe and not opts.as_layer:
+        ap.error("--probe needs --as")
     units = [(e, layer_of(os.path.realpath(e["file"]), src)) for e in entries]
     units = [(e, l) for e, l in units if l]
-    if not units:
-        print("no translation unit of a checked layer in", opts.compile_commands)
+    # A layer missing from the build would pass unchecked.
+    first = {l: e for e, l in reversed(units)}
+    missing = sorted(set(RULES) - set(first) - {"platform"})
+    if missing:
+        print(f"no translation unit of {', '.join(missing)} in {opts.compile_commands}")
         return 2
-    stdlib = standard_library(units[0][0])
+    # Platform headers are read with the game's flags; the standard library is what they see.
+    first["platform"] = first["game"]
+    stdlib = standard_library(first["game"])
 
     if opts.probe:
-        entry = next((e for e, l in units if l == opts.as_layer), None)
-        if entry is None:
-            print("no translation unit of layer", opts.as_layer)
-            return 2
-        jobs = [(entry, opts.as_layer, os.path.realpath(opts.probe))]
+        jobs = [(first[opts.as_layer], opts.as_layer, os.path.realpath(opts.probe))]
     else:
         jobs = [(e, l, None) for e, l in units]
-        # Each platform header alone, with the game's flags, reads only platform headers.
-        game_unit = next((e for e, l in units if l == "game"), None)
-        if game_unit:
-            jobs += [(game_unit, "platform", h) for h in platform_headers(src)]
+        jobs += [(first["platform"], "platform", h) for h in platform_headers(src)]
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=opts.j) as pool:
         found = [r for rs in pool.map(lambda j: check(j[0], j[1], src, stdlib, j[2]), jobs) for r in rs]
