@@ -276,6 +276,10 @@ HostWorld::~HostWorld() {
         if (GameObject* o = resolve(id); o && !o->transform().parent()) state_->destroy_now(*o);
     // While the observer can still hear what lands.
     state_->store->finish();
+    // Statics outlive the world; a reference in one must not keep this world's address, which a
+    // later world may reuse.
+    for (const auto& type : registry().types())
+        for (const StaticInfo& s : type->statics) s.type->forget(s.address, *this);
 }
 
 void HostWorld::set_observer(WorldObserver* o) { state_->observer = o; }

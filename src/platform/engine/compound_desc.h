@@ -25,6 +25,9 @@ template <class E> struct Desc<List<E>> : TypeDesc {
         l.bind_site(s);
         for (int i = 0; i < l.size(); ++i) element()->bind_site(at(p, i), {s.owner, s.field, i});
     }
+    void forget(void* p, const World& w) const override {
+        for (int i = 0; i < size(p); ++i) element()->forget(at(p, i), w);
+    }
 };
 
 template <> struct Desc<Bindings> : TypeDesc {
@@ -46,6 +49,10 @@ template <Record R> struct Desc<R> : TypeDesc {
     void bind_site(void* p, const RefSite& s) const override {
         for (const FieldInfo& f : info().fields)
             if (f.address) f.type->bind_site(f.address(p), {s.owner, f.name.c_str(), -1});
+    }
+    void forget(void* p, const World& w) const override {
+        for (const FieldInfo& f : info().fields)
+            if (f.address) f.type->forget(f.address(p), w);
     }
     static const RecordInfo& info() {
         static const RecordInfo i = [] {

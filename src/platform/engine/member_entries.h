@@ -33,13 +33,16 @@ template <class M> void limit(FieldInfo& f, Range range) {
     f.own_type = std::move(d);
 }
 
-// A value read through a member or a getter, never set.
+// A value read through a member or a getter, never set. A member is held in place, so what
+// reads fields walks into it and indexes it as any other; a getter's value is a copy.
 template <class S, class M> FieldInfo read_only_field(std::string name, M S::*m) {
     using V = std::decay_t<std::invoke_result_t<M S::*, S&>>;
     FieldInfo f;
     f.name = std::move(name);
     f.type = desc_of<V>();
     f.read_only = true;
+    if constexpr (std::is_member_object_pointer_v<M S::*>)
+        f.address = [m](void* self) -> void* { return &(static_cast<S*>(self)->*m); };
     f.get = [m](void* self) {
         const V& v = std::invoke(m, *static_cast<S*>(self));
         return desc_of<V>()->get(&v);

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "engine/component.h"
+#include "engine/ref_desc.h"
 #include "engine/value_desc.h"
 
 namespace cm {
@@ -56,6 +57,7 @@ template <class T> struct ComponentParamDesc : ObjectParamDesc {
     Kind kind() const override { return Kind::Component; }
     std::string name() const override { return "component"; }
     std::type_index target() const override { return typeid(T); }
+    Component* kin_of(const Value& v) const override { return detail::kin_component<T>(v); }
 };
 template <class T>
     requires std::is_base_of_v<Component, T>

@@ -22,7 +22,17 @@ template <> struct Desc<Ref<GameObject>> : TypeDesc {
         return true;
     }
     void bind_site(void* p, const RefSite& s) const override { static_cast<Ref<GameObject>*>(p)->bind_site(s); }
+    void forget(void* p, const World& w) const override { static_cast<Ref<GameObject>*>(p)->forget(w); }
 };
+
+namespace detail {
+// v's component when it is a T, else the first T of v's object.
+template <class T> Component* kin_component(const Value& v) {
+    if (v.kind == Value::Kind::Component)
+        if (T* c = dynamic_cast<T*>(v.component)) return c;
+    return v.object ? v.object->get_component<T>() : nullptr;
+}
+}  // namespace detail
 
 template <class T>
     requires std::is_base_of_v<Component, T>
@@ -30,6 +40,7 @@ struct Desc<Ref<T>> : TypeDesc {
     Kind kind() const override { return Kind::ComponentRef; }
     std::string name() const override { return "ref component"; }
     std::type_index target() const override { return typeid(T); }
+    Component* kin_of(const Value& v) const override { return detail::kin_component<T>(v); }
     Value get(const void* p) const override {
         return Value::of_component(static_cast<const Ref<T>*>(p)->get());
     }
@@ -44,6 +55,7 @@ struct Desc<Ref<T>> : TypeDesc {
         return true;
     }
     void bind_site(void* p, const RefSite& s) const override { static_cast<Ref<T>*>(p)->bind_site(s); }
+    void forget(void* p, const World& w) const override { static_cast<Ref<T>*>(p)->forget(w); }
 };
 
 template <> struct Desc<AssetRef> : TypeDesc {

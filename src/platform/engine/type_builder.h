@@ -40,8 +40,9 @@ public:
         requires std::is_base_of_v<C, T>
     TypeBuilder& readonly(std::string name, M C::*m) {
         FieldInfo f = detail::read_only_field<C>(std::move(name), m);
-        auto get = std::move(f.get);
-        f.get = [get](void* self) { return get(static_cast<C*>(static_cast<T*>(static_cast<Component*>(self)))); };
+        auto as_c = [](void* self) -> void* { return static_cast<C*>(static_cast<T*>(static_cast<Component*>(self))); };
+        if (f.address) f.address = [a = std::move(f.address), as_c](void* self) { return a(as_c(self)); };
+        f.get = [get = std::move(f.get), as_c](void* self) { return get(as_c(self)); };
         info_.fields.push_back(std::move(f));
         return *this;
     }
