@@ -1,5 +1,5 @@
 #pragma once
-// frame_loop.h: the order of one frame. World::step(real_dt) runs, in this order:
+// frame_loop.h: the order of one frame. HostWorld::step(real_dt) runs, in this order:
 //
 //  0. First frame only: the first scene (build index 0, or the one asked for) is created,
 //     then every active object wakes and enables (awake, on_enable per component).

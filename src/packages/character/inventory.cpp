@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "character_combat.h"
-#include "character_framework.h"
+#include "character_controls.h"
 #include "engine/reflect.h"
 #include "engine/registry.h"
 #include "engine/world.h"
