@@ -67,7 +67,7 @@ build_sqlite3() {
 
 build_simdjson() {
   mkdir -p "$2/include" "$2/lib" "$1/build"
-  em++ -std=c++17 -O2 -fwasm-exceptions -c "$1/src/singleheader/simdjson.cpp" -o "$1/build/simdjson.o"
+  em++ -std=c++17 -O2 -fwasm-exceptions -Wno-#pragma-messages -c "$1/src/singleheader/simdjson.cpp" -o "$1/build/simdjson.o"
   emar rcs "$2/lib/libsimdjson.a" "$1/build/simdjson.o"
   cp "$1/src/singleheader/simdjson.h" "$2/include/"
 }
@@ -76,25 +76,29 @@ build_imgui() {
   local s="$1/src" b="$1/build"
   mkdir -p "$2/include/imgui/backends" "$2/lib" "$b"
   local objs=()
-  for f in imgui imgui_draw imgui_tables imgui_widgets imgui_demo backends/imgui_impl_sdl backends/imgui_impl_opengl3; do
+  for f in imgui imgui_draw imgui_tables imgui_widgets imgui_demo misc/cpp/imgui_stdlib backends/imgui_impl_sdl \
+    backends/imgui_impl_opengl3; do
     em++ -std=c++17 -O2 -fwasm-exceptions -DIMGUI_IMPL_OPENGL_ES3 -I"$s" -I"$s/backends" -I"$prefix/include/SDL2" \
       -c "$s/$f.cpp" -o "$b/$(basename "$f").o"
     objs+=("$b/$(basename "$f").o")
   done
   emar rcs "$2/lib/libimgui.a" "${objs[@]}"
-  cp "$s"/*.h "$2/include/imgui/"
+  cp "$s"/*.h "$s/misc/cpp/imgui_stdlib.h" "$2/include/imgui/"
   cp "$s"/backends/imgui_impl_sdl.h "$s"/backends/imgui_impl_opengl3*.h "$2/include/imgui/backends/"
 }
 
-# Builds package $1 with build_$2 unless this version is built already, here or in the cache.
+# Builds package $1 with build_$2 unless this version is built already with this recipe, here or
+# in the cache.
 dep() {
-  local pkg=$1 fn=$2 ver
+  local pkg=$1 fn=$2 ver recipe
   ver=$(src_version "$pkg")
   [ -n "$ver" ] || { echo "no source package $pkg" >&2; exit 1; }
-  local key="$pkg-$ver" dir="$deps/$pkg-$ver"
+  recipe=$(declare -f "build_$fn" | sha1sum | cut -c1-8)
+  local key="$pkg-$ver-$recipe" dir="$deps/$pkg-$ver"
+  [ -f "$dir/built" ] && [ "$(cat "$dir/built")" != "$recipe" ] && rm -f "$dir/built"
   if [ -f "$dir/built" ]; then :
   elif [ -f "$cache/$key/built" ]; then
-    rm -rf "$dir" && mkdir -p "$dir" && cp -a "$cache/$key/prefix" "$dir/prefix" && touch "$dir/built"
+    rm -rf "$dir" && mkdir -p "$dir" && cp -a "$cache/$key/prefix" "$dir/prefix" && echo "$recipe" > "$dir/built"
   else
     local start=$SECONDS
     echo "building $pkg $ver to wasm"
@@ -103,7 +107,7 @@ dep() {
     "build_$fn" "$dir" "$dir/prefix"
     rm -rf "$cache/$key" && mkdir -p "$cache/$key" && cp -a "$dir/prefix" "$cache/$key/prefix" &&
       touch "$cache/$key/built"
-    touch "$dir/built"
+    echo "$recipe" > "$dir/built"
     echo "built $pkg $ver in $((SECONDS - start)) s"
   fi
   cp -a "$dir/prefix/." "$prefix/"
@@ -115,7 +119,12 @@ dep sqlite3 sqlite3
 dep simdjson simdjson
 dep imgui imgui
 
-# Header-only libraries, from the installed packages.
+# Header-only libraries, from the installed packages; stb's PNG writer compiled once.
 for h in nlohmann CLI stb fast_float; do
   ln -sfn "/usr/include/$h" "$prefix/include/$h"
 done
+if [ ! -f "$prefix/lib/libstb.a" ]; then
+  printf '#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb/stb_image_write.h>\n' > "$deps/stb.c"
+  emcc -O2 -I"$prefix/include" -c "$deps/stb.c" -o "$deps/stb.o"
+  emar rcs "$prefix/lib/libstb.a" "$deps/stb.o"
+fi

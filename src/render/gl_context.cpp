@@ -5,8 +5,10 @@
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +30,7 @@ bool start_video(std::string& error) {
 
 // Keeping the driver loaded costs nothing: the process ends soon after SDL quits anyway.
 void keep_gl_driver_loaded() {
+#ifndef __EMSCRIPTEN__
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             if (std::strstr(info->dlpi_name, "_dri.so"))
@@ -35,6 +38,7 @@ void keep_gl_driver_loaded() {
             return 0;
         },
         nullptr);
+#endif
 }
 
 GlContext::~GlContext() {
@@ -46,9 +50,16 @@ GlContext::~GlContext() {
 bool GlContext::open(const std::string& title, int width, int height, bool visible, std::string& error) {
     if (!start_video(error)) return false;
     sdl_started_ = true;
+#ifdef __EMSCRIPTEN__
+    // WebGL2: OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (visible ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_HIDDEN);
