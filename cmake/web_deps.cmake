@@ -8,7 +8,8 @@ endif()
 # Every object throws and catches with wasm's own exceptions; what this libc++ lacks of C++20
 # comes from the compat headers, force-included.
 set(CM_WEB_COMPAT "${CMAKE_CURRENT_SOURCE_DIR}/src/web/compat")
-add_compile_options(-fwasm-exceptions "SHELL:-include ${CM_WEB_COMPAT}/web_compat.h")
+# Its coroutines are the experimental ones under the standard names; clang 14 warns at each.
+add_compile_options(-fwasm-exceptions "SHELL:-include ${CM_WEB_COMPAT}/web_compat.h" -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
 include_directories(SYSTEM "${CM_WEB_COMPAT}" "${CM_WEB_DEPS}/include")
 

@@ -1,0 +1,61 @@
+#pragma once
+// web_game.h: the game on a browser page: one frame per animation frame on the page's canvas,
+// sized to the window and the device's pixels, the saved state kept in the browser's storage.
+#include <memory>
+#include <string>
+
+#include "app/game.h"
+#include "input/desktop_input.h"
+#include "render/framebuffer.h"
+#include "render/gl_context.h"
+#include "view/frame_view.h"
+#include "web/idb_storage.h"
+#include "web/storage_sync.h"
+
+namespace cm {
+
+namespace render {
+class SceneRenderer;
+class UiRenderer;
+}  // namespace render
+
+namespace web {
+
+class WebGame : public WorldObserver {
+public:
+    // The screen the game lays out: 720 pixels high, as wide as the window's shape.
+    static constexpr int kScreenHeight = 720;
+
+    WebGame();
+    ~WebGame() override;
+
+    // The content and the saved state from the page's file system; false with error set.
+    bool open(const std::string& content_dir, const std::string& save_path, std::string& error);
+    // One animation frame: the events, a step of the world, the picture.
+    void frame();
+
+    SavedState& saved() { return game_.world().store(); }
+
+    void on_store(std::string_view key, StoredType type, std::string_view value) override;
+
+private:
+    // Follows the canvas's size on the page; the screen keeps its height.
+    void fit_canvas();
+    void poll();
+    void draw();
+
+    Game game_;
+    render::GlContext gl_;
+    render::Framebuffer target_;
+    std::unique_ptr<render::SceneRenderer> scene_;
+    std::unique_ptr<render::UiRenderer> ui_;
+    std::unique_ptr<DesktopInput> input_;
+    IdbStorage storage_;
+    std::unique_ptr<StorageSync> sync_;
+    view::FrameView view_;
+    double last_ms_ = 0;
+    int canvas_w_ = 0, canvas_h_ = 0;
+};
+
+}  // namespace web
+}  // namespace cm
