@@ -17,10 +17,12 @@ namespace cm::render {
 namespace {
 
 bool start_video(std::string& error) {
+#ifndef __EMSCRIPTEN__
     // Without a display the offscreen driver (EGL on Mesa) still gives a context.
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!display || !*display) && (!wayland || !*wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) == 0) return true;
     error = std::string("cannot start the video: ") + SDL_GetError();
     return false;
