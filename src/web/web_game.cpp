@@ -12,6 +12,7 @@
 #include "render/scene_renderer.h"
 #include "render/ui_renderer.h"
 #include "runtime/host.h"
+#include "app/ref_path.h"
 #include "view/frame_capture.h"
 
 namespace cm::web {
@@ -52,6 +53,7 @@ void WebGame::fit_canvas() {
     if (w == canvas_w_ && h == canvas_h_) return;
     canvas_w_ = w;
     canvas_h_ = h;
+    css_h_ = std::max(css_h, 1.0);
     emscripten_set_canvas_element_size(kCanvas, w, h);
     // The canvas is laid out for 720 pixels of height: the same controls on any window.
     const int screen_w = std::max(16, static_cast<int>(std::lround(kScreenHeight * css_w / std::max(css_h, 1.0))));
@@ -75,6 +77,26 @@ void WebGame::frame() {
     sync_->frame();
     draw();
     EM_ASM({ Module.cmFrames = (Module.cmFrames | 0) + 1; });
+}
+
+const std::string& WebGame::read(const std::string& ref) {
+    Target t;
+    std::string error;
+    hook_text_ = resolve_ref(game_.world(), ref, t, error) ? t.get().to_string() : std::string();
+    if (hook_text_.empty() && !error.empty()) game_.world().log().warning("page read " + ref + ": " + error);
+    return hook_text_;
+}
+
+const std::string& WebGame::centre(const std::string& path) {
+    hook_text_.clear();
+    Target t;
+    std::string error;
+    Vector2 at;
+    if (!resolve_ref(game_.world(), path, t, error) || !t.as_object() || !input_->centre_of(*t.as_object(), at))
+        return hook_text_;
+    const double css = css_h_ / kScreenHeight;
+    hook_text_ = std::to_string(at.x * css) + "," + std::to_string(at.y * css);
+    return hook_text_;
 }
 
 void WebGame::draw() {

@@ -36,6 +36,15 @@ public:
 
     SavedState& saved() { return game_.world().store(); }
 
+    // For the page's tests: a REF's value as text (empty with the error when it names nothing),
+    // an object's centre on the canvas in CSS pixels ("x,y"; empty when it has none), the scene.
+    const std::string& read(const std::string& ref);
+    const std::string& centre(const std::string& path);
+    int scene() { return game_.world().active_scene(); }
+    void load_scene(int index) { game_.world().load_scene(index); }
+    // Every landed write has been copied to the browser's storage.
+    bool synced() const { return sync_ && sync_->settled(); }
+
     void on_store(std::string_view key, StoredType type, std::string_view value) override;
 
 private:
@@ -55,6 +64,8 @@ private:
     view::FrameView view_;
     double last_ms_ = 0;
     int canvas_w_ = 0, canvas_h_ = 0;
+    double css_h_ = 1;
+    std::string hook_text_;
 };
 
 }  // namespace web

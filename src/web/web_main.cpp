@@ -14,6 +14,13 @@ EMSCRIPTEN_KEEPALIVE int cm_saved_int(cm::web::WebGame* game, const char* key) {
 EMSCRIPTEN_KEEPALIVE void cm_store_int(cm::web::WebGame* game, const char* key, int value) {
     game->saved().set_int(key, value);
 }
+EMSCRIPTEN_KEEPALIVE const char* cm_read(cm::web::WebGame* game, const char* ref) { return game->read(ref).c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* cm_centre(cm::web::WebGame* game, const char* path) {
+    return game->centre(path).c_str();
+}
+EMSCRIPTEN_KEEPALIVE int cm_scene(cm::web::WebGame* game) { return game->scene(); }
+EMSCRIPTEN_KEEPALIVE void cm_load_scene(cm::web::WebGame* game, int index) { game->load_scene(index); }
+EMSCRIPTEN_KEEPALIVE int cm_synced(cm::web::WebGame* game) { return game->synced(); }
 }
 
 int main() {
