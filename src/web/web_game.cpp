@@ -73,10 +73,31 @@ void WebGame::frame() {
     fit_canvas();
     poll();
     input_->before_frame();
+    const double stepping = emscripten_get_now();
     game_.world().step(dt);
+    const double stepped = emscripten_get_now();
     sync_->frame();
     draw();
+    const int slot = timed_++ % kTimedFrames;
+    step_ms_[slot] = static_cast<float>(stepped - stepping);
+    frame_ms_[slot] = static_cast<float>(emscripten_get_now() - now);
     EM_ASM({ Module.cmFrames = (Module.cmFrames | 0) + 1; });
+}
+
+namespace {
+
+template <size_t N> float median(std::array<float, N> times, int n) {
+    const auto mid = times.begin() + n / 2;
+    std::nth_element(times.begin(), mid, times.begin() + n);
+    return *mid;
+}
+
+}  // namespace
+
+const std::string& WebGame::frame_times() {
+    const int n = std::min(timed_, kTimedFrames);
+    hook_text_ = n == 0 ? std::string() : std::to_string(median(step_ms_, n)) + "," + std::to_string(median(frame_ms_, n));
+    return hook_text_;
 }
 
 const std::string& WebGame::read(const std::string& ref) {

@@ -1,6 +1,7 @@
 #pragma once
 // web_game.h: the game on a browser page: one frame per animation frame on the page's canvas,
 // sized to the window and the device's pixels, the saved state kept in the browser's storage.
+#include <array>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,9 @@ public:
     const std::string& centre(const std::string& path);
     int scene() { return game_.world().active_scene(); }
     void load_scene(int index) { game_.world().load_scene(index); }
+    // The median of the last kTimedFrames frames' CPU time in ms: the world's step, and the whole
+    // frame (events, step, capture, draw submission); "step,frame".
+    const std::string& frame_times();
     // Every landed write has been copied to the browser's storage.
     bool synced() const { return sync_ && sync_->settled(); }
 
@@ -66,6 +70,9 @@ private:
     int canvas_w_ = 0, canvas_h_ = 0;
     double css_h_ = 1;
     std::string hook_text_;
+    static constexpr int kTimedFrames = 240;
+    std::array<float, kTimedFrames> step_ms_{}, frame_ms_{};
+    int timed_ = 0;
 };
 
 }  // namespace web
