@@ -14,7 +14,7 @@ target_link_options(citymission_web PRIVATE
   -lidbfs.js "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/src/web/pre.js"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${CM_WEB_FONT}@${CM_WEB_FONT}"
-  "-sEXPORTED_RUNTIME_METHODS=[ccall]" "-sEXPORTED_FUNCTIONS=[_main,_cm_saved_int,_cm_store_int,_cm_read,_cm_centre,_cm_scene,_cm_load_scene,_cm_synced,_cm_frame_times]")
+  "-sEXPORTED_RUNTIME_METHODS=[ccall]" "-sEXPORTED_FUNCTIONS=[_main,_cm_saved_int,_cm_store_int,_cm_read,_cm_centre,_cm_scene,_cm_load_scene,_cm_synced,_cm_frame_times,_cm_quality]")
 set_property(TARGET citymission_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/web/pre.js)
 # EM_ASM's JavaScript names its arguments $0, $1...
 target_compile_options(citymission_web PRIVATE -Wno-dollar-in-identifier-extension)

@@ -22,6 +22,23 @@ constexpr const char* kCanvas = "#canvas";
 // A frame longer than this (a tab in the background) steps the world as this long.
 constexpr double kLongestStep = 0.1;
 
+// What the page's device can draw well, asked once the context is made.
+WebGame::Quality device_quality() {
+    const int high = EM_ASM_INT({
+        var asked = new URLSearchParams(location.search).get('quality');
+        if (asked === 'low' || asked === 'high') return asked === 'high' ? 1 : 0;
+        var gl = Module.canvas.getContext('webgl2');
+        var renderer = gl ? String(gl.getParameter(gl.RENDERER)) : '';
+        var info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+        if (info) renderer += ' ' + gl.getParameter(info.UNMASKED_RENDERER_WEBGL);
+        var slow = /SwiftShader|llvmpipe|softpipe|Mali-4|Adreno .TM. [34][0-9][0-9]|PowerVR SGX/i.test(renderer);
+        var small = Math.min(screen.width, screen.height) * (window.devicePixelRatio || 1) < 720;
+        var few = (navigator.hardwareConcurrency || 8) <= 4;
+        return slow || small || few ? 0 : 1;
+    });
+    return high ? WebGame::Quality::High : WebGame::Quality::Low;
+}
+
 }  // namespace
 
 WebGame::WebGame() = default;
@@ -36,6 +53,7 @@ bool WebGame::open(const std::string& content_dir, const std::string& save_path,
     ui_ = std::make_unique<render::UiRenderer>();
     if (!scene_->init(error) || !ui_->init(error)) return false;
     input_ = std::make_unique<DesktopInput>(game_.world());
+    quality_ = device_quality();
     fit_canvas();
     return true;
 }
@@ -126,6 +144,7 @@ void WebGame::draw() {
     target_.bind(w, h);
     view::capture_frame(world, w, h, view_);
     input_->mark(view_.ui);
+    if (quality_ == Quality::Low) view_.scene.sun.shadows = false;
     scene_->draw(view_.scene, w, h);
     ui_->begin_frame(w, h, 1.0 / 60);
     ui_->draw_canvas(view_.ui, view_.minimap, view_.scene);

@@ -24,6 +24,10 @@ namespace web {
 
 class WebGame : public WorldObserver {
 public:
+    // The picture's quality, chosen by the device (the page's "?quality=low|high" overrides):
+    // low on a software or small GPU, a small screen or few cores, where the sun casts no shadows.
+    enum class Quality { Low, High };
+
     // The screen the game lays out: 720 pixels high, as wide as the window's shape.
     static constexpr int kScreenHeight = 720;
 
@@ -42,6 +46,7 @@ public:
     const std::string& read(const std::string& ref);
     const std::string& centre(const std::string& path);
     int scene() { return game_.world().active_scene(); }
+    Quality quality() const { return quality_; }
     void load_scene(int index) { game_.world().load_scene(index); }
     // The median of the last kTimedFrames frames' CPU time in ms: the world's step, and the whole
     // frame (events, step, capture, draw submission); "step,frame".
@@ -66,6 +71,7 @@ private:
     IdbStorage storage_;
     std::unique_ptr<StorageSync> sync_;
     view::FrameView view_;
+    Quality quality_ = Quality::High;
     double last_ms_ = 0;
     int canvas_w_ = 0, canvas_h_ = 0;
     double css_h_ = 1;

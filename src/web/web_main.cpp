@@ -21,6 +21,9 @@ EMSCRIPTEN_KEEPALIVE const char* cm_centre(cm::web::WebGame* game, const char* p
 EMSCRIPTEN_KEEPALIVE int cm_scene(cm::web::WebGame* game) { return game->scene(); }
 EMSCRIPTEN_KEEPALIVE void cm_load_scene(cm::web::WebGame* game, int index) { game->load_scene(index); }
 EMSCRIPTEN_KEEPALIVE const char* cm_frame_times(cm::web::WebGame* game) { return game->frame_times().c_str(); }
+EMSCRIPTEN_KEEPALIVE int cm_quality(cm::web::WebGame* game) {
+    return game->quality() == cm::web::WebGame::Quality::High;
+}
 EMSCRIPTEN_KEEPALIVE int cm_synced(cm::web::WebGame* game) { return game->synced(); }
 }
 

@@ -118,3 +118,11 @@ test('the saved cash survives a page reload', async () => {
   assert.deepEqual(page.errors, []);
   await page.browserContext().close();
 });
+
+test('the quality follows the device: low on a software rasteriser, unless the page asks', async () => {
+  for (const [query, high] of [['', false], ['?quality=high', true], ['?quality=low', false]]) {
+    const page = await open(browser, server.url + query);
+    assert.equal(await game.highQuality(page), high, `quality at ${query || 'the device'}`);
+    await page.browserContext().close();
+  }
+});

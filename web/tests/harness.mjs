@@ -77,6 +77,7 @@ export const game = {
     (k) => Module.ccall('cm_saved_int', 'number', ['number', 'string'], [Module.cmGame, k]), key),
   storeInt: (page, key, v) => page.evaluate(
     (k, n) => Module.ccall('cm_store_int', null, ['number', 'string', 'number'], [Module.cmGame, k, n]), key, v),
+  highQuality: (page) => page.evaluate(() => Module.ccall('cm_quality', 'number', ['number'], [Module.cmGame]) === 1),
   synced: (page) => page.evaluate(() => Module.ccall('cm_synced', 'number', ['number'], [Module.cmGame]) === 1),
 };
 

@@ -6,12 +6,13 @@ import { serve, launch, framesPast, game } from './harness.mjs';
 
 const server = await serve(path.resolve(process.argv[2] || 'build-web'));
 const browser = await launch();
-for (const [name, view] of [['1280x720 at 1x', { width: 1280, height: 720, deviceScaleFactor: 1 }],
-                            ['844x390 at 3x (phone)', { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true }]]) {
+const views = [['1280x720 at 1x', { width: 1280, height: 720, deviceScaleFactor: 1 }],
+               ['844x390 at 3x (phone)', { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true }]];
+for (const [name, view, query] of views.flatMap(([n, v]) => [[n + ', low', v, '?quality=low'], [n + ', high', v, '?quality=high']])) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(view);
-  await page.goto(server.url);
+  await page.goto(server.url + query);
   await framesPast(page, 10);
   await game.storeInt(page, 'Baloon', 1);
   await game.loadScene(page, 2);
