@@ -235,7 +235,12 @@ void WheelCollider::describe(TypeBuilder<WheelCollider>& t) {
 }
 
 void Light::describe(TypeBuilder<Light>& t) {
-    t.field("intensity", &Light::intensity).field("color", &Light::color).field("shadows", &Light::shadows);
+    t.field("type", &Light::type)
+        .field("intensity", &Light::intensity)
+        .field("color", &Light::color)
+        .field("shadows", &Light::shadows)
+        .field("range", &Light::range)
+        .field("spotAngle", &Light::spotAngle);
 }
 
 void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
