@@ -8,6 +8,7 @@
 #include "app/ref_path.h"
 #include "app/runner.h"
 #include "desktop/frame_counter.h"
+#include "engine/ref.h"
 #include "render/framebuffer.h"
 #include "render/gl_context.h"
 #include "view/frame_view.h"
@@ -23,7 +24,6 @@ class UiRenderer;
 namespace desktop {
 class Inspector;
 }
-
 
 class WindowSink : public FrameSink {
 public:
@@ -59,6 +59,8 @@ private:
     // The title follows the scene and the level; the counter, the frames shown.
     void follow_frame();
     void draw_frame_counter();
+    void find_quality_buttons();
+    void follow_quality();
     bool write(const std::string& name, std::string& error);
 
     Options options_;
@@ -72,8 +74,8 @@ private:
     World* world_ = nullptr;
     DesktopInput* input_ = nullptr;
     bool closed_ = false;
-    bool pressed_in_poll_[3] = {};  // inspector buttons pressed in this poll
-    bool release_next_[3] = {};     // and released in it too: let go at the next
+    bool pressed_in_poll_[3] = {};    // inspector buttons pressed in this poll
+    bool release_next_[3] = {};       // and released in it too: let go at the next
     unsigned inspector_buttons_ = 0;  // mouse buttons pressed on the inspector, by bit
 
     std::uint64_t next_tick_ = 0;
@@ -84,6 +86,8 @@ private:
     int title_scene_ = -2;
     int title_level_ = -1;
     std::string title_;
+    Ref<GameObject> quality_buttons_[3];
+    static constexpr int kSamples = 4;  // multisampling, where the context offers it
 };
 
 }  // namespace cm

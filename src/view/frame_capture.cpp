@@ -35,7 +35,7 @@ void add_lamp(const GameObject& o, const Light& l, std::vector<LampView>& out) {
     v.direction = o.transform().forward();
     v.color = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, 1};
     v.range = l.range;
-    v.cone_cos = l.type == LightType::Spot ? std::cos(l.spotAngle * 0.5f * std::numbers::pi_v<float> / 180) : -1;
+    v.cone_cos = l.lightType == LightType::Spot ? std::cos(l.spotAngle * 0.5f * std::numbers::pi_v<float> / 180) : -1;
 }
 
 void add_mesh(const GameObject& o, const MeshRenderer& r, std::vector<MeshDraw>& out) {
@@ -125,7 +125,7 @@ void capture_scene(const World& world, SceneView& out) {
             if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
                 add_mesh(*o, *r, out.meshes);
             } else if (const auto* l = dynamic_cast<const Light*>(c.get())) {
-                if (l->type != LightType::Directional) {
+                if (l->lightType != LightType::Directional) {
                     add_lamp(*o, *l, out.lamps);
                 } else if (!out.has_sun) {
                     set_sun(*o, *l, out.sun);

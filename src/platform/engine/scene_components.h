@@ -17,9 +17,23 @@ template <class T> class TypeBuilder;
 
 // Bones of a humanoid rig, in the order of Animator::humanBones.
 enum class HumanBodyBones {
-    Hips, Spine, Chest, Neck, Head,
-    LeftUpperLeg, LeftLowerLeg, LeftFoot, RightUpperLeg, RightLowerLeg, RightFoot,
-    LeftUpperArm, LeftLowerArm, LeftHand, RightUpperArm, RightLowerArm, RightHand,
+    Hips,
+    Spine,
+    Chest,
+    Neck,
+    Head,
+    LeftUpperLeg,
+    LeftLowerLeg,
+    LeftFoot,
+    RightUpperLeg,
+    RightLowerLeg,
+    RightFoot,
+    LeftUpperArm,
+    LeftLowerArm,
+    LeftHand,
+    RightUpperArm,
+    RightLowerArm,
+    RightHand,
 };
 template <> struct EnumRange<HumanBodyBones> : EnumUpTo<HumanBodyBones::RightHand> {};
 inline constexpr int kHumanBoneCount = 17;
@@ -138,7 +152,9 @@ public:
     virtual void on_state_exit(Animator&, const AnimatorStateInfo&, int /*layer*/) {}
 
     // Registers `state`; a derived class's describe() calls it first.
-    template <class T> static void describe_state(TypeBuilder<T>& t) { t.field("state", &StateMachineBehaviour::state); }
+    template <class T> static void describe_state(TypeBuilder<T>& t) {
+        t.field("state", &StateMachineBehaviour::state);
+    }
 
     std::string state;  // the animator state this behaviour belongs to
 };
@@ -175,12 +191,12 @@ template <> struct EnumRange<LightType> : EnumUpTo<LightType::Point> {};
 class Light : public Component {
 public:
     static void describe(TypeBuilder<Light>&);
-    LightType type = LightType::Directional;
+    LightType lightType = LightType::Directional;
     float intensity = 1;
     Color color{1, 1, 1, 1};
     LightShadows shadows = LightShadows::None;
-    float range = 10;       // point and spot lights: metres
-    float spotAngle = 30;   // spot lights: the cone's whole angle, degrees
+    float range = 10;      // point and spot lights: metres
+    float spotAngle = 30;  // spot lights: the cone's whole angle, degrees
 };
 
 // Emits particles while playing, rateOverTime a second; nothing is simulated beyond that state.
