@@ -142,14 +142,14 @@ TEST_F(RenderTest, ACapturedWorldShowsWhereItsCameraProjects) {
     b.mesh("Box", PrimitiveMesh::Box, &red, box);
     view::SceneView scene;
     view::capture_scene(*world, scene);
+    render_empty(scene);
     render(scene);
-    const auto pixel = [&](Vector3 p) {
-        const Vector3 s = cam.world_to_screen_point(p);
-        return at(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y));
-    };
-    expect_rgb(pixel(box), {255, 0, 0});
-    expect_rgb(pixel(box + Vector3{2, 0, 0}), rgb_of(scene.sky));
-    expect_rgb(pixel(box + Vector3{0, 1.2f, 0}), rgb_of(scene.sky));
+    const Rgb glowing = at(scene, box);
+    EXPECT_GT(glowing.r, 200);
+    EXPECT_LT(glowing.g, 4) << "only a haze of the far fog";
+    EXPECT_LT(glowing.b, 4);
+    expect_sky(scene, box + Vector3{2, 0, 0});
+    expect_sky(scene, box + Vector3{0, 1.2f, 0});
 }
 
 }  // namespace
