@@ -1149,12 +1149,12 @@ def street_lights():
                 oid = f"Lamp{i}_{'WE'[side > 0]}{z}"
                 parts += [shape(f"{oid}Pole", "Cylinder", "LampPost", (pole_x, 3, z), (0.16, 3, 0.16)),
                           shape(f"{oid}Head", "Box", "LampLight", (pole_x - side * 0.9, 6, z), (1.8, 0.16, 0.4)),
-                          lamp(f"{oid}Light", (pole_x - side * 1.2, 5.85, z))]
+                          lamp(f"{oid}Light", (pole_x - side * 1.5, 5.85, z))]
     return obj("StreetLights", children=parts)
 
 
 # Point and spot lights (Light.lightType 2 and 0); the renderer lights them only by night.
-LAMP_LIGHT = {"lightType": 0, "color": [1, 0.82, 0.55, 1], "intensity": 140, "range": 16, "spotAngle": 130}
+LAMP_LIGHT = {"lightType": 0, "color": [1, 0.82, 0.55, 1], "intensity": 100, "range": 16, "spotAngle": 130}
 HEAD_BEAM = {"lightType": 0, "color": [1, 0.95, 0.8, 1], "intensity": 120, "range": 24, "spotAngle": 50}
 TAIL_GLOW = {"lightType": 2, "color": [1, 0.05, 0.02, 1], "intensity": 3, "range": 3}
 SIGN_GLOW = {"lightType": 2, "intensity": 10, "range": 6}

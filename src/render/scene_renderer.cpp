@@ -46,6 +46,7 @@ struct Daylight {
     Vector3 sun, sky_up, sky_down, fog;
     Vector3 disc;  // the sun's disc on the sky, as shown
     float night, lamps;
+    float exposure;  // the eye opens a little at night
 
     explicit Daylight(const view::SceneView& s) {
         const Color sky = s.sky;
@@ -57,7 +58,7 @@ struct Daylight {
         const Vector3 sky_linear = linear(sky);
         const float brightest = std::max({sky_linear.x, sky_linear.y, sky_linear.z, 1e-4f});
         const Vector3 sky_tint = mixed(Vector3::one(), sky_linear / brightest, 0.5f);
-        sky_up = times(linear(s.ambient), sky_tint) * (1 - 0.85f * night);
+        sky_up = times({s.ambient.r, s.ambient.g, s.ambient.b}, sky_tint) * (1 - 0.85f * night);
         const float sun_height = std::max(-s.sun.direction.normalized().y, 0.0f);
         sky_down = sky_up * 0.4f + sun * (0.12f * sun_height);
         const float glow = std::max({sky.r, sky.g, sky.b});
@@ -66,6 +67,7 @@ struct Daylight {
                            shown.z + (1 - shown.z) * 0.25f * glow, 1});
         disc = mixed(Vector3::one(), tint, 0.5f) * ((1 - night) * (s.has_sun ? 1.0f : 0.0f));
         lamps = night;
+        exposure = 0.8f + 0.2f * night;
     }
 };
 
@@ -132,6 +134,7 @@ bool SceneRenderer::build_programs(std::string& error) {
             p.tiles = at("u_tiles");
             p.lamp_index = at("u_lamp_index");
             p.lamp_strength = at("u_lamp_strength");
+            p.exposure = at("u_exposure");
         }
     sky_.id = build_sky_program(error);
     if (!sky_.id) return false;
@@ -400,6 +403,7 @@ void SceneRenderer::set_lit_uniforms(const LitProgram& p, const view::SceneView&
     glUniform1f(p.fog_density, 1.5f / std::max(scene.camera.far_plane, 1.0f));
     glUniform3f(p.eye, scene.camera.position.x, scene.camera.position.y, scene.camera.position.z);
     glUniform1f(p.lamp_strength, tiles_.lamps().empty() ? 0.0f : light.lamps);
+    glUniform1f(p.exposure, light.exposure);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, lamp_texture_);
     glUniform1i(p.lamps, 1);

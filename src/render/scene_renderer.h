@@ -71,7 +71,7 @@ private:
         GLuint id = 0;
         GLint view_projection = -1, to_sun = -1, sun = -1, sky_up = -1, sky_down = -1, fog = -1, fog_density = -1,
               eye = -1, shadow_map = -1, shadow_matrix = -1, cascades = -1, shadow_texel = -1, lamps = -1, tiles = -1,
-              lamp_index = -1, lamp_strength = -1;
+              lamp_index = -1, lamp_strength = -1, exposure = -1;
     };
     struct SkyProgram {
         GLuint id = 0, vao = 0;

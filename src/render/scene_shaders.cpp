@@ -64,6 +64,7 @@ uniform highp sampler2D u_lamps;
 uniform highp usampler2D u_tiles;
 uniform highp usampler2D u_lamp_index;
 uniform float u_lamp_strength;
+uniform float u_exposure;
 #ifdef FLAT_NORMALS
 flat in vec3 v_normal;
 #else
@@ -136,7 +137,7 @@ void main() {
     vec3 sky = mix(u_sky_down, u_sky_up, 0.5 + 0.5 * n.y);
     vec3 lit = v_color * (sky + u_sun * sun + lamplight(n)) + v_emission;
     float d = length(v_world - u_eye) * u_fog_density;
-    vec3 shown = mix(tone_map(lit * 0.8), u_fog, 1.0 - exp(-d * d));
+    vec3 shown = mix(tone_map(lit * u_exposure), u_fog, 1.0 - exp(-d * d));
     frag_color = vec4(encoded(shown), 1.0);
 }
 )";
