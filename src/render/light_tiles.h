@@ -1,5 +1,5 @@
 #pragma once
-// light_tiles.h: the lamps in view, nearest first, and for each 32-pixel tile of the picture the
+// light_tiles.h: the lamps in view, nearest first, and for each 16-pixel tile of the picture the
 // list of those whose reach covers it; storage is kept from frame to frame.
 #include <cstdint>
 #include <vector>
@@ -10,8 +10,9 @@ namespace cm::render {
 
 class LightTiles {
 public:
-    static constexpr int kTileSize = 32;
-    static constexpr int kMaxLamps = 1024;
+    static constexpr int kTileSize = 16;
+    // Three vec4 a lamp in one uniform block of the 16 KiB every GL 3.3 and ES 3.0 offers.
+    static constexpr int kMaxLamps = 320;
     static constexpr int kIndexRow = 4096;  // the index texture's width
 
     // Keeps at most max_lamps of the lamps that reach into the view, the nearest ones.

@@ -43,7 +43,8 @@ float smooth(float lo, float hi, float x) {
 // What the sky's colour makes of the light, in linear terms: a dark sky is the night (a dim,
 // cool moon for the sun, little light from above, the lamps on), a warm one dawn or dusk.
 struct Daylight {
-    Vector3 sun, sky_up, sky_down, fog;
+    Vector3 sun, sky_up, sky_down;
+    Vector3 fog;   // as shown
     Vector3 disc;  // the sun's disc on the sky, as shown
     float night, lamps;
     float exposure;  // the eye opens a little at night
@@ -63,8 +64,8 @@ struct Daylight {
         sky_down = sky_up * 0.4f + sun * (0.12f * sun_height);
         const float glow = std::max({sky.r, sky.g, sky.b});
         const Vector3 shown{sky.r, sky.g, sky.b};
-        fog = linear(Color{shown.x + (1 - shown.x) * 0.25f * glow, shown.y + (1 - shown.y) * 0.25f * glow,
-                           shown.z + (1 - shown.z) * 0.25f * glow, 1});
+        // The horizon's colour as the sky shows it: fog is laid over the picture as shown.
+        fog = shown + (Vector3::one() - shown) * (0.25f * glow);
         disc = mixed(Vector3::one(), tint, 0.5f) * ((1 - night) * (s.has_sun ? 1.0f : 0.0f));
         lamps = night;
         exposure = 0.8f + 0.2f * night;
@@ -85,13 +86,15 @@ void keep_freed_memory() {
 
 SceneRenderer::~SceneRenderer() {
     if (!depth_) return;
-    for (const auto& by_flat : lit_)
-        for (const LitProgram& p : by_flat) glDeleteProgram(p.id);
+    for (const auto& by_shadows : lit_)
+        for (const auto& by_flat : by_shadows)
+            for (const LitProgram& p : by_flat) glDeleteProgram(p.id);
     glDeleteProgram(depth_);
     glDeleteProgram(sky_.id);
     glDeleteVertexArrays(1, &sky_.vao);
-    const GLuint textures[] = {lamp_texture_, tile_texture_, index_texture_};
-    glDeleteTextures(3, textures);
+    const GLuint textures[] = {tile_texture_, index_texture_};
+    glDeleteTextures(2, textures);
+    glDeleteBuffers(1, &lamp_buffer_);
     for (ShapeBuffers& s : shapes_) {
         const GLuint buffers[] = {s.lit_mesh.vertices,  s.lit_mesh.indices, s.depth_mesh.vertices,
                                   s.depth_mesh.indices, s.lit.instances,    s.shadow.instances};
@@ -107,35 +110,37 @@ bool SceneRenderer::init(std::string& error) {
     keep_freed_memory();
     if (!build_programs(error)) return false;
     build_shapes();
-    build_lamp_textures();
+    build_lamp_storage();
     return build_shadow_map(error);
 }
 
 bool SceneRenderer::build_programs(std::string& error) {
-    for (int shadowed = 0; shadowed < 2; ++shadowed)
-        for (int flat = 0; flat < 2; ++flat) {
-            LitProgram& p = lit_[shadowed][flat];
-            p.id = build_lit_program(shadowed != 0, flat != 0, error);
-            if (!p.id) return false;
-            const auto at = [&p](const char* name) { return glGetUniformLocation(p.id, name); };
-            p.view_projection = at("u_view_projection");
-            p.to_sun = at("u_to_sun");
-            p.sun = at("u_sun");
-            p.sky_up = at("u_sky_up");
-            p.sky_down = at("u_sky_down");
-            p.fog = at("u_fog");
-            p.fog_density = at("u_fog_density");
-            p.eye = at("u_eye");
-            p.shadow_map = at("u_shadow_map");
-            p.shadow_matrix = at("u_shadow_matrix");
-            p.cascades = at("u_cascades");
-            p.shadow_texel = at("u_shadow_texel");
-            p.lamps = at("u_lamps");
-            p.tiles = at("u_tiles");
-            p.lamp_index = at("u_lamp_index");
-            p.lamp_strength = at("u_lamp_strength");
-            p.exposure = at("u_exposure");
-        }
+    for (int variant = 0; variant < 8; ++variant) {
+        const int lamps = variant >> 2, shadowed = (variant >> 1) & 1, flat = variant & 1;
+        LitProgram& p = lit_[lamps][shadowed][flat];
+        p.id = build_lit_program(shadowed != 0, flat != 0, lamps != 0, error);
+        if (!p.id) return false;
+        const auto at = [&p](const char* name) { return glGetUniformLocation(p.id, name); };
+        p.view_projection = at("u_view_projection");
+        p.to_sun = at("u_to_sun");
+        p.sun = at("u_sun");
+        p.sky_up = at("u_sky_up");
+        p.sky_down = at("u_sky_down");
+        p.fog = at("u_fog");
+        p.fog_density = at("u_fog_density");
+        p.eye = at("u_eye");
+        p.shadow_map = at("u_shadow_map");
+        p.shadow_matrix = at("u_shadow_matrix");
+        p.cascades = at("u_cascades");
+        p.shadow_texel = at("u_shadow_texel");
+        p.lamps = static_cast<GLint>(glGetUniformBlockIndex(p.id, "Lamps"));
+        if (p.lamps != static_cast<GLint>(GL_INVALID_INDEX))
+            glUniformBlockBinding(p.id, static_cast<GLuint>(p.lamps), 0);
+        p.tiles = at("u_tiles");
+        p.lamp_index = at("u_lamp_index");
+        p.lamp_strength = at("u_lamp_strength");
+        p.exposure = at("u_exposure");
+    }
     sky_.id = build_sky_program(error);
     if (!sky_.id) return false;
     const auto at = [this](const char* name) { return glGetUniformLocation(sky_.id, name); };
@@ -218,12 +223,16 @@ GLuint nearest_texture() {
 
 }  // namespace
 
-// The lamps (three texels each: place and reach, colour and cone, aim), each tile's first index and
-// count, and the lamp numbers: textures, as GL 3.3 and ES 3.0 have no storage buffers.
-void SceneRenderer::build_lamp_textures() {
+// The lamps in a uniform block (three vec4 each: place and reach, colour and cone, aim); each tile's
+// first index and count, and the lamp numbers, in integer textures, as GL 3.3 and ES 3.0 have no
+// storage buffers.
+void SceneRenderer::build_lamp_storage() {
     lamp_data_.assign(static_cast<size_t>(LightTiles::kMaxLamps) * 12, 0);
-    lamp_texture_ = nearest_texture();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 3, LightTiles::kMaxLamps, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glGenBuffers(1, &lamp_buffer_);
+    glBindBuffer(GL_UNIFORM_BUFFER, lamp_buffer_);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(lamp_data_.size() * sizeof(float)), lamp_data_.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
     tile_texture_ = nearest_texture();
     index_texture_ = nearest_texture();
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -285,10 +294,11 @@ void SceneRenderer::upload_lamps() {
                                   l.color.b,    l.cone_cos,   aim.x,        aim.y,   aim.z,     0};
         std::copy(texels, texels + 12, lamp_data_.begin() + static_cast<std::ptrdiff_t>(i * 12));
     }
-    glBindTexture(GL_TEXTURE_2D, lamp_texture_);
+    glBindBuffer(GL_UNIFORM_BUFFER, lamp_buffer_);
     if (!lamps.empty())
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 3, static_cast<GLsizei>(lamps.size()), GL_RGBA, GL_FLOAT,
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(lamps.size() * 12 * sizeof(float)),
                         lamp_data_.data());
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, lamp_buffer_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, tile_texture_);
     if (tile_size_[0] != tiles_.tiles_x() || tile_size_[1] != tiles_.tiles_y()) {
@@ -352,7 +362,9 @@ void SceneRenderer::render_view(const view::SceneView& scene, int width, int hei
     glDisable(GL_BLEND);
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     const Mat4 view_projection = camera_view_projection(scene.camera, aspect);
-    const LitProgram* programs = lit_[batches_.has_shadow() ? 1 : 0];
+    // The lamps' lists are read only by night, when some are in view.
+    const bool lamps = !tiles_.lamps().empty() && Daylight(scene).lamps > 0;
+    const LitProgram* programs = lit_[lamps ? 1 : 0][batches_.has_shadow() ? 1 : 0];
     for (int flat = 0; flat < 2; ++flat) set_lit_uniforms(programs[flat], scene, view_projection);
     for (int i = 0; i < view::kShapeCount; ++i) {
         if (batches_.visible(i).empty()) continue;
@@ -404,9 +416,6 @@ void SceneRenderer::set_lit_uniforms(const LitProgram& p, const view::SceneView&
     glUniform3f(p.eye, scene.camera.position.x, scene.camera.position.y, scene.camera.position.z);
     glUniform1f(p.lamp_strength, tiles_.lamps().empty() ? 0.0f : light.lamps);
     glUniform1f(p.exposure, light.exposure);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, lamp_texture_);
-    glUniform1i(p.lamps, 1);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, tile_texture_);
     glUniform1i(p.tiles, 2);

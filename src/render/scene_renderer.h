@@ -70,8 +70,8 @@ private:
     struct LitProgram {
         GLuint id = 0;
         GLint view_projection = -1, to_sun = -1, sun = -1, sky_up = -1, sky_down = -1, fog = -1, fog_density = -1,
-              eye = -1, shadow_map = -1, shadow_matrix = -1, cascades = -1, shadow_texel = -1, lamps = -1, tiles = -1,
-              lamp_index = -1, lamp_strength = -1, exposure = -1;
+              eye = -1, shadow_map = -1, shadow_matrix = -1, cascades = -1, shadow_texel = -1,
+              lamps = -1 /* the block's index */, tiles = -1, lamp_index = -1, lamp_strength = -1, exposure = -1;
     };
     struct SkyProgram {
         GLuint id = 0, vao = 0;
@@ -83,7 +83,7 @@ private:
     static MeshBuffers upload(const ShapeMesh& mesh);
     static Stream make_stream(const MeshBuffers& mesh);
     bool build_shadow_map(std::string& error);
-    void build_lamp_textures();
+    void build_lamp_storage();
     void render_shadow_map();
     void upload_lamps();
     void render_view(const view::SceneView& scene, int width, int height, GLint target);
@@ -91,7 +91,7 @@ private:
     void set_lit_uniforms(const LitProgram& p, const view::SceneView& scene, const Mat4& view_projection);
     void draw_instances(Stream& stream, const std::vector<view::MeshDraw>& draws);
 
-    LitProgram lit_[2][2]{};  // by shadows on, then flat normals (boxes)
+    LitProgram lit_[2][2][2]{};  // by lamps on, shadows on, then flat normals (boxes)
     SkyProgram sky_{};
     GLuint depth_ = 0;
     GLint depth_view_projection_ = -1;
@@ -100,7 +100,7 @@ private:
     Mat4 shadow_matrix_[SceneBatches::kMaxCascades];
     float shadow_distance_ = 80;
     Quality quality_ = Quality::Default;
-    GLuint lamp_texture_ = 0, tile_texture_ = 0, index_texture_ = 0;
+    GLuint lamp_buffer_ = 0, tile_texture_ = 0, index_texture_ = 0;
     int tile_size_[2] = {0, 0};
     int index_rows_ = 0;
     std::vector<float> lamp_data_;

@@ -33,6 +33,8 @@ out vec3 v_normal;
 flat out vec3 v_color;
 flat out vec3 v_emission;
 out vec3 v_world;
+uniform mat4 u_shadow_matrix[2];
+out vec3 v_shadow[2];
 
 // Colours are given as shown; light adds up in linear terms.
 vec3 linear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
@@ -44,6 +46,8 @@ void main() {
     v_color = linear(i_color.rgb);
     v_emission = linear(i_emission);
     v_world = world;
+    // The cascades' maps are straight projections: their coordinates interpolate exactly.
+    for (int i = 0; i < 2; ++i) v_shadow[i] = (u_shadow_matrix[i] * vec4(world, 1.0)).xyz;
     gl_Position = u_view_projection * vec4(world, 1.0);
 }
 )";
@@ -57,10 +61,10 @@ uniform vec3 u_fog;
 uniform float u_fog_density;
 uniform vec3 u_eye;
 uniform highp sampler2DShadow u_shadow_map;
-uniform mat4 u_shadow_matrix[2];
 uniform int u_cascades;
 uniform vec2 u_shadow_texel;
-uniform highp sampler2D u_lamps;
+// Each lamp: place and reach, colour and cone, aim.
+layout(std140) uniform Lamps { vec4 u_lamps[960]; };
 uniform highp usampler2D u_tiles;
 uniform highp usampler2D u_lamp_index;
 uniform float u_lamp_strength;
@@ -73,19 +77,20 @@ in vec3 v_normal;
 flat in vec3 v_color;
 flat in vec3 v_emission;
 in vec3 v_world;
+in vec3 v_shadow[2];
 layout(location = 0) out vec4 frag_color;
 
-const int kTileSize = 32;
+const int kTileSize = 16;
 const uint kIndexRow = 4096u;
 
-// Nine of the hardware's 2x2 comparisons: a soft edge four texels wide.
+// Four of the hardware's 2x2 comparisons half a texel apart each way: a soft edge three texels wide.
 float filtered(vec3 c, int cascade) {
     vec2 atlas = vec2((c.x + float(cascade)) * 0.5, c.y);
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(u_shadow_map, vec3(atlas + vec2(float(x), float(y)) * u_shadow_texel, c.z));
-    return sum / 9.0;
+    vec2 d = u_shadow_texel * 0.5;
+    return 0.25 * (texture(u_shadow_map, vec3(atlas + vec2(-d.x, -d.y), c.z)) +
+                   texture(u_shadow_map, vec3(atlas + vec2(d.x, -d.y), c.z)) +
+                   texture(u_shadow_map, vec3(atlas + vec2(-d.x, d.y), c.z)) +
+                   texture(u_shadow_map, vec3(atlas + d, c.z)));
 }
 
 bool inside(vec3 c) { return all(greaterThan(c, vec3(0.002))) && all(lessThan(c, vec3(0.998))); }
@@ -93,52 +98,51 @@ bool inside(vec3 c) { return all(greaterThan(c, vec3(0.002))) && all(lessThan(c,
 // The nearest cascade that holds the point; outside them all nothing is known to cast: lit.
 float sunlight() {
 #ifdef SHADOWS
-    for (int i = 0; i < 2; ++i) {
-        if (i >= u_cascades) break;
-        vec3 c = (u_shadow_matrix[i] * vec4(v_world, 1.0)).xyz;
-        if (inside(c)) return filtered(c, i);
-    }
+    if (inside(v_shadow[0])) return filtered(v_shadow[0], 0);
+    if (u_cascades > 1 && inside(v_shadow[1])) return filtered(v_shadow[1], 1);
 #endif
     return 1.0;
 }
 
 // The lamps listed for this pixel's tile, each fading to nothing at its range.
 vec3 lamplight(vec3 n) {
-    if (u_lamp_strength <= 0.0) return vec3(0.0);
+#ifndef LAMPS
+    return vec3(0.0);
+#else
     uvec2 list = texelFetch(u_tiles, ivec2(gl_FragCoord.xy) / kTileSize, 0).xy;
     vec3 sum = vec3(0.0);
     for (uint k = list.x; k < list.x + list.y; ++k) {
         int lamp = int(texelFetch(u_lamp_index, ivec2(int(k % kIndexRow), int(k / kIndexRow)), 0).r);
-        vec4 place = texelFetch(u_lamps, ivec2(0, lamp), 0);
-        vec4 colour = texelFetch(u_lamps, ivec2(1, lamp), 0);
-        vec3 aim = texelFetch(u_lamps, ivec2(2, lamp), 0).xyz;
+        vec4 place = u_lamps[lamp * 3];
         vec3 to = place.xyz - v_world;
         float d2 = dot(to, to);
         float reach = 1.0 - d2 / (place.w * place.w);
         if (reach <= 0.0) continue;
+        vec4 colour = u_lamps[lamp * 3 + 1];
+        vec3 aim = u_lamps[lamp * 3 + 2].xyz;
         vec3 l = to * inversesqrt(d2);
         float cone = colour.w > -1.0 ? smoothstep(colour.w, mix(colour.w, 1.0, 0.3), dot(-l, aim)) : 1.0;
         sum += colour.rgb * (max(dot(n, l), 0.0) * reach * reach * cone / (d2 + 1.0));
     }
     return sum * u_lamp_strength;
+#endif
 }
 
-// A filmic curve: highlights roll off instead of clipping.
-vec3 tone_map(vec3 x) { return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
-
-vec3 encoded(vec3 c) {
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+// A filmic curve with the screen's sRGB encoding folded in: highlights roll off toward white and
+// never reach it, and no power function is paid per pixel.
+vec3 shown_on_screen(vec3 x) {
+    x = max(x - 0.004, vec3(0.0));
+    return x * (6.2 * x + 0.5) / (x * (6.2 * x + 1.7) + 0.06);
 }
 
 void main() {
     vec3 n = normalize(v_normal);
-    float lambert = max(dot(n, u_to_sun), 0.0);
-    float sun = lambert > 0.0 ? lambert * sunlight() : 0.0;
+    float sun = max(dot(n, u_to_sun), 0.0);
+    if (sun > 0.0) sun *= sunlight();
     vec3 sky = mix(u_sky_down, u_sky_up, 0.5 + 0.5 * n.y);
     vec3 lit = v_color * (sky + u_sun * sun + lamplight(n)) + v_emission;
     float d = length(v_world - u_eye) * u_fog_density;
-    vec3 shown = mix(tone_map(lit * u_exposure), u_fog, 1.0 - exp(-d * d));
-    frag_color = vec4(encoded(shown), 1.0);
+    frag_color = vec4(mix(shown_on_screen(lit * u_exposure), u_fog, 1.0 - exp(-d * d)), 1.0);
 }
 )";
 
@@ -194,11 +198,12 @@ constexpr const char* kDepthFragment = R"(
 void main() {}
 )";
 
-std::string header(bool shadows, bool flat_normals) {
+std::string header(bool shadows, bool flat_normals, bool lamps = false) {
     std::string h = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n";
     h += "precision highp float;\nprecision highp int;\n";
     if (shadows) h += "#define SHADOWS 1\n";
     if (flat_normals) h += "#define FLAT_NORMALS 1\n";
+    if (lamps) h += "#define LAMPS 1\n";
     return h;
 }
 
@@ -251,8 +256,8 @@ GLuint build_program(const std::string& header, const char* vertex, const char* 
 
 }  // namespace
 
-GLuint build_lit_program(bool shadows, bool flat_normals, std::string& error) {
-    return build_program(header(shadows, flat_normals), kLitVertex, kLitFragment, error);
+GLuint build_lit_program(bool shadows, bool flat_normals, bool lamps, std::string& error) {
+    return build_program(header(shadows, flat_normals, lamps), kLitVertex, kLitFragment, error);
 }
 
 GLuint build_sky_program(std::string& error) {

@@ -6,7 +6,7 @@
 namespace cm::test {
 namespace {
 
-// A camera at the origin looking along +z, 60 degrees high, on 320 × 180 pixels (10 × 6 tiles).
+// A camera at the origin looking along +z, 60 degrees high, on 320 × 180 pixels.
 class LightTilesTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 320, kHeight = 180;
@@ -17,7 +17,8 @@ protected:
     int covered() const {
         int n = 0;
         for (int y = 0; y < tiles.tiles_y(); ++y)
-            for (int x = 0; x < tiles.tiles_x(); ++x) n += tiles.count_at(x * 32, y * 32) > 0;
+            for (int x = 0; x < tiles.tiles_x(); ++x)
+                n += tiles.count_at(x * render::LightTiles::kTileSize, y * render::LightTiles::kTileSize) > 0;
         return n;
     }
     view::SceneView scene;
@@ -30,14 +31,14 @@ TEST_F(LightTilesTest, ALampIsListedInTheTilesItsReachCovers) {
         Vector3 at;
         float range;
         int kept;
-        int centre;   // lamps at the middle tile
-        int min_tiles, max_tiles;
+        int centre;         // lamps at the middle tile
+        float least, most;  // of all the tiles
         Color color = {1, 1, 1, 1};
     };
     const Case cases[] = {
-        {"small, straight ahead", {0, 0, 20}, 1, 1, 1, 1, 4},
-        {"ahead, reaching the picture's edges", {0, 0, 3}, 2.9f, 1, 1, 40, 60},
-        {"around the camera", {0, 0, 0.5f}, 2, 1, 1, 60, 60},
+        {"small, straight ahead", {0, 0, 20}, 1, 1, 1, 0.001f, 0.05f},
+        {"ahead, reaching the picture's edges", {0, 0, 3}, 2.9f, 1, 1, 0.6f, 1},
+        {"around the camera", {0, 0, 0.5f}, 2, 1, 1, 1, 1},
         {"behind the camera", {0, 0, -10}, 2, 0, 0, 0, 0},
         {"off to the right", {40, 0, 10}, 2, 0, 0, 0, 0},
         {"beyond the far plane", {0, 0, 1100}, 5, 0, 0, 0, 0},
@@ -50,8 +51,9 @@ TEST_F(LightTilesTest, ALampIsListedInTheTilesItsReachCovers) {
         tiles.build(scene, kWidth, kHeight, render::LightTiles::kMaxLamps);
         EXPECT_EQ(static_cast<int>(tiles.lamps().size()), c.kept);
         EXPECT_EQ(tiles.count_at(kWidth / 2, kHeight / 2), c.centre);
-        EXPECT_GE(covered(), c.min_tiles);
-        EXPECT_LE(covered(), c.max_tiles);
+        const float all = static_cast<float>(tiles.tiles_x() * tiles.tiles_y());
+        EXPECT_GE(static_cast<float>(covered()), c.least * all);
+        EXPECT_LE(static_cast<float>(covered()), c.most * all);
     }
 }
 

@@ -190,5 +190,151 @@ TEST_F(RenderTest, TheSkyShowsItsColourAGradientTheSunAndStarsAtNight) {
     }
 }
 
+// A camera 6 m over a white ground looking down, no sun, no light from the sky.
+view::SceneView over_ground(Color sky) {
+    view::SceneView s;
+    s.has_camera = true;
+    s.camera.position = {0, 6, 0};
+    s.camera.rotation = Quaternion::euler({90, 0, 0});
+    s.sky = sky;
+    s.ambient = {0, 0, 0, 1};
+    view::MeshDraw ground;
+    ground.shape = view::Shape::Plane;
+    ground.scale = {4, 1, 4};
+    s.meshes.push_back(ground);
+    return s;
+}
+
+constexpr Color kNightSky{0.05f, 0.05f, 0.15f, 1};
+
+// Lamps light the ground within their reach (a spot within its cone too) once the sky is dark.
+TEST_F(RenderTest, LampsLightTheGroundAroundThemAtNight) {
+    struct Case {
+        const char* what;
+        Color sky;
+        float cone_cos;
+        bool lit_under, lit_aside;
+    };
+    const Case cases[] = {{"a point by night", kNightSky, -1, true, true},
+                          {"a narrow spot by night", kNightSky, 0.95f, true, false},
+                          {"a point by day", {0.5f, 0.75f, 1, 1}, -1, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view::SceneView s = over_ground(c.sky);
+        s.lamps.push_back({{0, 2, 0}, {0, -1, 0}, {20, 20, 20, 1}, 4, c.cone_cos});
+        render(s);
+        const Rgb under = at(s, {0, 0, 0}), aside = at(s, {2, 0, 0}), beyond = at(s, {3.5f, 0, 2.5f});
+        EXPECT_EQ(under.r > 60, c.lit_under) << under.r;
+        EXPECT_EQ(aside.r > 30, c.lit_aside) << aside.r;
+        EXPECT_LT(beyond.r, 10) << "out of its reach";
+    }
+}
+
+// Hundreds of lamps in view, each over its own patch of ground: every patch is lit, and the low
+// setting keeps the nearest few.
+TEST_F(RenderTest, HundredsOfLampsInViewEachLightTheirPatch) {
+    view::SceneView s = over_ground(kNightSky);
+    s.camera.position = {0, 40, 0};
+    s.meshes[0].scale = {8, 1, 8};
+    for (int i = 0; i < 300; ++i)
+        s.lamps.push_back({{static_cast<float>(i % 20) * 2.5f - 24, 0.6f, static_cast<float>(i / 20) * 2.5f - 18},
+                           {0, -1, 0},
+                           {3, 3, 3, 1},
+                           1.2f,
+                           -1});
+    render(s);
+    EXPECT_EQ(renderer.stats().lamps, 300);
+    int lit = 0, dark_between = 0;
+    for (const view::LampView& l : s.lamps) {
+        lit += at(s, {l.position.x, 0, l.position.z}).r > 40;
+        dark_between += at(s, {l.position.x + 1.25f, 0, l.position.z + 1.25f}).r < 10;
+    }
+    EXPECT_EQ(lit, 300);
+    EXPECT_GT(dark_between, 250);
+    renderer.set_quality(render::Quality::Low);
+    render(s);
+    EXPECT_EQ(renderer.stats().lamps, render::SceneRenderer::kLowQualityLamps);
+}
+
+// Each primitive at its unit size: just inside its outline along the camera's right and up shows
+// it, just outside shows the sky. A narrow view from afar keeps the perspective's bulge small.
+TEST_F(RenderTest, EachShapeHasItsUnitSize) {
+    struct Case {
+        view::Shape shape;
+        Vector3 scale;
+        Vector3 eye;
+        Vector3 look;  // euler degrees
+        float half_right, half_up;
+    };
+    const Case cases[] = {
+        {view::Shape::Box, {1, 1, 1}, {0, 0, -40}, {0, 0, 0}, 0.5f, 0.5f},
+        {view::Shape::Sphere, {1, 1, 1}, {0, 0, -40}, {0, 0, 0}, 0.5f, 0.5f},
+        {view::Shape::Capsule, {1, 1, 1}, {0, 0, -40}, {0, 0, 0}, 0.5f, 1},
+        {view::Shape::Cylinder, {1, 1, 1}, {0, 0, -40}, {0, 0, 0}, 0.5f, 1},
+        {view::Shape::Plane, {0.1f, 1, 0.2f}, {0, 40, 0}, {90, 0, 0}, 0.5f, 1},
+        {view::Shape::Box, {2, 1, 1}, {0, 0, -40}, {0, 0, 0}, 1, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.shape));
+        view::SceneView s = looking_ahead();
+        s.camera.position = c.eye;
+        s.camera.rotation = Quaternion::euler(c.look);
+        s.camera.field_of_view = 8;
+        s.ambient = {1, 1, 1, 1};
+        view::MeshDraw d = box_at({}, kWhite, c.scale);
+        d.emission = kWhite;
+        d.shape = c.shape;
+        s.meshes.push_back(d);
+        render_empty(s);
+        render(s);
+        const render::Basis b = render::Basis::of(s.camera.rotation);
+        for (float side : {-1.0f, 1.0f}) {
+            for (Vector3 axis : {b.right * c.half_right, b.up * c.half_up}) {
+                EXPECT_GT(at(s, axis * (side * 0.85f)).r, 200);
+                expect_sky(s, axis * (side * 1.15f));
+            }
+        }
+    }
+}
+
+// Seen from any side a closed shape shows its outside, facing out: a face wound the wrong way
+// would be culled and the sky would show through, a wrong normal would dim it.
+TEST_F(RenderTest, EveryShapeShowsFromEverySide) {
+    struct View {
+        Vector3 look;
+        bool face_on;  // straight at a box's face
+    };
+    const View views[] = {{{0, 0, 0}, true},  {{0, 180, 0}, true}, {{0, 90, 0}, true},  {{0, -90, 0}, true},
+                          {{90, 0, 0}, true}, {{-90, 0, 0}, true}, {{30, 45, 0}, false}};
+    int full = 0;
+    for (view::Shape shape : {view::Shape::Box, view::Shape::Sphere, view::Shape::Capsule, view::Shape::Cylinder}) {
+        for (const View& v : views) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(shape)) + " looking " + std::to_string(v.look.x) + "," +
+                         std::to_string(v.look.y));
+            view::SceneView s = looking_ahead();
+            s.camera.rotation = Quaternion::euler(v.look);
+            s.camera.position = s.camera.rotation * Vector3{0, 0, -6};
+            // Lit from behind the camera: what faces it takes the full light only with its own normal.
+            s.has_sun = true;
+            s.sun = sun(s.camera.rotation * Vector3::forward());
+            view::MeshDraw d = box_at({}, kWhite);
+            d.shape = shape;
+            s.meshes.push_back(d);
+            render(s);
+            // A face turned straight to the sun, as the first view sees the box.
+            if (shape == view::Shape::Box && &v == views) full = at(0.5f, 0.5f).r;
+            expect_rgb(at(0.5f, 0.5f), {full, full, full}, v.face_on ? 8 : 130);
+            // Off the faces' diagonals, so each triangle of a face is looked at: lit, so no sky.
+            for (auto [fx, fy] :
+                 {std::pair{0.47f, 0.5f}, std::pair{0.53f, 0.5f}, std::pair{0.5f, 0.45f}, std::pair{0.5f, 0.55f}}) {
+                const Rgb p = at(fx, fy);
+                EXPECT_GT(p.r, 100);
+                EXPECT_EQ(p.r, p.b);
+                if (shape == view::Shape::Box && v.face_on) expect_rgb(p, {full, full, full}, 8);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cm::test
