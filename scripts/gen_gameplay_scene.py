@@ -1154,8 +1154,8 @@ def street_lights():
 
 
 # Point and spot lights (Light.lightType 2 and 0); the renderer lights them only by night.
-LAMP_LIGHT = {"lightType": 0, "color": [1, 0.82, 0.55, 1], "intensity": 100, "range": 16, "spotAngle": 130}
-HEAD_BEAM = {"lightType": 0, "color": [1, 0.95, 0.8, 1], "intensity": 120, "range": 24, "spotAngle": 50}
+LAMP_LIGHT = {"lightType": 0, "color": [1, 0.82, 0.55, 1], "intensity": 70, "range": 11, "spotAngle": 110}
+HEAD_BEAM = {"lightType": 0, "color": [1, 0.95, 0.8, 1], "intensity": 120, "range": 20, "spotAngle": 50}
 TAIL_GLOW = {"lightType": 2, "color": [1, 0.05, 0.02, 1], "intensity": 3, "range": 3}
 SIGN_GLOW = {"lightType": 2, "intensity": 10, "range": 6}
 

@@ -32,6 +32,21 @@ bool screen_reach(Vector3 c, float r, float half_width, float half_height, float
     return true;
 }
 
+// The sphere around what a lamp lights: its reach, or for a spot the cone's own bounds.
+void lit_sphere(const view::LampView& l, Vector3& centre, float& radius) {
+    centre = l.position;
+    radius = l.range;
+    if (l.cone_cos <= 0) return;
+    const Vector3 aim = l.direction.normalized();
+    if (l.cone_cos < 0.7071f) {
+        centre = l.position + aim * (l.range * l.cone_cos);
+        radius = l.range * std::sqrt(1 - l.cone_cos * l.cone_cos);
+    } else {
+        radius = l.range / (2 * l.cone_cos);
+        centre = l.position + aim * radius;
+    }
+}
+
 }  // namespace
 
 void LightTiles::build(const view::SceneView& scene, int width, int height, int max_lamps) {
@@ -55,9 +70,12 @@ void LightTiles::collect(const view::SceneView& scene, float aspect, int max_lam
     for (std::uint32_t i = 0; i < count; ++i) {
         const view::LampView& l = scene.lamps[i];
         if (l.range <= 0 || (l.color.r <= 0 && l.color.g <= 0 && l.color.b <= 0)) continue;
-        const Vector3 c = basis.local(l.position - cam.position);
+        Vector3 centre;
+        float radius;
+        lit_sphere(l, centre, radius);
+        const Vector3 c = basis.local(centre - cam.position);
         float rect[4];
-        if (c.z - l.range > cam.far_plane || !screen_reach(c, l.range, half_width, half_height, cam.near_plane, rect))
+        if (c.z - radius > cam.far_plane || !screen_reach(c, radius, half_width, half_height, cam.near_plane, rect))
             continue;
         candidates_.push_back({c.magnitude(), i});
     }
@@ -66,8 +84,11 @@ void LightTiles::collect(const view::SceneView& scene, float aspect, int max_lam
                       [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
     for (size_t k = 0; k < keep; ++k) {
         const view::LampView& l = scene.lamps[candidates_[k].index];
+        Vector3 centre;
+        float radius;
+        lit_sphere(l, centre, radius);
         float rect[4];
-        screen_reach(basis.local(l.position - cam.position), l.range, half_width, half_height, cam.near_plane, rect);
+        screen_reach(basis.local(centre - cam.position), radius, half_width, half_height, cam.near_plane, rect);
         const auto tile = [](float ndc, int pixels) {
             return static_cast<int>(std::floor((ndc * 0.5f + 0.5f) * static_cast<float>(pixels) / kTileSize));
         };
@@ -78,13 +99,17 @@ void LightTiles::collect(const view::SceneView& scene, float aspect, int max_lam
     }
 }
 
-// Two passes: count per tile, then each tile's first index, then the lamp numbers in place.
+// Two passes: count per tile, then each tile's first index, then the lamp numbers in place; the
+// lamps come nearest first, so a full tile keeps the nearest.
 void LightTiles::bin() {
     const size_t tile_count = static_cast<size_t>(tiles_x_) * static_cast<size_t>(tiles_y_);
     tiles_.assign(tile_count * 2, 0);
     for (const Reach& r : reach_)
         for (int y = r.y0; y <= r.y1; ++y)
-            for (int x = r.x0; x <= r.x1; ++x) ++tiles_[(static_cast<size_t>(y) * tiles_x_ + x) * 2 + 1];
+            for (int x = r.x0; x <= r.x1; ++x) {
+                std::uint32_t& n = tiles_[(static_cast<size_t>(y) * tiles_x_ + x) * 2 + 1];
+                n = std::min(n + 1, kMaxPerTile);
+            }
     std::uint32_t first = 0;
     for (size_t t = 0; t < tile_count; ++t) {
         tiles_[t * 2] = first;
@@ -98,7 +123,7 @@ void LightTiles::bin() {
         for (int y = r.y0; y <= r.y1; ++y)
             for (int x = r.x0; x <= r.x1; ++x) {
                 const size_t t = static_cast<size_t>(y) * tiles_x_ + x;
-                indices_[tiles_[t * 2] + fill_[t]++] = i;
+                if (fill_[t] < tiles_[t * 2 + 1]) indices_[tiles_[t * 2] + fill_[t]++] = i;
             }
     }
 }

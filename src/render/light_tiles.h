@@ -14,6 +14,8 @@ public:
     // Three vec4 a lamp in one uniform block of the 16 KiB every GL 3.3 and ES 3.0 offers.
     static constexpr int kMaxLamps = 320;
     static constexpr int kIndexRow = 4096;  // the index texture's width
+    // The nearest lamps a tile lists at most: a pixel's work stays bounded where many overlap.
+    static constexpr std::uint32_t kMaxPerTile = 12;
 
     // Keeps at most max_lamps of the lamps that reach into the view, the nearest ones.
     void build(const view::SceneView& scene, int width, int height, int max_lamps);

@@ -98,8 +98,12 @@ bool inside(vec3 c) { return all(greaterThan(c, vec3(0.002))) && all(lessThan(c,
 // The nearest cascade that holds the point; outside them all nothing is known to cast: lit.
 float sunlight() {
 #ifdef SHADOWS
-    if (inside(v_shadow[0])) return filtered(v_shadow[0], 0);
-    if (u_cascades > 1 && inside(v_shadow[1])) return filtered(v_shadow[1], 1);
+    // Only the near cascade is filtered wide: the far one's texels (and the low setting's one
+    // cascade) are wide already, softened by the hardware's own 2x2 filter.
+    if (u_cascades > 1 && inside(v_shadow[0])) return filtered(v_shadow[0], 0);
+    int last = u_cascades - 1;
+    vec3 c = last > 0 ? v_shadow[1] : v_shadow[0];
+    if (inside(c)) return texture(u_shadow_map, vec3((c.x + float(last)) * 0.5, c.y, c.z));
 #endif
     return 1.0;
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "engine/game_object.h"
 #include "engine/scene_components.h"
@@ -109,7 +110,7 @@ void capture_minimap(const World& world, const UiView& ui, MinimapView& out) {
 }
 
 void capture_scene(const World& world, SceneView& out) {
-    // Everything back to its default but the meshes' storage.
+    // Everything back to its default but the meshes' and the lamps' storage.
     std::vector<MeshDraw> meshes = std::move(out.meshes);
     std::vector<LampView> lamps = std::move(out.lamps);
     out = SceneView{};

@@ -86,7 +86,13 @@ TEST_F(LightTilesTest, OverTheLimitTheNearestLampsAreKept) {
     for (int i = 0; i < render::LightTiles::kMaxLamps + 10; ++i) add({0, 0, 10.0f + 0.01f * static_cast<float>(i)}, 1);
     tiles.build(scene, kWidth, kHeight, 1 << 20);
     EXPECT_EQ(static_cast<int>(tiles.lamps().size()), render::LightTiles::kMaxLamps);
-    EXPECT_EQ(tiles.count_at(kWidth / 2, kHeight / 2), render::LightTiles::kMaxLamps);
+    // All over one spot: its tile lists the nearest few.
+    const int centre = kWidth / 2, middle = kHeight / 2;
+    EXPECT_EQ(tiles.count_at(centre, middle), static_cast<int>(render::LightTiles::kMaxPerTile));
+    const size_t t = (static_cast<size_t>(middle / render::LightTiles::kTileSize) * tiles.tiles_x() +
+                      centre / render::LightTiles::kTileSize) * 2;
+    for (std::uint32_t k = 0; k < render::LightTiles::kMaxPerTile; ++k)
+        EXPECT_LT(tiles.lamps()[tiles.indices()[tiles.tiles()[t] + k]].position.z, 10.2f);
 }
 
 }  // namespace
