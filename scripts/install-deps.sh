@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libsimdjson-dev nlohmann-json3-dev
           libcli11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev sqlite3
           clang-16 libclang-rt-16-dev
-          libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libgl1-mesa-dri libegl-mesa0 libegl-dev
+          libsdl2-dev libepoxy-dev libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libimgui-dev libstb-dev libgl1-mesa-dri libegl-mesa0 libegl-dev
           fonts-dejavu-core xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,7 @@
 #include "engine/world.h"
 #include "runtime/component_pool.h"
 #include "runtime/physics_scene.h"
+#include "runtime/point_sounds.h"
 #include "runtime/scheduler.h"
 #include "runtime/sequence_frames.h"
 
@@ -88,6 +89,7 @@ struct World::WorldState {
     int walks = 0;
     std::vector<ObjectId> destroy_after_walks;
     Scheduler scheduler;
+    PointSounds point_sounds;
     PhysicsScene physics{*this};
 
     void set_store(std::unique_ptr<SavedState> s);
