@@ -64,6 +64,17 @@ int main(int argc, char** argv) {
     shot_cmd->add_option("--save", shot.run.save_path, "saved-state database (default :memory:)");
     shot_cmd->add_option("--content", shot.run.content_dir, "content folder");
 
+    cm::WindowOptions record;
+    record.run.content_dir = CM_CONTENT_DIR;
+    std::string record_size = "1280x720";
+    auto* record_cmd = app.add_subcommand("record", "run a scenario and write its video with sound (FILE.mp4) or its sound (FILE.wav)");
+    record_cmd->add_option("--script", record.run.script_path, "scenario script")->required();
+    record_cmd->add_option("--out", record.out_file, "FILE.mp4 (H.264 + AAC) or FILE.wav")->required();
+    record_cmd->add_option("--size", record_size, "video size WxH in pixels, even (default 1280x720)");
+    record_cmd->add_option("--fps", record.run.fps, "frames per second")->check(CLI::Range(1, 240));
+    record_cmd->add_option("--save", record.run.save_path, "saved-state database (default :memory:)");
+    record_cmd->add_option("--content", record.run.content_dir, "content folder");
+
     std::string type;
     auto* describe_cmd = app.add_subcommand("describe", "print the registered types, fields and operations");
     describe_cmd->add_option("type", type, "only this type");
@@ -71,11 +82,16 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     if (*run_cmd) return cm::run_scenario(run, stdout, stderr);
-    for (auto [cmd, options, size] : {std::tuple{play_cmd, &play, &play_size}, std::tuple{shot_cmd, &shot, &shot_size}}) {
+    for (auto [cmd, options, size] : {std::tuple{play_cmd, &play, &play_size}, std::tuple{shot_cmd, &shot, &shot_size},
+                                      std::tuple{record_cmd, &record, &record_size}}) {
         if (!*cmd) continue;
         if (!cm::parse_size(*size, options->width, options->height)) {
             std::fprintf(stderr, "--size takes WxH, each from 16 to 16384 pixels (1280x720)\n");
             return 2;
+        }
+        if (cmd == record_cmd) {
+            if (record.run.save_path.empty()) record.run.save_path = ":memory:";
+            return cm::record(record, stdout, stderr);
         }
         if (cmd == shot_cmd) {
             // Pictures of a scenario are of that scenario alone, not of the user's progress.

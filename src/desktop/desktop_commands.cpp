@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 
+#include "desktop/record_sink.h"
 #include "desktop/window_sink.h"
 
 namespace cm {
@@ -43,6 +44,17 @@ int shot(WindowOptions& options, std::FILE* out, std::FILE* err) {
         return 2;
     }
     return run_in_window(options, false, out, err);
+}
+
+int record(WindowOptions& options, std::FILE* out, std::FILE* err) {
+    RecordSink sink({options.out_file, CM_SOUND_DIR, options.width, options.height, options.run.fps, err});
+    std::string error;
+    if (!sink.open(error)) {
+        std::fprintf(err, "%s\n", error.c_str());
+        return 2;
+    }
+    options.run.sink = &sink;
+    return run_scenario(options.run, out, err);
 }
 
 }  // namespace cm

@@ -13,6 +13,7 @@ struct WindowOptions {
     int height = 720;
     int scene = -1;       // play: the build index to start in; -1 the first scene
     std::string out_dir;  // shot: where NAME.png and end.png go
+    std::string out_file; // record: FILE.mp4 or FILE.wav
 };
 
 // "1280x720" into width and height (each 16..16384); false for anything else.
@@ -23,5 +24,9 @@ int play(WindowOptions& options, std::FILE* out, std::FILE* err);
 
 // The scenario in a hidden window (or offscreen), writing a PNG at each `shot NAME` and at the end.
 int shot(WindowOptions& options, std::FILE* out, std::FILE* err);
+
+// The scenario in a hidden window (or, for sound alone, none) into out_file, every frame with
+// its sound; progress on err.
+int record(WindowOptions& options, std::FILE* out, std::FILE* err);
 
 }  // namespace cm

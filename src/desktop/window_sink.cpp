@@ -167,6 +167,11 @@ bool WindowSink::write(const std::string& name, std::string& error) {
     return render::write_png(options_.out_dir + "/" + name + ".png", target_.width(), target_.height(), pixels_, error);
 }
 
+void WindowSink::picture(std::vector<std::uint8_t>& rgba) {
+    draw();
+    target_.read(rgba);
+}
+
 bool WindowSink::shot(std::string_view name, std::string& error) {
     if (options_.out_dir.empty()) return true;
     return write(std::string(name), error);

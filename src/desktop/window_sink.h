@@ -43,6 +43,8 @@ public:
     void after_frame() override;
     bool shot(std::string_view name, std::string& error) override;
     bool finish(std::string& error) override;
+    // The frame as it is now, drawn offscreen: RGBA rows from the top, at the screen's size.
+    void picture(std::vector<std::uint8_t>& rgba);
 
 private:
     // The frame at the screen's size into the offscreen target.
