@@ -85,7 +85,7 @@ def panels():
 
 def canvas():
     fade = [{"type": "Image", "color": [1, 1, 1, 1]}]
-    return laid_out(obj("Canvas", layer=5, position=SCREEN_CENTRE, components=[{"type": "Canvas"}, rect(*SCREEN)], children=[
+    return laid_out(obj("Canvas", layer=5, position=SCREEN_CENTRE, components=[{"type": "Canvas", "clickSound": "ButtonClick"}, rect(*SCREEN)], children=[
         obj("Controls", active=False, children=[
             obj("Joystick", components=fade + [{"type": "VirtualJoystick"}]),
             obj("FireButton", components=fade + fire_pad()),
@@ -102,7 +102,9 @@ def canvas():
         ]),
         obj("MobileImage", active=False, components=[{"type": "Image"}]),
         obj("BigMobile", active=False, components=button(call("mobileon"))),
-        obj("Smallmobile", active=False, components=button(call("smallmobileoff"))),
+        # The phone rings while its prompt is up.
+        obj("Smallmobile", active=False, components=button(call("smallmobileoff")) + [
+            {"type": "AudioSource", "clip": "PhoneRing", "loop": True, "playOnAwake": True, "volume": 0.6}]),
         obj("Phone", components=[{"type": "Animator", "controller": "Phone"}], children=[
             obj("ClosePhone", components=button(call("mobileoff"))),
         ]),
@@ -461,7 +463,11 @@ def car(i):
         {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [2, 1.5, 4.5]},
         {"type": "CarController"},
         vehicle(i),
-        {"type": "DamagePopulation"}], children=[
+        {"type": "DamagePopulation"},
+        {"type": "CarSounds", "engine": f"Car{i}Engine", "tyres": f"Car{i}Tyres", "crashSound": "Crash",
+         "doorSound": "Door"}], children=[
+        obj(f"Car{i}Engine", components=[car_loop("EngineLoop", 0.8)]),
+        obj(f"Car{i}Tyres", components=[car_loop("TyreSqueal", 0.5)]),
         obj(f"Girl{i}", active=False),
         obj(f"Door{i}", position=[-1.5, 0, 0.5], rotation=[0, 90, 0]),
         obj(f"EnterZone{i}", components=[
@@ -485,6 +491,12 @@ def driver_places(i):
         obj(f"Car{i}LeftPedal", "LeftFootTarget", position=[-0.55, 0.25, 1.2], rotation=[-30, 0, 0]),
         obj(f"Car{i}RightPedal", "RightFootTarget", position=[-0.25, 0.25, 1.2], rotation=[-30, 0, 0]),
     ]
+
+
+def car_loop(clip, volume):
+    """A car's looping sound, heard from the car (the camera rides a few metres behind it)."""
+    return {"type": "AudioSource", "clip": clip, "loop": True, "volume": volume, "spatialBlend": 1,
+            "minDistance": 8, "priority": 64}
 
 
 def vehicle(i):
@@ -542,13 +554,16 @@ def with_rig(components, i):
 def player_character(i):
     return [{"type": "PlayerCharacter", "cameraController": "TCam", "joystick": "Joystick",
              "itemPivot": f"Player{i}ItemPivot", "rightHandItem": f"Player{i}Pistol", "isItemEquipped": True},
-            {"type": "DrivingAbility"}, {"type": "Inventory"}]
+            {"type": "DrivingAbility"}, {"type": "Inventory", "pickUpSound": "Pickup"},
+            {"type": "Footsteps", "hardStep": "FootstepConcrete", "softStep": "FootstepGrass",
+             "hardGround": ["Roads", "Sidewalks"]}]
 
 
 def weapon(name, icon, magazine, spare, fire_rate):
     return {"type": "Weapon", "itemName": name, "icon": icon, "magazineSize": magazine,
             "bulletsInMagazine": magazine, "totalBullets": spare, "damage": 25, "fireRate": fire_rate,
-            "hitMask": SHOT_MASK}
+            "hitMask": SHOT_MASK, "shotSound": name + "Shot", "emptySound": "EmptyClick", "reloadSound": "Reload",
+            "stoneImpact": "ImpactStone", "metalImpact": "ImpactMetal", "bodyImpact": "ImpactBody"}
 
 
 def pistol(i):
@@ -727,11 +742,15 @@ def world_objects():
     enemies = [obj(f"Enemy{i}", active=False, components=ai_car() if i == 11 else None) for i in range(19)]
     return [
         obj("GameManager", components=[gameplay()]),
+        # The settings set these sources' volumes themselves.
         obj("Music", components=[{"type": "AudioSource", "clip": "GameMusic", "loop": True, "playOnAwake": True,
-                                  "volume": 0.5}]),
+                                  "volume": 0.5, "channel": 1, "followsSettings": True}]),
         obj("Sounds", children=[obj(f"Sound{i}", components=[{"type": "AudioSource", "clip": "ButtonClick",
-                                                              "volume": 0.5}]) for i in range(2)]),
-        obj("BgMusic", active=False, components=[{"type": "AudioSource", "clip": "GameMusic", "loop": True}]),
+                                                              "volume": 0.5, "followsSettings": True}])
+                                for i in range(2)]),
+        obj("BgMusic", active=False, components=[{"type": "AudioSource", "clip": "GameMusic", "loop": True,
+                                                  "channel": 1}]),
+        city_sounds(),
         canvas(),
         obj("Levels", children=levels),
         markers(),
@@ -794,6 +813,16 @@ def world_objects():
 DAY_SHADER, NIGHT_SHADER = "Legacy Shaders/Self-Illumin/VertexLit", "Standard"
 SKIES = {"DaySky": [0.5, 0.75, 1, 1], "NightSky": [0.05, 0.05, 0.15, 1], "YellowSky": [1, 0.8, 0.4, 1]}
 WORLD_MATERIALS = {"Road": [0.16, 0.16, 0.17, 1], "Building": [0.62, 0.58, 0.54, 1], "Grass": [0.2, 0.36, 0.15, 1]}
+
+
+def city_sounds():
+    """Traffic, birds and crickets, their volumes following the sun."""
+    def loop(oid, clip):
+        return obj(oid, components=[{"type": "AudioSource", "clip": clip, "loop": True, "playOnAwake": True,
+                                     "volume": 0, "priority": 200}])
+    return obj("CitySounds", components=[{"type": "CityAmbience", "sun": "Sun", "fullDayIntensity": 2.5,
+                                          "traffic": "Traffic", "birds": "Birds", "crickets": "Crickets"}],
+               children=[loop("Traffic", "Traffic"), loop("Birds", "Birds"), loop("Crickets", "Crickets")])
 
 
 def ambience():

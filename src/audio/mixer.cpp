@@ -130,7 +130,7 @@ void Mixer::take_point_sounds(World& world) {
         v->serial = serial;
         v->scale = e.volume;
         v->position = e.position;
-        v->spatial = 1;
+        v->spatial = e.placed ? 1 : 0;
         v->min_distance = kPointMinDistance;
         v->max_distance = kPointMaxDistance;
     }

@@ -40,6 +40,11 @@ public:
     // The class-level operation a hit is reported to (hit tag, owner tag, point, damage), by name.
     std::string hitReport = "HitMarkerEffect.HitCheck";
     LayerMask hitMask = 0xffffffffu;  // the layers its shots (and strikes) hit
+    AssetRef shotSound = nullptr;      // at the muzzle, each shot
+    AssetRef emptySound = nullptr;     // the trigger pulled with nothing left
+    AssetRef reloadSound = nullptr;
+    // Where its bullets land: stone (anything still), metal (a body that moves), a character.
+    AssetRef stoneImpact = nullptr, metalImpact = nullptr, bodyImpact = nullptr;
 
 private:
     bool ready_to_shoot();
@@ -63,8 +68,10 @@ public:
     std::string hitReport;
     LayerMask hitMask = 0xffffffffu;
     Ref<GameObject> owner;  // the character that fired it: its own colliders are passed through
+    AssetRef stoneImpact = nullptr, metalImpact = nullptr, bodyImpact = nullptr;
 
 private:
+    AssetRef impact_sound(const Collider& hit) const;
     bool arrived_ = false;  // at the hit point, waiting one step for the contact to be seen
 };
 
@@ -82,6 +89,7 @@ public:
     float vehicleRange = 4;
     Ref<Item> itemToPickUp;      // the nearest free item within pickUpRange
     Ref<Vehicle> vehicleInArea;  // the nearest vehicle within vehicleRange
+    AssetRef pickUpSound = nullptr;
 
 private:
     std::vector<const Item*> held_;  // this frame's items in any character's hands

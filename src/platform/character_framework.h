@@ -170,6 +170,26 @@ private:
     float own_heading_ = 0;  // degrees; what the stick is relative to without a camera
 };
 
+// A character's steps: a sound each stride while it moves on the ground, hard (a road, a pavement:
+// inside a box of hardGround's children) or soft (anything else, the grass).
+class Footsteps : public Component {
+public:
+    static void describe(TypeBuilder<Footsteps>& t);
+    void start() override;
+    void update() override;
+
+    AssetRef hardStep = nullptr;
+    AssetRef softStep = nullptr;
+    List<Ref<GameObject>> hardGround;  // parents of axis-aligned boxes (their scale is their size)
+    float strideLength = 0.8f;         // metres between steps
+    float runVolume = 1;               // a step's volume when running, walking 0.6 of it
+
+private:
+    bool on_hard_ground(Vector3 at) const;
+    Vector3 last_{};
+    float travelled_ = 0;
+};
+
 // Base of the framework's character actions: the character they belong to and its parts,
 // found when the object wakes (an action that defines awake() calls this one first).
 class CharacterAction : public Component {

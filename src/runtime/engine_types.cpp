@@ -35,6 +35,7 @@ void Text::set_text(std::string_view t) {
 
 bool Button::click() {
     if (!interactable || !is_active_and_enabled()) return false;
+    if (const Canvas* canvas = game_object().get_component_in_parent<Canvas>()) AudioSource::play_clip(world(), canvas->clickSound);
     invoke_bindings(onClick, nullptr);
     return true;
 }
@@ -134,7 +135,11 @@ bool AudioSource::is_playing() const {
 }
 
 void AudioSource::play_clip_at_point(World& world, AssetRef clip, Vector3 position, float volume) {
-    if (clip) EngineAccess::state(world).point_sounds.push(clip, position, volume);
+    if (clip) EngineAccess::state(world).point_sounds.push(clip, position, volume, true);
+}
+
+void AudioSource::play_clip(World& world, AssetRef clip, float volume) {
+    if (clip) EngineAccess::state(world).point_sounds.push(clip, {}, volume, false);
 }
 
 void AudioSource::on_enable() {
@@ -146,7 +151,8 @@ void AudioSource::on_disable() { stop(); }
 void Canvas::describe(TypeBuilder<Canvas>& t) {
     t.field("sortingOrder", &Canvas::sortingOrder)
         .field("referenceResolution", &Canvas::referenceResolution)
-        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("clickSound", &Canvas::clickSound);
 }
 
 void KeyShortcut::describe(TypeBuilder<KeyShortcut>& t) { t.field("key", &KeyShortcut::key); }

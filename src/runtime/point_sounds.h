@@ -14,13 +14,14 @@ public:
         AssetRef clip = nullptr;
         Vector3 position{};
         float volume = 1;
+        bool placed = true;   // heard from its position; else alike everywhere (the interface's)
         uint64_t serial = 0;  // from 1; the mixer starts those newer than it has seen
     };
     static constexpr int kSlots = 64;
 
-    void push(AssetRef clip, Vector3 position, float volume) {
+    void push(AssetRef clip, Vector3 position, float volume, bool placed) {
         Entry& e = ring_[next_ % kSlots];
-        e = {clip, position, volume, ++next_};
+        e = {clip, position, volume, placed, ++next_};
     }
     uint64_t latest() const { return next_; }
     // The entry of that serial; it is overwritten once kSlots newer ones came.

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "character_combat.h"
+#include "engine/audio.h"
 #include "engine/reflect.h"
 #include "engine/registry.h"
 #include "engine/world.h"
@@ -78,6 +79,7 @@ void Inventory::PickUp() {
     character->rightHandItem = item;
     character->isItemEquipped = true;
     itemToPickUp = nullptr;
+    AudioSource::play_clip_at_point(world(), pickUpSound, item->transform().position());
 }
 
 void Inventory::describe(TypeBuilder<Inventory>& t) {
@@ -85,6 +87,7 @@ void Inventory::describe(TypeBuilder<Inventory>& t) {
         .field("vehicleRange", &Inventory::vehicleRange)
         .field("itemToPickUp", &Inventory::itemToPickUp)
         .field("vehicleInArea", &Inventory::vehicleInArea)
+        .field("pickUpSound", &Inventory::pickUpSound)
         .op("PickUp", &Inventory::PickUp);
 }
 

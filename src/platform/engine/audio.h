@@ -42,6 +42,8 @@ public:
 
     // A sound at a world point that outlives whatever made it (a shot, an impact, a step).
     static void play_clip_at_point(World& world, AssetRef clip, Vector3 position, float volume = 1);
+    // The same, heard alike everywhere (the interface's clicks).
+    static void play_clip(World& world, AssetRef clip, float volume = 1);
 
     // For the mixer: each play() and stop() counts, so a restart is heard as one.
     uint32_t play_serial() const { return play_serial_; }
