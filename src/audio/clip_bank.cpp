@@ -43,7 +43,9 @@ bool ClipBank::load(const std::string& dir, std::string& error) {
     return true;
 }
 
-void ClipBank::add(std::string name, std::vector<float> samples) { clips_[std::move(name)].samples = std::move(samples); }
+void ClipBank::add(std::string name, std::vector<float> samples) {
+    clips_[std::move(name)].samples = std::move(samples);
+}
 
 const Clip* ClipBank::find(std::string_view name) const {
     auto it = clips_.find(name);

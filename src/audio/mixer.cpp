@@ -44,7 +44,8 @@ void Mixer::read_channels(World& world) {
 
 Mixer::Voice* Mixer::find(const AudioSource& source, ObjectId object, Kind kind, uint64_t serial) {
     for (Voice& v : voices_)
-        if (v.kind == kind && v.source == &source && v.object == object && (kind == Kind::Clip || v.serial == serial)) return &v;
+        if (v.kind == kind && v.source == &source && v.object == object && (kind == Kind::Clip || v.serial == serial))
+            return &v;
     return nullptr;
 }
 
@@ -95,7 +96,7 @@ void Mixer::take_source(const GameObject& object, const AudioSource& s) {
     for (const AudioSource::OneShot& shot : s.one_shots()) {
         if (shot.serial <= s.one_shots_stopped_through() || !shot.clip) continue;
         Voice* v = find(s, object.id(), Kind::OneShot, shot.serial);
-        if (!v && shot.frame > last_frame_) {
+        if (!v && shot.stamp > last_stamp_) {
             const audio::Clip* clip = clips_.find(shot.clip->name);
             v = clip ? start(Kind::OneShot, clip) : nullptr;
             if (v) {
@@ -147,8 +148,10 @@ void Mixer::set_target(Voice& v, const Listener& listener) const {
         const Vector3 to = v.position - listener.position;
         const float d = std::sqrt(dot(to, to));
         float fall = 1;
-        if (d >= v.max_distance) fall = 0;
-        else if (d > v.min_distance) fall = v.min_distance / d;
+        if (d >= v.max_distance)
+            fall = 0;
+        else if (d > v.min_distance)
+            fall = v.min_distance / d;
         // Equal power: 1 on each side straight ahead, all on one side at its side.
         const float pan = d > 1e-3f ? std::clamp(dot(to, listener.right) / d, -1.0f, 1.0f) : 0;
         const float angle = (pan + 1) * std::numbers::pi_v<float> / 4;
@@ -165,7 +168,8 @@ void Mixer::choose_audible() {
     int n = 0;
     for (int i = 0; i < kSlots; ++i) {
         const Voice& v = voices_[static_cast<size_t>(i)];
-        if (v.kind != Kind::Free && !v.done && std::max(v.target[0], v.target[1]) > kSilent) order_[static_cast<size_t>(n++)] = i;
+        if (v.kind != Kind::Free && !v.done && std::max(v.target[0], v.target[1]) > kSilent)
+            order_[static_cast<size_t>(n++)] = i;
     }
     // Music first, then by priority, then the loudest; ties by slot, so the choice is stable.
     const auto rank = [this](int a, int b) {
@@ -194,11 +198,14 @@ void Mixer::render(Voice& v, std::span<float> out) {
     if (!heard) {
         // A voice out of the chosen few keeps its place in the clip.
         v.cursor += v.pitch * static_cast<double>(frames);
-        if (v.loop) v.cursor = std::fmod(v.cursor, length);
-        else if (v.cursor >= length) v.done = true;
+        if (v.loop)
+            v.cursor = std::fmod(v.cursor, length);
+        else if (v.cursor >= length)
+            v.done = true;
         return;
     }
-    const float step[2] = {(v.target[0] - v.gain[0]) / static_cast<float>(frames), (v.target[1] - v.gain[1]) / static_cast<float>(frames)};
+    const float step[2] = {(v.target[0] - v.gain[0]) / static_cast<float>(frames),
+                           (v.target[1] - v.gain[1]) / static_cast<float>(frames)};
     float g[2] = {v.gain[0], v.gain[1]};
     for (size_t i = 0; i < frames; ++i) {
         if (v.cursor >= length) {
@@ -274,7 +281,7 @@ void Mixer::mix(World& world, std::span<float> out) {
         if (!v.seen || (v.done && v.kind != Kind::Clip)) v.kind = Kind::Free;
     }
     limit(out);
-    last_frame_ = world.frame_count();
+    last_stamp_ = EngineAccess::state(world).point_sounds.last_stamp();
 }
 
 }  // namespace cm::audio

@@ -80,7 +80,7 @@ private:
     std::array<Voice, kSlots> voices_{};
     std::array<int, kSlots> order_{};
     float channel_gain_[2] = {1, 1};  // by AudioChannel
-    int64_t last_frame_ = 0;
+    uint64_t last_stamp_ = 0;         // one-shots stamped up to here were seen
     uint64_t last_point_ = 0;
     float limiter_ = 1;
     int audible_ = 0;

@@ -25,7 +25,8 @@ bool RecordSink::open(std::string& error) {
     if (!video_ && !ends_with(options_.out_path, ".wav")) return error = "--out takes a FILE.mp4 or a FILE.wav", false;
     if (!clips_.load(options_.sound_dir, error)) return false;
     if (!video_) return wav_.open(options_.out_path, 2, audio::Mixer::kRate, error);
-    window_ = std::make_unique<WindowSink>(WindowSink::Options{false, {}, options_.width, options_.height, options_.fps});
+    window_ =
+        std::make_unique<WindowSink>(WindowSink::Options{false, {}, options_.width, options_.height, options_.fps});
     return window_->open(error) &&
            mp4_.open(options_.out_path, options_.width, options_.height, options_.fps, audio::Mixer::kRate, error);
 }
@@ -55,9 +56,10 @@ bool RecordSink::shot(std::string_view, std::string&) { return true; }
 void RecordSink::report_progress(bool last) {
     if (!options_.progress) return;
     const double game = static_cast<double>(frames_) / options_.fps;
-    const double real = static_cast<double>(SDL_GetPerformanceCounter() - started_) / static_cast<double>(SDL_GetPerformanceFrequency());
-    std::fprintf(options_.progress, "\rrecording %s: %.1f s of the game in %.1f s%s", options_.out_path.c_str(), game, real,
-                 last ? "\n" : "");
+    const double real = static_cast<double>(SDL_GetPerformanceCounter() - started_) /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
+    std::fprintf(options_.progress, "\rrecording %s: %.1f s of the game in %.1f s%s", options_.out_path.c_str(), game,
+                 real, last ? "\n" : "");
     std::fflush(options_.progress);
 }
 

@@ -148,7 +148,8 @@ bool VideoFile::add_sound(std::span<const float> stereo) {
     if (!ok_ || !format_) return false;
     const int n = static_cast<int>(stereo.size() / 2);
     for (auto& p : planes_) p.resize(static_cast<size_t>(n));
-    std::uint8_t* out[2] = {reinterpret_cast<std::uint8_t*>(planes_[0].data()), reinterpret_cast<std::uint8_t*>(planes_[1].data())};
+    std::uint8_t* out[2] = {reinterpret_cast<std::uint8_t*>(planes_[0].data()),
+                            reinterpret_cast<std::uint8_t*>(planes_[1].data())};
     const std::uint8_t* in[1] = {reinterpret_cast<const std::uint8_t*>(stereo.data())};
     if (swr_convert(resample_, out, n, in, n) != n) return ok_ = false;
     if (av_audio_fifo_write(fifo_, reinterpret_cast<void**>(out), n) < n) return ok_ = false;

@@ -112,7 +112,8 @@ void AudioSource::play_one_shot(AssetRef shot, float volume_scale) {
     one_shot_playing_ = true;
     one_shot_at_ = world().time();
     ++one_shot_serial_;
-    one_shots_[one_shot_serial_ % kOneShotSlots] = {shot, volume_scale, one_shot_serial_, world().frame_count()};
+    const uint64_t stamp = EngineAccess::state(world()).point_sounds.next_stamp();
+    one_shots_[one_shot_serial_ % kOneShotSlots] = {shot, volume_scale, one_shot_serial_, stamp};
 }
 
 void AudioSource::stop() {

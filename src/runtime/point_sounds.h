@@ -1,5 +1,6 @@
 #pragma once
-// point_sounds.h: sounds played at world points, kept for the mixer in a ring of the latest.
+// point_sounds.h: sounds played at world points, kept for the mixer in a ring of the latest, and
+// the world's count of sounds started, by which the mixer tells a new one-shot from one it heard.
 #include <array>
 #include <cstdint>
 
@@ -24,12 +25,15 @@ public:
         e = {clip, position, volume, placed, ++next_};
     }
     uint64_t latest() const { return next_; }
+    uint64_t next_stamp() { return ++stamps_; }
+    uint64_t last_stamp() const { return stamps_; }
     // The entry of that serial; it is overwritten once kSlots newer ones came.
     const Entry& at(uint64_t serial) const { return ring_[(serial - 1) % kSlots]; }
 
 private:
     std::array<Entry, kSlots> ring_{};
     uint64_t next_ = 0;
+    uint64_t stamps_ = 0;
 };
 
 }  // namespace cm

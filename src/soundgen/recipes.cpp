@@ -44,14 +44,16 @@ void close_loop(Clip& out, double length, double fade) {
 void button_click(Clip& out) {
     Noise noise(11);
     BandPass band(2500, 2);
-    add(out, 0, 0.03, [&](double t) { return band(noise.next()) * decay(t, 0.004) + 0.5f * sine(2000 * t) * decay(t, 0.008); });
+    add(out, 0, 0.03,
+        [&](double t) { return band(noise.next()) * decay(t, 0.004) + 0.5f * sine(2000 * t) * decay(t, 0.008); });
     normalise(out, 0.6f);
 }
 
 void pickup(Clip& out) {
     const std::array<double, 3> notes{660, 880, 1320};
     for (size_t k = 0; k < notes.size(); ++k)
-        add(out, 0.07 * static_cast<double>(k), 0.15, [&](double t) { return triangle(notes[k] * t) * hit(t, 0.003, 0.05); });
+        add(out, 0.07 * static_cast<double>(k), 0.15,
+            [&](double t) { return triangle(notes[k] * t) * hit(t, 0.003, 0.05); });
     normalise(out, 0.6f);
 }
 
@@ -70,7 +72,8 @@ void hit_tick(Clip& out) {
 
 void critical_hit(Clip& out) {
     add(out, 0, 0.3, [](double t) { return sine((110 - 40 * t) * t) * decay(t, 0.08); });
-    add(out, 0.01, 0.38, [](double t) { return (sine(1800 * t) + 0.7f * sine(2710 * t)) * 0.5f * hit(t, 0.002, 0.12); });
+    add(out, 0.01, 0.38,
+        [](double t) { return (sine(1800 * t) + 0.7f * sine(2710 * t)) * 0.5f * hit(t, 0.002, 0.12); });
     normalise(out, 0.8f);
 }
 
@@ -107,7 +110,9 @@ void reload(Clip& out) {
     clack(out, 0.05, 1500, 1, 33);
     Noise noise(34);
     BandPass slide(1800, 1.5);
-    add(out, 0.2, 0.15, [&](double t) { return slide(noise.next()) * 0.3f * static_cast<float>(std::sin(std::numbers::pi * t / 0.15)); });
+    add(out, 0.2, 0.15, [&](double t) {
+        return slide(noise.next()) * 0.3f * static_cast<float>(std::sin(std::numbers::pi * t / 0.15));
+    });
     clack(out, 0.5, 2500, 1, 35);
     add(out, 0.5, 0.1, [](double t) { return sine(400 * t) * 0.4f * decay(t, 0.02); });
     normalise(out, 0.7f);
@@ -138,7 +143,9 @@ void impact_metal(Clip& out) {
 void impact_body(Clip& out) {
     Noise noise(43);
     OnePole soft(400);
-    add(out, 0, 0.25, [&](double t) { return sine((80 - 60 * t) * t) * decay(t, 0.06) + soft.low(noise.next()) * 3 * decay(t, 0.03); });
+    add(out, 0, 0.25, [&](double t) {
+        return sine((80 - 60 * t) * t) * decay(t, 0.06) + soft.low(noise.next()) * 3 * decay(t, 0.03);
+    });
     normalise(out, 0.7f);
 }
 
@@ -147,7 +154,8 @@ void impact_body(Clip& out) {
 void footstep_concrete(Clip& out) {
     Noise noise(51);
     OnePole tone(2000);
-    add(out, 0, 0.15, [&](double t) { return tone.low(noise.next()) * 2 * decay(t, 0.012) + sine(120 * t) * 0.5f * decay(t, 0.02); });
+    add(out, 0, 0.15,
+        [&](double t) { return tone.low(noise.next()) * 2 * decay(t, 0.012) + sine(120 * t) * 0.5f * decay(t, 0.02); });
     normalise(out, 0.5f);
 }
 
@@ -158,13 +166,13 @@ void footstep_grass(Clip& out) {
     normalise(out, 0.4f);
 }
 
-// Harmonics of 50 Hz with a 25 Hz firing pulse: every part a whole number of cycles a second, so
+// Harmonics of 50 Hz, pulsing with each firing: every part a whole number of cycles a second, so
 // the one-second loop is seamless. Played at pitch p its fundamental is 50 p Hz.
 void engine_loop(Clip& out) {
     add(out, 0, 1, [](double t) {
         float s = 0;
         for (int k = 1; k <= 12; ++k) s += sine(50.0 * k * t) / static_cast<float>(k * (k % 2 ? 1 : 2));
-        return s * (1 + 0.25f * sine(25 * t));
+        return s * (1 + 0.25f * sine(50 * t));
     });
     normalise(out, 0.6f);
 }
@@ -198,7 +206,9 @@ void door(Clip& out) {
 // Two bursts of a two-tone warble, then quiet: looped it rings on.
 void phone_ring(Clip& out) {
     for (double at : {0.0, 0.6})
-        add(out, at, 0.4, [](double t) { return (sine(1000 * t) + sine(1250 * t)) * (square(20 * t) > 0 ? 1.0f : 0.2f) * hit(t, 0.005, 10); });
+        add(out, at, 0.4, [](double t) {
+            return (sine(1000 * t) + sine(1250 * t)) * (square(20 * t) > 0 ? 1.0f : 0.2f) * hit(t, 0.005, 10);
+        });
     normalise(out, 0.5f);
 }
 
@@ -241,7 +251,9 @@ void birds(Clip& out) {
         const double top = 3500 + 1500 * pick.unit();
         const int chirps = 3 + static_cast<int>(pick.unit() * 4);
         for (int c = 0; c < chirps; ++c)
-            add(out, at + 0.07 * c, 0.05, [top](double t) { return sine((top - 12000 * t) * t) * static_cast<float>(std::sin(std::numbers::pi * t / 0.05)); });
+            add(out, at + 0.07 * c, 0.05, [top](double t) {
+                return sine((top - 12000 * t) * t) * static_cast<float>(std::sin(std::numbers::pi * t / 0.05));
+            });
     }
     normalise(out, 0.3f);
 }
@@ -249,14 +261,16 @@ void birds(Clip& out) {
 void crickets(Clip& out) {
     for (double train = 0; train < 4; train += 0.8)
         for (double p = 0; p < 0.3; p += 0.03)
-            add(out, train + p, 0.015, [](double t) { return sine(4600 * t) * static_cast<float>(std::sin(std::numbers::pi * t / 0.015)); });
+            add(out, train + p, 0.015,
+                [](double t) { return sine(4600 * t) * static_cast<float>(std::sin(std::numbers::pi * t / 0.015)); });
     normalise(out, 0.25f);
 }
 
 // Voices: a buzzing source through two formants that move from vowel to vowel, in syllables, so
 // a line has the shape of speech where there is no recorded voice.
 void voice(Clip& out, uint32_t seed, double f0) {
-    static constexpr std::array<std::pair<double, double>, 5> vowels{{{800, 1200}, {400, 2300}, {300, 2700}, {500, 900}, {350, 800}}};
+    static constexpr std::array<std::pair<double, double>, 5> vowels{
+        {{800, 1200}, {400, 2300}, {300, 2700}, {500, 900}, {350, 800}}};
     Noise pick(seed);
     const double length = static_cast<double>(out.size()) / kRate;
     double at = 0.1;
@@ -312,7 +326,8 @@ void kick(Clip& out, double start, float level) {
 void snare(Clip& out, double start, float level, uint32_t seed) {
     Noise noise(seed);
     BandPass band(1800, 0.7);
-    add(out, start, 0.2, [&](double t) { return (band(noise.next()) * 1.5f + sine(180 * t) * 0.5f) * decay(t, 0.07) * level; });
+    add(out, start, 0.2,
+        [&](double t) { return (band(noise.next()) * 1.5f + sine(180 * t) * 0.5f) * decay(t, 0.07) * level; });
 }
 
 void hat(Clip& out, double start, float level, uint32_t seed) {
@@ -330,7 +345,8 @@ struct Chord {
 void chords(Clip& out, std::span<const Chord> progression, float level) {
     for (size_t bar = 0; bar < 8; ++bar) {
         const Chord c = progression[bar % progression.size()];
-        for (int n : {0, c.minor ? 3 : 4, 7}) pad(out, c.root + 12 + n, 4 * kBeat * static_cast<double>(bar), 4 * kBeat - 0.1, level);
+        for (int n : {0, c.minor ? 3 : 4, 7})
+            pad(out, c.root + 12 + n, 4 * kBeat * static_cast<double>(bar), 4 * kBeat - 0.1, level);
     }
 }
 
@@ -341,7 +357,8 @@ void menu_music(Clip& out) {
         const Chord c = prog[bar % prog.size()];
         const std::array<int, 8> arp{0, 7, 12, c.minor ? 15 : 16, 12, 7, 0, 7};
         for (size_t i = 0; i < arp.size(); ++i)
-            pluck(out, c.root + 12 + arp[i], 4 * kBeat * static_cast<double>(bar) + kBeat / 2 * static_cast<double>(i), 0.25f);
+            pluck(out, c.root + 12 + arp[i], 4 * kBeat * static_cast<double>(bar) + kBeat / 2 * static_cast<double>(i),
+                  0.25f);
         bass(out, c.root - 12, 4 * kBeat * static_cast<double>(bar), 4 * kBeat, 0.3f);
     }
     normalise(out, 0.7f);

@@ -45,7 +45,8 @@ private:
 // Two-pole resonant band-pass (a state-variable filter) around centre Hz.
 class BandPass {
 public:
-    BandPass(double centre, double q) : f_(static_cast<float>(2 * std::sin(std::numbers::pi * centre / kRate))), q_(1 / static_cast<float>(q)) {}
+    BandPass(double centre, double q)
+        : f_(static_cast<float>(2 * std::sin(std::numbers::pi * centre / kRate))), q_(1 / static_cast<float>(q)) {}
     float operator()(float x) {
         low_ += f_ * band_;
         const float high = x - low_ - q_ * band_;

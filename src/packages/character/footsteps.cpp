@@ -45,7 +45,8 @@ void Footsteps::update() {
     if (travelled_ < strideLength) return;
     travelled_ = 0;
     const bool running = character && character->isRunning;
-    AudioSource::play_clip_at_point(world(), on_hard_ground(now) ? hardStep : softStep, now, running ? runVolume : 0.6f * runVolume);
+    AudioSource::play_clip_at_point(world(), on_hard_ground(now) ? hardStep : softStep, now,
+                                    running ? runVolume : 0.6f * runVolume);
 }
 
 void Footsteps::describe(TypeBuilder<Footsteps>& t) {

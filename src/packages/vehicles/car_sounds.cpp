@@ -59,7 +59,8 @@ void CarSounds::update() {
 }
 
 void CarSounds::on_collision_enter(const Collision& c) {
-    if (c.relativeVelocity.magnitude() >= crashSpeed) AudioSource::play_clip_at_point(world(), crashSound, transform().position());
+    if (c.relativeVelocity.magnitude() >= crashSpeed)
+        AudioSource::play_clip_at_point(world(), crashSound, transform().position());
 }
 
 void CarSounds::describe(TypeBuilder<CarSounds>& t) {

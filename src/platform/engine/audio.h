@@ -23,7 +23,7 @@ public:
         AssetRef clip = nullptr;
         float volume = 1;
         uint32_t serial = 0;
-        int64_t frame = 0;  // the frame it was played in
+        uint64_t stamp = 0;  // the world's count of sounds started, this one included
     };
     static constexpr int kOneShotSlots = 4;
 
@@ -62,10 +62,10 @@ public:
     AudioChannel channel = AudioChannel::Sound;
     // Its volume is the setting itself (a slider sets it), so the channel's is not applied again.
     bool followsSettings = false;
-    float spatialBlend = 0;  // 0 heard alike everywhere, 1 placed at its object
-    float minDistance = 1;   // full volume up to here, then falling as 1/distance
-    float maxDistance = 100; // silent beyond
-    int priority = 128;      // 0 is kept first when voices run short
+    float spatialBlend = 0;   // 0 heard alike everywhere, 1 placed at its object
+    float minDistance = 1;    // full volume up to here, then falling as 1/distance
+    float maxDistance = 100;  // silent beyond
+    int priority = 128;       // 0 is kept first when voices run short
 
 private:
     bool playing_ = false;
