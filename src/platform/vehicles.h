@@ -91,7 +91,7 @@ public:
     const Asset* crashSound = nullptr;
     const Asset* doorSound = nullptr;
     float idlePitch = 0.7f;
-    float pitchPerRpm = 0.002f;  // of the wheels turning
+    float pitchPerRpm = 0.006f;  // of the wheels turning
     float loadPitch = 0.15f;     // added at full throttle
     float maxPitch = 3;
     float squealSpeed = 30;  // km/h, above which a hard turn squeals
