@@ -4,8 +4,11 @@
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "desktop/window_sink.h"
 #include "engine/world.h"
+#include "render/gl_context.h"
 
 namespace cm {
 namespace {
@@ -51,7 +54,14 @@ void RecordSink::after_frame() {
     if (frames_ % options_.fps == 0 && options_.progress && isatty(fileno(options_.progress))) report_progress(false);
 }
 
-bool RecordSink::shot(std::string_view, std::string&) { return true; }
+// A picture beside the video (its poster, say); a recording of sound alone has none.
+bool RecordSink::shot(std::string_view name, std::string& error) {
+    if (!video_) return true;
+    window_->picture(pixels_);
+    const std::filesystem::path at =
+        std::filesystem::path(options_.out_path).replace_filename(std::string(name) + ".png");
+    return render::write_png(at.string(), options_.width, options_.height, pixels_, error);
+}
 
 void RecordSink::report_progress(bool last) {
     if (!options_.progress) return;
