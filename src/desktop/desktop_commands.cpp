@@ -12,6 +12,7 @@ namespace {
 
 int run_in_window(WindowOptions& options, bool interactive, std::FILE* out, std::FILE* err) {
     WindowSink sink({interactive, options.out_dir, options.width, options.height, options.run.fps});
+    if (interactive) sink.set_sound_dir(CM_SOUND_DIR);
     std::string error;
     if (!sink.open(error)) {
         std::fprintf(err, "%s\n", error.c_str());

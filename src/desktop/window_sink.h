@@ -21,6 +21,11 @@ class UiRenderer;
 namespace desktop {
 class Inspector;
 }
+namespace audio {
+class ClipBank;
+class Mixer;
+}  // namespace audio
+class AudioDevice;
 
 
 class WindowSink : public FrameSink {
@@ -38,6 +43,8 @@ public:
 
     // The window and the renderers; false with error set.
     bool open(std::string& error);
+    // A shown window is heard through the system's sound output, mixing these clips; before open.
+    void set_sound_dir(std::string dir) { sound_dir_ = std::move(dir); }
 
     void attach(World& world, DesktopInput& input) override;
     void after_frame() override;
@@ -55,6 +62,10 @@ private:
     bool to_inspector(const SDL_Event& e);
     void pace();
     bool write(const std::string& name, std::string& error);
+    // Opens the sound output; without one (no device, no clips) the game plays on silent.
+    void open_sound();
+    // The frame just run, mixed and queued.
+    void sound();
 
     Options options_;
     render::GlContext gl_;
@@ -72,6 +83,12 @@ private:
     unsigned inspector_buttons_ = 0;  // mouse buttons pressed on the inspector, by bit
 
     std::uint64_t next_tick_ = 0;
+    std::string sound_dir_;
+    std::unique_ptr<audio::ClipBank> clips_;
+    std::unique_ptr<audio::Mixer> mixer_;
+    std::unique_ptr<AudioDevice> device_;
+    std::vector<float> mix_;
+    int64_t mixed_frames_ = 0;
 };
 
 }  // namespace cm
