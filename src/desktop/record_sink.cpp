@@ -30,8 +30,9 @@ bool RecordSink::open(std::string& error) {
     if (!video_) return wav_.open(options_.out_path, 2, audio::Mixer::kRate, error);
     window_ =
         std::make_unique<WindowSink>(WindowSink::Options{false, {}, options_.width, options_.height, options_.fps});
-    return window_->open(error) &&
-           mp4_.open(options_.out_path, options_.width, options_.height, options_.fps, audio::Mixer::kRate, error);
+    mp4_ = load_video_output(error);
+    return mp4_ && window_->open(error) &&
+           mp4_->open(options_.out_path, options_.width, options_.height, options_.fps, audio::Mixer::kRate, error);
 }
 
 void RecordSink::attach(World& world, DesktopInput& input) {
@@ -47,7 +48,7 @@ void RecordSink::after_frame() {
     mixer_.mix(*world_, sound_);
     if (video_) {
         window_->picture(pixels_);
-        failed_ = !mp4_.add_picture(pixels_) || !mp4_.add_sound(sound_);
+        failed_ = !mp4_->add_picture(pixels_) || !mp4_->add_sound(sound_);
     } else {
         failed_ = !wav_.write(sound_);
     }
@@ -75,7 +76,7 @@ void RecordSink::report_progress(bool last) {
 
 bool RecordSink::finish(std::string& error) {
     report_progress(true);
-    const bool closed = video_ ? mp4_.close(error) : wav_.close();
+    const bool closed = video_ ? mp4_->close(error) : wav_.close();
     if (failed_ || !closed) {
         if (error.empty()) error = "cannot write " + options_.out_path;
         return false;

@@ -11,7 +11,7 @@
 #include "audio/clip_bank.h"
 #include "audio/mixer.h"
 #include "audio/wav_file.h"
-#include "desktop/video_file.h"
+#include "desktop/video_output.h"
 
 namespace cm {
 
@@ -51,7 +51,7 @@ private:
     audio::ClipBank clips_;
     audio::Mixer mixer_{clips_};
     audio::WavWriter wav_;
-    VideoFile mp4_;
+    std::unique_ptr<VideoOutput> mp4_;
     std::vector<float> sound_;
     std::vector<std::uint8_t> pixels_;
     World* world_ = nullptr;

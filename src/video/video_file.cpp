@@ -1,6 +1,6 @@
 // video_file.cpp: libavformat's MP4 muxer, libx264 (or FFmpeg's default H.264 encoder) for the
 // pictures through libswscale, FFmpeg's AAC encoder for the sound through libswresample.
-#include "desktop/video_file.h"
+#include "video/video_file.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -185,3 +185,5 @@ bool VideoFile::close(std::string& error) {
 }
 
 }  // namespace cm
+
+extern "C" __attribute__((visibility("default"))) cm::VideoOutput* cm_new_video_output() { return new cm::VideoFile; }

@@ -1,9 +1,11 @@
 #pragma once
-// video_file.h: an MP4 of H.264 pictures and AAC sound, written frame by frame through FFmpeg.
+// video_file.h: the video module's writer, through FFmpeg's libraries.
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "desktop/video_output.h"
 
 struct AVAudioFifo;
 struct AVCodecContext;
@@ -16,21 +18,17 @@ struct SwsContext;
 
 namespace cm {
 
-class VideoFile {
+class VideoFile final : public VideoOutput {
 public:
     VideoFile() = default;
-    ~VideoFile();
+    ~VideoFile() override;
     VideoFile(const VideoFile&) = delete;
     VideoFile& operator=(const VideoFile&) = delete;
 
-    // width and height even; rate the sound's samples a second (stereo). false with error set.
-    bool open(const std::string& path, int width, int height, int fps, int rate, std::string& error);
-    // One picture: RGBA rows from the top, width × height.
-    bool add_picture(const std::vector<std::uint8_t>& rgba);
-    // Sound, interleaved left and right, in any amount.
-    bool add_sound(std::span<const float> stereo);
-    // Flushes both encoders and finishes the file; false with error set.
-    bool close(std::string& error);
+    bool open(const std::string& path, int width, int height, int fps, int rate, std::string& error) override;
+    bool add_picture(const std::vector<std::uint8_t>& rgba) override;
+    bool add_sound(std::span<const float> stereo) override;
+    bool close(std::string& error) override;
 
 private:
     bool open_video(int width, int height, int fps, std::string& error);
