@@ -466,7 +466,7 @@ def car(i):
         {"type": "DamagePopulation"},
         {"type": "CarSounds", "engine": f"Car{i}Engine", "tyres": f"Car{i}Tyres", "crashSound": "Crash",
          "doorSound": "Door"}], children=[
-        obj(f"Car{i}Engine", components=[car_loop("EngineLoop", 0.8)]),
+        obj(f"Car{i}Engine", components=[car_loop("EngineLoop", 0.4)]),
         obj(f"Car{i}Tyres", components=[car_loop("TyreSqueal", 0.5)]),
         obj(f"Girl{i}", active=False),
         obj(f"Door{i}", position=[-1.5, 0, 0.5], rotation=[0, 90, 0]),
