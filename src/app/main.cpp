@@ -20,11 +20,14 @@ a Type (its first live component), Type.field, Type.field[i], a static (LevelSel
 then .field of what it points to; an object has .active .name .tag .layer .position .rotation
 and .Type for its component of that type. Vectors and colours: numbers joined by commas.
 A REF given as a value becomes what the field or parameter takes: the object, or its component.
+Screen pixels run from the top left. click, slide, type and pointer use the mouse and keys as
+a player would, on the canvas as laid out: a control that is hidden, disabled, not interactable,
+off screen or covered fails the line (exit 1), naming why.
 
 )";
 
 constexpr const char* kExitHelp = R"(
-Exit status: 0 every expectation held, 1 one failed, 2 unusable script, scene file or trace.
+Exit status: 0 every expectation held, 1 one (or an action) failed, 2 unusable script, scene file or trace.
 Trace (--trace): one JSON object per line with frame, rt, gt and ev: log, scene, active,
 text, store, timescale, ads, analytics, url, quit, expect.)";
 

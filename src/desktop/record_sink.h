@@ -37,6 +37,7 @@ public:
     void attach(World& world, DesktopInput& input) override;
     void after_frame() override;
     bool shot(std::string_view name, std::string& error) override;
+    bool plays_on() const override { return false; }
     bool finish(std::string& error) override;
 
     // Frames recorded so far.

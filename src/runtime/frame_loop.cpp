@@ -61,6 +61,7 @@ void World::step(double real_dt) {
 
     s.run_starts();
     advance_clocks(s, real_dt);
+    s.store->retry();
     fixed_steps(s);
     s.run_starts();
     run_phase(s, s.update_list, [](Component& c) { c.update(); });

@@ -274,6 +274,12 @@ World::~World() {
     // Sequences reference their owners: end them before the objects go.
     for (ObjectId id : live_ids(state_->objects))
         if (GameObject* o = resolve(id); o && !o->transform_.parent()) state_->destroy_now(*o);
+    // While the observer can still hear what lands.
+    state_->store->finish();
+    // Statics outlive the world; a reference in one must not keep this world's address, which a
+    // later world may reuse.
+    for (const auto& type : registry().types())
+        for (const StaticInfo& s : type->statics) s.type->forget(s.address, *this);
 }
 
 const Registry& World::registry() const { return state_->registry; }
@@ -409,6 +415,7 @@ void World::application_pause(bool paused) {
 
 void World::application_quit() {
     state_->notify_live(kApplicationQuit, [](Component& c) { c.on_application_quit(); });
+    state_->store->finish();
     state_->store->sync();
 }
 

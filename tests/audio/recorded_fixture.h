@@ -31,6 +31,7 @@ public:
         each_(*world_);
     }
     bool shot(std::string_view name, std::string& error) override { return inner_.shot(name, error); }
+    bool plays_on() const override { return inner_.plays_on(); }
     bool finish(std::string& error) override { return inner_.finish(error); }
 
 private:

@@ -20,7 +20,8 @@ TEST(RecordDemo, AValidVideoWithSoundAsLongAsTheRunMadeInUnderTwiceItsTime) {
     const auto dir = std::filesystem::temp_directory_path() / "cm_record_demo";
     std::filesystem::create_directories(dir);
     const std::string mp4 = (dir / "demo.mp4").string();
-    RecordSink sink({mp4, CM_SOUND_DIR, 640, 360, 60, nullptr});
+    // The demo closes an ad by its pixels, so at the screen size it was written for.
+    RecordSink sink({mp4, CM_SOUND_DIR, 1280, 720, 60, nullptr});
     std::string error;
     ASSERT_TRUE(sink.open(error)) << error;
     RunOptions run;
@@ -49,7 +50,7 @@ TEST(RecordDemo, AValidVideoWithSoundAsLongAsTheRunMadeInUnderTwiceItsTime) {
         if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
             ++video;
             EXPECT_EQ(s->codecpar->codec_id, AV_CODEC_ID_H264);
-            EXPECT_EQ(s->codecpar->width, 640);
+            EXPECT_EQ(s->codecpar->width, 1280);
             EXPECT_EQ(s->nb_frames, sink.frames()) << "a picture a frame";
         } else if (s->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
             ++audio;

@@ -28,6 +28,8 @@ public:
     // Opens (or creates) the store at path; ":memory:" keeps nothing. A damaged file is moved
     // aside with one error line on the log and a fresh store takes its place; a file that cannot
     // be written, or another program's database, is reported once and the session runs in memory.
+    // A file locked by another program or on a full disk is played from its values, read-only,
+    // until it can be written.
     static std::unique_ptr<SavedState> open(const std::string& path, Log& log);
     virtual ~SavedState() = default;
 
@@ -42,11 +44,19 @@ public:
     // so a caller that lists each frame keeps its strings' room.
     virtual void list(std::vector<StoredEntry>& out) = 0;
 
-    // Each write is committed before it returns, or logged as lost (another connection held the
-    // file past the busy timeout) and not announced.
+    // Each write is committed before it returns. One that cannot land now (another program holds
+    // the file past the busy timeout, a full disk) is kept, in order, and tried again at each
+    // retry() and each later write until it lands; reads see it meanwhile. The listener hears a
+    // write when it lands.
     virtual void set_int(std::string_view key, int value) = 0;
     virtual void set_float(std::string_view key, float value) = 0;
     virtual void set_string(std::string_view key, std::string_view value) = 0;
+
+    // Tries the kept writes again without waiting for a lock (once a frame); nothing when none is kept.
+    virtual void retry() = 0;
+    // The last attempt at the kept writes (quit): those that still cannot land are named in one
+    // error line and given up.
+    virtual void finish() = 0;
 
     // Checkpoints the journal into the database file with a full sync (scene loads, pause, quit).
     virtual void sync() = 0;
