@@ -38,6 +38,10 @@ int Mixer::samples_for_frame(int64_t frame, int fps) {
 }
 
 void Mixer::read_channels(World& world) {
+    // Only after a write: a steady frame asks the store nothing.
+    const uint64_t writes = EngineAccess::state(world).store_writes + 1;
+    if (writes == channels_read_at_) return;
+    channels_read_at_ = writes;
     channel_gain_[static_cast<int>(AudioChannel::Music)] = channel_volume(world.store(), "MusicV");
     channel_gain_[static_cast<int>(AudioChannel::Sound)] = channel_volume(world.store(), "SoundV");
 }

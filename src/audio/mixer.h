@@ -80,6 +80,7 @@ private:
     std::array<Voice, kSlots> voices_{};
     std::array<int, kSlots> order_{};
     float channel_gain_[2] = {1, 1};  // by AudioChannel
+    uint64_t channels_read_at_ = 0;   // the store's write count when they were read (0: never)
     uint64_t last_stamp_ = 0;         // one-shots stamped up to here were seen
     uint64_t last_point_ = 0;
     float limiter_ = 1;

@@ -40,6 +40,8 @@ struct World::WorldState {
     const Registry& registry;
     mutable Log log;
     std::unique_ptr<SavedState> store;
+    // Counts the store's writes (and replacements), so a reader of a key knows when to read again.
+    uint64_t store_writes = 0;
     AppServices app;
     Input input;
     WorldObserver* observer = nullptr;
