@@ -38,7 +38,10 @@ TEST(RecordDemo, AValidVideoWithSoundAsLongAsTheRunMadeInUnderTwiceItsTime) {
     std::fclose(quiet);
     const double game_time = static_cast<double>(sink.frames()) / 60;
     EXPECT_GT(game_time, 60) << "the whole demo";
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own slowness is not the recorder's.
     EXPECT_LT(took, 2 * game_time) << "recorded in " << took << " s";
+#endif
     EXPECT_TRUE(std::filesystem::exists(dir / "poster.png"));
 
     AVFormatContext* file = nullptr;
