@@ -698,9 +698,9 @@ def thug_body(i):
 
 def breakable_props():
     """Props off level 0's road beyond its start marker that a shot or a hard knock breaks."""
-    crate = {"type": "DestructibleObject", "FracturedObject": "CrateFractured", "DestructionFX": "PropDust",
+    crate = {"type": "DestructibleObject", "FracturedObject": "CrateFractured", "DestructionFX": "PropDust", "BreakSound": "Break",
              "TimeToFracture": 0.1, "TimeToDestroy": 5}
-    barrel = {"type": "DestructibleObject", "FracturedObject": "BarrelFractured", "DestructionFX": "PropDust",
+    barrel = {"type": "DestructibleObject", "FracturedObject": "BarrelFractured", "DestructionFX": "PropDust", "BreakSound": "Break",
               "TimeToFracture": 0.05, "TimeToDestroy": 5, "DoSlowmotionWhenDestroy": True}
     # Both stand taller than the height the player's gun aims at (1.4 m), so a shot can reach them.
     return obj("Props", children=[
@@ -716,7 +716,7 @@ def ammo_boxes():
     def box(name, x, weapon):
         return obj(name, position=[x, 0, 4], components=[
             {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.5, 0], "size": [1, 1, 1]},
-            {"type": "AmmoBox", "WeaponName": weapon, "Effect": "AmmoPickupSparkle"}])
+            {"type": "AmmoBox", "WeaponName": weapon, "Effect": "AmmoPickupSparkle", "PickupSound": "Pickup"}])
     return obj("AmmoBoxes", children=[box("AnyWeapon", 2, "AnyWeapon"), box("PistolAmmo", -2, "Pistol")])
 
 

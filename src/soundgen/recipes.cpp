@@ -197,6 +197,18 @@ void crash(Clip& out) {
     normalise(out, 0.9f);
 }
 
+// Wood giving way: cracks of noise in a band, one after another, over a thump.
+void break_apart(Clip& out) {
+    Noise noise(65);
+    add(out, 0, 0.25, [](double t) { return sine(70 * t) * decay(t, 0.08); });
+    for (int k = 0; k < 5; ++k) {
+        BandPass band(900 + 300 * k, 2);
+        add(out, 0.03 * k + 0.01 * (k % 2), 0.12,
+            [&](double t) { return band(noise.next()) * 1.5f * decay(t, 0.02 + 0.01 * k); });
+    }
+    normalise(out, 0.8f);
+}
+
 void door(Clip& out) {
     clack(out, 0, 2000, 0.6f, 63);
     add(out, 0.02, 0.3, [](double t) { return sine(90 * t) * decay(t, 0.05) + sine(180 * t) * 0.3f * decay(t, 0.03); });
@@ -380,7 +392,7 @@ void game_music(Clip& out) {
     normalise(out, 0.7f);
 }
 
-constexpr std::array<Recipe, 31> kRecipes{{
+constexpr std::array<Recipe, 32> kRecipes{{
     {"ButtonClick", 0.25, button_click},
     {"Pickup", 0.3, pickup},
     {"Coin", 0.3, coin},
@@ -399,6 +411,7 @@ constexpr std::array<Recipe, 31> kRecipes{{
     {"TyreSqueal", 1, tyre_squeal},
     {"Crash", 1, crash},
     {"Door", 0.4, door},
+    {"Break", 0.6, break_apart},
     {"PhoneRing", 2, phone_ring},
     {"Brakes", 1.5, brakes},
     {"BombTick", 1, bomb_tick},

@@ -159,6 +159,24 @@ TEST_F(GameSounds, ButtonsClickThePhoneRingsAndTheCityFollowsTheSun) {
     EXPECT_TRUE(birds.clip_playing() && crickets.clip_playing());
 }
 
+TEST_F(GameSounds, AnAmmoBoxIsHeardUsedUpAndACrateBreaking) {
+    Heard heard(world());
+    GameObject& box = *world().find("AmmoBoxes/PistolAmmo");
+    world().find("Player0")->transform().set_position(box.transform().position());
+    game.frames(3);
+    EXPECT_EQ(count(heard.since(), "Pickup"), 1);
+    // A rock of the planet knocked into the crate's face faster than it stands.
+    GameObject& rock = *world().find("GravityPlanet/Rock0");
+    for (int i = 0; i < 2; ++i) {
+        rock.transform().set_position({-4.8f, 0.5f, 14});
+        game.frames(1);
+    }
+    rock.transform().set_position({-4.8f, 0.5f, 14});
+    rock.get_component<Rigidbody>()->velocity = {8, 0, 0};
+    game.run(0.5);
+    EXPECT_EQ(count(heard.since(), "Break"), 1);
+}
+
 // A gun with nobody holding it fires along its forward into whatever stands there.
 class ImpactTest : public ::testing::Test {
 protected:
