@@ -21,7 +21,7 @@ bool CarSounds::driven() const {
     const VehicleManager* manager = VehicleManager::Instance.get();
     const CarController* car = game_object().get_component<CarController>();
     const GameObject* controls = manager ? manager->driveControls.get() : nullptr;
-    return car && manager->activeVehicle.get() == car && controls && controls->active_in_hierarchy();
+    return car && manager && manager->activeVehicle.get() == car && controls && controls->active_in_hierarchy();
 }
 
 float CarSounds::wheel_rpm() const {
