@@ -170,8 +170,9 @@ private:
     float own_heading_ = 0;  // degrees; what the stick is relative to without a camera
 };
 
-// A character's steps: a sound each stride while it moves on the ground, hard (a road, a pavement:
-// inside a box of hardGround's children) or soft (anything else, the grass).
+// A character's steps: a sound each stride while it walks or runs on the ground (not driving, not
+// carried or put somewhere), hard (a road, a pavement: inside a box of hardGround's children) or
+// soft (anything else, the grass).
 class Footsteps : public Component {
 public:
     static void describe(TypeBuilder<Footsteps>& t);

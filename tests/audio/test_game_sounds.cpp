@@ -117,6 +117,7 @@ TEST_F(GameSounds, TheCarsDoorsAndEngineFollowItsDriver) {
     world().input().set_axis("Vertical", 1);
     game.run(1.5);
     EXPECT_GT(engine.pitch, idle + 0.3f) << "pitched up with the wheels' turning";
+    EXPECT_EQ(count(heard.since(), "FootstepConcrete"), 0) << "a driver takes no steps";
     EXPECT_GT(engine.volume, 0.9f) << "loud under full throttle";
     world().input().set_axis("Vertical", 0);
     game.run(1);

@@ -9,8 +9,9 @@
 namespace cm {
 namespace {
 
-// Moving slower than this (m/s) is standing.
+// Moving slower than this (m/s) is standing; faster than this, being carried or put somewhere.
 constexpr float kStill = 0.3f;
+constexpr float kFastestRun = 12;
 
 }  // namespace
 
@@ -37,7 +38,8 @@ void Footsteps::update() {
     const auto* character = game_object().get_component<PlayerCharacter>();
     const float dt = world().delta_time();
     const float distance = moved.magnitude();
-    if ((character && !character->isGrounded) || dt <= 0 || distance / dt < kStill) {
+    const bool on_foot = !character || (character->isGrounded && !character->isDriving);
+    if (!on_foot || dt <= 0 || distance / dt < kStill || distance / dt > kFastestRun) {
         travelled_ = 0;
         return;
     }
