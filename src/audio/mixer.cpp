@@ -12,7 +12,6 @@
 #include "engine/scene_components.h"
 #include "engine/transform.h"
 #include "engine/world.h"
-#include "runtime/engine_access.h"
 #include "runtime/world_state.h"
 
 namespace cm::audio {
@@ -39,7 +38,7 @@ int Mixer::samples_for_frame(int64_t frame, int fps) {
 
 void Mixer::read_channels(World& world) {
     // Only after a write: a steady frame asks the store nothing.
-    const uint64_t writes = EngineAccess::state(world).store_writes + 1;
+    const uint64_t writes = WorldState::of(world).store_writes + 1;
     if (writes == channels_read_at_) return;
     channels_read_at_ = writes;
     channel_gain_[static_cast<int>(AudioChannel::Music)] = channel_volume(world.store(), "MusicV");
@@ -123,7 +122,7 @@ void Mixer::walk_sources(World& world) {
 }
 
 void Mixer::take_point_sounds(World& world) {
-    const PointSounds& points = EngineAccess::state(world).point_sounds;
+    const PointSounds& points = WorldState::of(world).point_sounds;
     const uint64_t latest = points.latest();
     // Only what the ring still holds.
     uint64_t first = std::max(last_point_ + 1, latest > PointSounds::kSlots ? latest - PointSounds::kSlots + 1 : 1);
@@ -285,7 +284,7 @@ void Mixer::mix(World& world, std::span<float> out) {
         if (!v.seen || (v.done && v.kind != Kind::Clip)) v.kind = Kind::Free;
     }
     limit(out);
-    last_stamp_ = EngineAccess::state(world).point_sounds.last_stamp();
+    last_stamp_ = WorldState::of(world).point_sounds.last_stamp();
 }
 
 }  // namespace cm::audio

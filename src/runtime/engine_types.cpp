@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
@@ -30,7 +31,7 @@ void call_handler(PointerHandler& h, PointerEvent e) {
 void Text::set_text(std::string_view t) {
     if (t == text_) return;
     text_ = std::string(t);
-    if (auto* o = world().observer(); o && !EngineAccess::state(world()).building) o->on_text(game_object(), text_);
+    if (auto* o = world().observer(); o && !WorldState::of(world()).building) o->on_text(game_object(), text_);
 }
 
 bool Button::click() {
@@ -93,7 +94,7 @@ bool raise_pointer_event(GameObject& object, PointerEvent e) {
         auto* h = dynamic_cast<PointerHandler*>(c);
         if (!h || !c->enabled()) continue;
         answered = true;
-        EngineAccess::state(world).guarded(c, [&] { call_handler(*h, e); });
+        WorldState::of(world).guarded(c, [&] { call_handler(*h, e); });
         if (!world.resolve(id) || !object.active_in_hierarchy()) return true;
     }
     EventTrigger* trigger = object.get_component<EventTrigger>();
@@ -112,7 +113,7 @@ void AudioSource::play_one_shot(AssetRef shot, float volume_scale) {
     one_shot_playing_ = true;
     one_shot_at_ = world().time();
     ++one_shot_serial_;
-    const uint64_t stamp = EngineAccess::state(world()).point_sounds.next_stamp();
+    const uint64_t stamp = WorldState::of(world()).point_sounds.next_stamp();
     one_shots_[one_shot_serial_ % kOneShotSlots] = {shot, volume_scale, one_shot_serial_, stamp};
 }
 
@@ -136,11 +137,11 @@ bool AudioSource::is_playing() const {
 }
 
 void AudioSource::play_clip_at_point(World& world, AssetRef clip, Vector3 position, float volume) {
-    if (clip) EngineAccess::state(world).point_sounds.push(clip, position, volume, true);
+    if (clip) WorldState::of(world).point_sounds.push(clip, position, volume, true);
 }
 
 void AudioSource::play_clip(World& world, AssetRef clip, float volume) {
-    if (clip) EngineAccess::state(world).point_sounds.push(clip, {}, volume, false);
+    if (clip) WorldState::of(world).point_sounds.push(clip, {}, volume, false);
 }
 
 void AudioSource::on_enable() {

@@ -16,6 +16,7 @@
 #include "engine/scene_components.h"
 #include "engine/world.h"
 #include "runtime/engine_types.h"
+#include "runtime/host.h"
 
 namespace cm::test {
 
@@ -46,7 +47,7 @@ class MixerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         register_engine_types(registry);
-        world = std::make_unique<World>(registry);
+        world = std::make_unique<HostWorld>(registry);
         world->step(0);
         GameObject& eye = world->create_object("Eye");
         eye.set_tag("MainCamera");
@@ -79,7 +80,7 @@ protected:
     }
 
     Registry registry;
-    std::unique_ptr<World> world;
+    std::unique_ptr<HostWorld> world;
     audio::ClipBank clips;
     std::unique_ptr<audio::Mixer> mixer;
     std::vector<float> block;

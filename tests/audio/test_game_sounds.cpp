@@ -12,7 +12,6 @@
 #include "engine/audio.h"
 #include "engine/physics.h"
 #include "engine/scene_components.h"
-#include "runtime/engine_access.h"
 #include "runtime/world_state.h"
 #include "vehicles.h"
 
@@ -29,7 +28,7 @@ public:
         seen_ = points().latest();
         return out;
     }
-    const PointSounds& points() { return EngineAccess::state(world_).point_sounds; }
+    const PointSounds& points() { return WorldState::of(world_).point_sounds; }
 
 private:
     World& world_;
@@ -48,7 +47,7 @@ protected:
         game.enter_gameplay();
         game.frames(2);
     }
-    World& world() { return game.world(); }
+    HostWorld& world() { return game.world(); }
     Weapon& pistol() { return *world().find("Player0/ItemPivot/Pistol")->get_component<Weapon>(); }
     void fire_for(double seconds) {
         world().input().set_button("Fire", true);
@@ -187,7 +186,7 @@ protected:
         world().load_scene(0);
         game.frames(1);
     }
-    World& world() { return game.world(); }
+    HostWorld& world() { return game.world(); }
     ShippedGame game;
     Asset stone{"clip", "Stone", {}}, metal{"clip", "Metal", {}}, body{"clip", "Body", {}};
 };

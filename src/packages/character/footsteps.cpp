@@ -1,7 +1,8 @@
 // footsteps.cpp: a step sound every stride on the ground, by the surface under the feet.
 #include <cmath>
 
-#include "character_framework.h"
+#include "character.h"
+#include "character_steps.h"
 #include "engine/audio.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
