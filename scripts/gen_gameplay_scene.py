@@ -88,7 +88,9 @@ def panels():
 def canvas():
     fade = [{"type": "Image", "color": [1, 1, 1, 1]}]
     return laid_out(obj("Canvas", layer=5, position=SCREEN_CENTRE, components=[{"type": "Canvas"}, rect(*SCREEN)], children=[
-        obj("Controls", active=False, children=[
+        obj("Controls", active=False, components=[{"type": "FireModeCrosshair", "crosshair": "Crosshair"}], children=[
+            # Under everything else, and letting presses through to the world, which fire.
+            obj("Crosshair", active=False, components=[{"type": "Image", "raycastTarget": False}]),
             obj("Joystick", components=fade + [{"type": "VirtualJoystick"}]),
             obj("FireButton", components=fade + fire_pad()),
             run_button(),
@@ -308,6 +310,8 @@ def end_panels_layout():
 
 def hud_layout():
     return {
+        # At the screen's centre, where the camera's crosshair ray aims.
+        "Crosshair": {"rect": middle(72, 72), "sprite": "Crosshair"},
         "Joystick": {"rect": bottom_left(220, 220, 50, 40), "sprite": "Circle"},
         "FireButton": {"rect": bottom_right(160, 160, 40, 40), "sprite": "Circle",
                        "after": [caption("FireLabel", "FIRE", middle(160, 50), 30, DARK)]},
@@ -552,23 +556,32 @@ def player_character(i):
             {"type": "DrivingAbility"}, {"type": "Inventory"}]
 
 
-def weapon(name, icon, magazine, spare, fire_rate):
+def weapon(name, icon, magazine, spare, fire_rate, flash):
+    """A gun whose shots flash at its muzzle and trail a tracer."""
     return {"type": "Weapon", "itemName": name, "icon": icon, "magazineSize": magazine,
             "bulletsInMagazine": magazine, "totalBullets": spare, "damage": 25, "fireRate": fire_rate,
-            "hitMask": SHOT_MASK}
+            "hitMask": SHOT_MASK, "muzzleFlash": flash, "tracer": "Tracer"}
+
+
+def muzzle_flash(oid, ahead):
+    """A burst wider than the character's head, so the camera behind the character sees it."""
+    return obj(oid, "MuzzleFlash", active=False, position=[0, 0.02, ahead], scale=[1, 0.7, 0.12],
+               components=[{"type": "MeshRenderer", "mesh": 1, "materials": ["MuzzleFlash"]}])
 
 
 def pistol(i):
     """Each player starts with a pistol in the right hand, at its item pivot."""
-    return obj(f"Player{i}Pistol", "Pistol", components=[weapon("Pistol", "PistolIcon", 12, 36, 5)])
+    flash = f"Player{i}PistolFlash"
+    return obj(f"Player{i}Pistol", "Pistol", components=[weapon("Pistol", "PistolIcon", 12, 36, 5, flash)],
+               children=[muzzle_flash(flash, 0.45)])
 
 
 def combat_objects():
     """The framework's current-player lookup, its slow motion, and a rifle lying near level 0's start."""
     return [obj("CharacterGameManager", components=[{"type": "CharacterGameManager"}]),
             obj("SlowMotion", components=[{"type": "SlowMotion"}]),
-            obj("Rifle", position=[1.5, 0, 3], components=[weapon("Rifle", "RifleIcon", 30, 90, 10)],
-                children=[pickup_glow("RifleGlow")])]
+            obj("Rifle", position=[1.5, 0, 3], components=[weapon("Rifle", "RifleIcon", 30, 90, 10, "RifleFlash")],
+                children=[pickup_glow("RifleGlow"), muzzle_flash("RifleFlash", 0.6)])]
 
 
 def pickup_glow(oid):

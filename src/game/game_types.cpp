@@ -31,6 +31,7 @@
 #include "frontend/main_menu.h"
 #include "frontend/profile_creator.h"
 #include "frontend/setting.h"
+#include "hud/fire_mode_crosshair.h"
 #include "hud/glow_blink.h"
 #include "hud/hit_marker_effect.h"
 #include "hud/ui_element_to_world_position.h"
@@ -89,6 +90,7 @@ void register_game_types(Registry& r) {
     register_type<CutsceneCamera>(r, "CutsceneCamera");
     register_type<UIInteractMessages>(r, "UIInteractMessages");
     register_type<UIItemInformation>(r, "UIItemInformation");
+    register_type<FireModeCrosshair>(r, "FireModeCrosshair");
 }
 
 }  // namespace cm
