@@ -502,7 +502,7 @@ def vehicle(i):
 
 def level2_car():
     """Level 1's car comes up the avenue towards the crossing, where its opening stops it."""
-    return [dict(c, path=["L0Path"]) if c["type"] == "AICarController" else c for c in ai_car()]
+    return [dict(c, path=["L0Path"], cruiseSpeed=4) if c["type"] == "AICarController" else c for c in ai_car()]
 
 
 def ai_car():
@@ -732,9 +732,10 @@ def aim(frm, to):
     return [round(math.degrees(math.atan2(-dy, math.hypot(dx, dz))), 3), round(math.degrees(math.atan2(dx, dz)), 3), 0]
 
 
-# Where the openings' actors stand: level 1's crossing 35 m up its avenue, level 2's gang walking
+# Where the openings' actors stand: level 1's crossing 35 m up its avenue (its car comes from the
+# start and brakes there), level 2's gang walking
 # to its hideout, level 4's getaway car, level 5's stopped truck.
-LEVEL2_SPOTS = {0: [LEVEL_X + 3, 0, -45], 1: [LEVEL_X + 1.5, 0, 37], 2: [LEVEL_X + 4.5, 0, 37],
+LEVEL2_SPOTS = {0: [LEVEL_X + 3, 0, -5], 1: [LEVEL_X + 1.5, 0, 37], 2: [LEVEL_X + 4.5, 0, 37],
                 12: [LEVEL_X + 6.5, 0, 38], 13: [LEVEL_X + 6, 0, 33], 14: [LEVEL_X + 6, 0, 36],
                 15: [LEVEL_X + 7, 0, 34.5], 20: [LEVEL_X + 9, 0, 30],
                 **{i: [LEVEL_X + (-0.5 if i % 2 else 6.5), 0, 33.5 + 2 * (i - 3)] for i in range(3, 7)},
@@ -752,7 +753,7 @@ def opening_shots(i):
     x = LEVEL_X * i
     crossing = [x + 3, 1, 36]
     shots = {
-        1: [(0, [x - 4, 6, 12], crossing), (8, [x - 4, 6, 12], [x + 3, 1, 20]), (17, [x - 3, 4, 22], crossing),
+        1: [(0, [x - 4, 6, 12], crossing), (8, [x - 5, 5, -16], [x + 3, 1, 0]), (17, [x - 3, 4, 22], crossing),
             (28, [x + 6, 3.5, 24], crossing), (42, [x + 6.5, 5, 20], [x + 4, 1, 36])],
         2: [(0, [x - 5, 5, 15], [x + 3, 1, 30]), (4.25, [x - 5, 5, 16], [x + 3, 1, 30]),
             (8.25, [x - 2, 5, 26], [x + 5, 1, 40]), (11.25, [x - 1, 5, 36], [x + 6.5, 1, 50]),
