@@ -22,6 +22,7 @@ void HitReaction::describe(TypeBuilder<HitReaction>& t) {
         .field("fallTime", &H::fallTime, Range{0, 10})
         .field("lyingTime", &H::lyingTime, Range{0, 3600})
         .readonly("fallen", &H::fallen)
+        .readonly("flinching", &H::flinching)
         .op("Fall", &H::Fall);
 }
 

@@ -19,6 +19,7 @@ public:
     void update() override;
     void Fall();
     bool fallen() const { return fallen_; }
+    bool flinching() const { return flinch_left_ > 0; }
 
     float flinchAngle = 12;
     float flinchTime = 0.25f;
