@@ -311,7 +311,7 @@ def end_panels_layout():
 def hud_layout():
     return {
         # At the screen's centre, where the camera's crosshair ray aims.
-        "Crosshair": {"rect": middle(72, 72), "sprite": "Crosshair"},
+        "Crosshair": {"rect": middle(72, 72), "sprite": "Crosshair", "color": [0.65, 1, 0.3, 1]},
         "Joystick": {"rect": bottom_left(220, 220, 50, 40), "sprite": "Circle"},
         "FireButton": {"rect": bottom_right(160, 160, 40, 40), "sprite": "Circle",
                        "after": [caption("FireLabel", "FIRE", middle(160, 50), 30, DARK)]},
@@ -1038,7 +1038,7 @@ THING_MATERIALS = {
     "BarrelRed": ([0.7, 0.12, 0.1, 1], None), "BalloonCloth": ([0.95, 0.3, 0.25, 1], None),
     "Wicker": ([0.55, 0.4, 0.2, 1], None), "BombShell": ([0.05, 0.05, 0.05, 1], None),
     "BombLight": ([1, 0.1, 0.1, 1], [1, 0.1, 0.1, 1]), "TrafficGreen": ([0.1, 0.9, 0.25, 1], [0.05, 0.7, 0.15, 1]),
-    "Tracer": ([1, 0.85, 0.45, 1], [1, 0.75, 0.3, 1]), "MuzzleFlash": ([1, 0.95, 0.6, 1], [1, 0.8, 0.35, 1]), "HullPaint": ([0.9, 0.9, 0.9, 1], None),
+    "Tracer": ([1, 0.8, 0.2, 1], [1, 0.6, 0.05, 1]), "MuzzleFlash": ([1, 0.7, 0.15, 1], [1, 0.55, 0.05, 1]), "HullPaint": ([0.9, 0.9, 0.9, 1], None),
     "RouteArrow": ([0.25, 0.85, 1, 1], [0.15, 0.65, 0.9, 1]),
 }
 

@@ -136,7 +136,6 @@ TEST_F(CutsceneCameraTest, CanRunWhileItsCueIsHidden) {
     EXPECT_TRUE(shot->finished());
 }
 
-
 bool has_look(const GameObject& o) {
     if (o.get_component<MeshRenderer>()) return true;
     const Transform& t = o.transform();
@@ -196,7 +195,8 @@ TEST_P(EachOpening, ItsCameraShowsItsActorsUntilTheCutsceneHides) {
     LevelSelection::levelno = o.level;
     game.enter_gameplay();
     game.frames(2);
-    const std::string path = "Cutscenes/Cutscene" + std::to_string(o.level) + "/OpeningCamera" + std::to_string(o.level);
+    const std::string path =
+        "Cutscenes/Cutscene" + std::to_string(o.level) + "/OpeningCamera" + std::to_string(o.level);
     Camera* opening = camera_at(path);
     ASSERT_NE(opening, nullptr) << path;
     Camera* players = camera_at("TCam");
