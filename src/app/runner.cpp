@@ -511,6 +511,7 @@ Runner::Outcome Runner::set_field(const ScriptLine& l) {
     Target t;
     if (!resolve_ref(world_, a[0], t, error)) return failed(l, error);
     if (l.command == "static" && t.kind != Target::Kind::Static) return unusable(l, a[0] + " is not a static");
+    if (t.read_only) return failed(l, a[0] + " is read-only");
     Value v;
     if (!parse_value(world_, t.slot(), a[1], v, error)) return unusable(l, error);
     bool ok = false;

@@ -21,12 +21,12 @@ constexpr int kW = key_index("W"), kA = key_index("A"), kS = key_index("S"), kD 
 constexpr int kUp = key_index("Up"), kDown = key_index("Down"), kLeft = key_index("Left"), kRight = key_index("Right");
 constexpr int kLeftShift = key_index("Left Shift"), kRightShift = key_index("Right Shift");
 constexpr int kLeftCtrl = key_index("Left Ctrl"), kRightCtrl = key_index("Right Ctrl");
-constexpr int kSpace = key_index("Space"), kF1 = key_index("F1"), kF = key_index("F");
+constexpr int kSpace = key_index("Space"), kF1 = key_index("F1"), kF2 = key_index("F2"), kF = key_index("F");
 constexpr int kEscape = key_index("Escape"), kReturn = key_index("Return"), kBackspace = key_index("Backspace");
 
 // Keys that play the game; every other key goes to the key shortcuts.
-constexpr int kGameKeys[] = {kW,     kA,         kS,          kD,        kUp,        kDown,  kLeft,
-                             kRight, kLeftShift, kRightShift, kLeftCtrl, kRightCtrl, kSpace, kF1};
+constexpr int kGameKeys[] = {kW,         kA,          kS,        kD,         kUp,    kDown, kLeft, kRight,
+                             kLeftShift, kRightShift, kLeftCtrl, kRightCtrl, kSpace, kF1,   kF2};
 
 static_assert([] {
     for (int k : kGameKeys)
@@ -311,6 +311,8 @@ bool DesktopInput::key_down(std::string_view name) {
     held_[k] = true;
     if (k == kF1) {
         inspector_open_ = !inspector_open_;
+    } else if (k == kF2) {
+        frame_counter_open_ = !frame_counter_open_;
     } else if (InputField* f = focused_field()) {
         type_key(*f, k);
     } else if (!game_keys_[k]) {

@@ -81,6 +81,8 @@ public:
     bool pressing(const GameObject& o) const;
 
     bool inspector_open() const { return inspector_open_; }
+    // F2 shows the frame counter.
+    bool frame_counter_open() const { return frame_counter_open_; }
     // Marks the hovered, pressed and focused nodes of a laid-out canvas.
     void mark(view::UiView& ui) const;
 
@@ -154,6 +156,7 @@ private:
     std::array<bool, AxisCount> axis_driven_{};
     std::array<bool, HeldCount> held_written_{};
     bool inspector_open_ = false;
+    bool frame_counter_open_ = false;
 };
 
 }  // namespace cm

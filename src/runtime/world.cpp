@@ -276,6 +276,10 @@ World::~World() {
         if (GameObject* o = resolve(id); o && !o->transform_.parent()) state_->destroy_now(*o);
     // While the observer can still hear what lands.
     state_->store->finish();
+    // Statics outlive the world; a reference in one must not keep this world's address, which a
+    // later world may reuse.
+    for (const auto& type : registry().types())
+        for (const StaticInfo& s : type->statics) s.type->forget(s.address, *this);
 }
 
 const Registry& World::registry() const { return state_->registry; }

@@ -119,6 +119,11 @@ TEST_F(GameplayFrames, DrivingAllocatesNothing) {
     player->transform().set_position({150, 0, -300});
     click("Canvas/Controls/BringCarButton");
     run(3);
+    // The car landed 10 ahead: a step beside it, and the walk to its door.
+    player->transform().set_position({150, 0, -292});
+    run(0.1);
+    click("Canvas/EnterButtons/EnterCar0");
+    run(3);
     click("Canvas/Controls/DriveButton");
     world().input().set_axis("Vertical", 1);
     world().input().set_axis("Horizontal", 0.4f);

@@ -9,12 +9,13 @@
 namespace cm {
 
 void FireModeCrosshair::describe(TypeBuilder<FireModeCrosshair>& t) {
-    t.field("crosshair", &FireModeCrosshair::crosshair);
+    t.field("crosshair", &FireModeCrosshair::crosshair).field("controls", &FireModeCrosshair::controls);
 }
 
-void FireModeCrosshair::update() {
+// After the updates, so it shows in the frame fire mode begins.
+void FireModeCrosshair::late_update() {
     const PlayerCharacter* player = CharacterGameManager::current_player(world());
-    const bool aiming = player && player->firingMode;
+    const bool aiming = player && player->firingMode && controls->active_in_hierarchy();
     if (crosshair->active_self() != aiming) crosshair->set_active(aiming);
 }
 

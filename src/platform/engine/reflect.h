@@ -33,13 +33,16 @@ template <class M> void limit(FieldInfo& f, Range range) {
     f.own_type = std::move(d);
 }
 
-// A value read through a member or a getter, never set.
+// A value read through a member or a getter, never set. A member is held in place, so what
+// reads fields walks into it and indexes it as any other; a getter's value is a copy.
 template <class S, class M> FieldInfo read_only_field(std::string name, M S::*m) {
     using V = std::decay_t<std::invoke_result_t<M S::*, S&>>;
     FieldInfo f;
     f.name = std::move(name);
     f.type = desc_of<V>();
     f.read_only = true;
+    if constexpr (std::is_member_object_pointer_v<M S::*>)
+        f.address = [m](void* self) -> void* { return &(static_cast<S*>(self)->*m); };
     f.get = [m](void* self) {
         const V& v = std::invoke(m, *static_cast<S*>(self));
         return desc_of<V>()->get(&v);
@@ -118,8 +121,9 @@ public:
         requires std::is_base_of_v<C, T>
     TypeBuilder& readonly(std::string name, M C::*m) {
         FieldInfo f = detail::read_only_field<C>(std::move(name), m);
-        auto get = std::move(f.get);
-        f.get = [get](void* self) { return get(static_cast<C*>(static_cast<T*>(static_cast<Component*>(self)))); };
+        auto as_c = [](void* self) -> void* { return static_cast<C*>(static_cast<T*>(static_cast<Component*>(self))); };
+        if (f.address) f.address = [a = std::move(f.address), as_c](void* self) { return a(as_c(self)); };
+        f.get = [get = std::move(f.get), as_c](void* self) { return get(as_c(self)); };
         info_.fields.push_back(std::move(f));
         return *this;
     }

@@ -154,7 +154,17 @@ template <> struct Desc<Ref<GameObject>> : TypeDesc {
         return true;
     }
     void bind_site(void* p, const RefSite& s) const override { static_cast<Ref<GameObject>*>(p)->bind_site(s); }
+    void forget(void* p, const World& w) const override { static_cast<Ref<GameObject>*>(p)->forget(w); }
 };
+
+namespace detail {
+// v's component when it is a T, else the first T of v's object.
+template <class T> Component* kin_component(const Value& v) {
+    if (v.kind == Value::Kind::Component)
+        if (T* c = dynamic_cast<T*>(v.component)) return c;
+    return v.object ? v.object->get_component<T>() : nullptr;
+}
+}  // namespace detail
 
 template <class T>
     requires std::is_base_of_v<Component, T>
@@ -162,6 +172,7 @@ struct Desc<Ref<T>> : TypeDesc {
     Kind kind() const override { return Kind::ComponentRef; }
     std::string name() const override { return "ref component"; }
     std::type_index target() const override { return typeid(T); }
+    Component* kin_of(const Value& v) const override { return detail::kin_component<T>(v); }
     Value get(const void* p) const override {
         return Value::of_component(static_cast<const Ref<T>*>(p)->get());
     }
@@ -176,6 +187,7 @@ struct Desc<Ref<T>> : TypeDesc {
         return true;
     }
     void bind_site(void* p, const RefSite& s) const override { static_cast<Ref<T>*>(p)->bind_site(s); }
+    void forget(void* p, const World& w) const override { static_cast<Ref<T>*>(p)->forget(w); }
 };
 
 template <> struct Desc<AssetRef> : TypeDesc {
@@ -225,6 +237,9 @@ template <class E> struct Desc<List<E>> : TypeDesc {
         l.bind_site(s);
         for (int i = 0; i < l.size(); ++i) element()->bind_site(at(p, i), {s.owner, s.field, i});
     }
+    void forget(void* p, const World& w) const override {
+        for (int i = 0; i < size(p); ++i) element()->forget(at(p, i), w);
+    }
 };
 
 template <> struct Desc<Bindings> : TypeDesc {
@@ -246,6 +261,10 @@ template <Record R> struct Desc<R> : TypeDesc {
     void bind_site(void* p, const RefSite& s) const override {
         for (const FieldInfo& f : info().fields)
             if (f.address) f.type->bind_site(f.address(p), {s.owner, f.name.c_str(), -1});
+    }
+    void forget(void* p, const World& w) const override {
+        for (const FieldInfo& f : info().fields)
+            if (f.address) f.type->forget(f.address(p), w);
     }
     static const RecordInfo& info() {
         static const RecordInfo i = [] {
@@ -304,6 +323,7 @@ template <class T> struct ComponentParamDesc : ObjectParamDesc {
     Kind kind() const override { return Kind::Component; }
     std::string name() const override { return "component"; }
     std::type_index target() const override { return typeid(T); }
+    Component* kin_of(const Value& v) const override { return detail::kin_component<T>(v); }
 };
 template <class T>
     requires std::is_base_of_v<Component, T>
