@@ -11,6 +11,7 @@
 #include "input/desktop_input.h"
 #include "render/scene_renderer.h"
 #include "render/ui_renderer.h"
+#include "runtime/host.h"
 #include "view/frame_capture.h"
 
 namespace cm {

@@ -5,10 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "character_framework.h"
+#include "character_controls.h"
 #include "engine/fault.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "runtime/host.h"
 #include "view/ads_capture.h"
 #include "view/ui_layout.h"
 
@@ -239,8 +240,8 @@ void DesktopInput::end_drag() {
     GameObject* o = dragged_.is_null() ? nullptr : world_.resolve(dragged_);
     dragged_ = {};
     if (auto* j = o ? o->get_component<VirtualJoystick>() : nullptr) {
-        world_.input().set_axis(j->horizontalAxis, 0);
-        world_.input().set_axis(j->verticalAxis, 0);
+        host(world_).input().set_axis(j->horizontalAxis, 0);
+        host(world_).input().set_axis(j->verticalAxis, 0);
     }
 }
 
@@ -260,8 +261,8 @@ void DesktopInput::steer(const VirtualJoystick& j, Vector2 p) {
         x /= length;
         y /= length;
     }
-    world_.input().set_axis(j.horizontalAxis, x);
-    world_.input().set_axis(j.verticalAxis, y);
+    host(world_).input().set_axis(j.horizontalAxis, x);
+    host(world_).input().set_axis(j.verticalAxis, y);
 }
 
 InputField* DesktopInput::focused_field() {
@@ -452,7 +453,7 @@ float DesktopInput::key_axis(int positive, int alt_positive, int negative, int a
 
 void DesktopInput::drive_axis(Axis axis, bool active, float value) {
     const bool was = std::exchange(axis_driven_[axis], active);
-    if (active || was) world_.input().set_axis(kAxisNames[axis], active ? value : 0);
+    if (active || was) host(world_).input().set_axis(kAxisNames[axis], active ? value : 0);
 }
 
 void DesktopInput::before_frame() {

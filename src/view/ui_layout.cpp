@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "character_framework.h"
+#include "character_controls.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
 #include "engine/ui.h"

@@ -8,8 +8,8 @@
 #include "character_combat.h"
 #include "combat/damageable_body.h"
 #include "combat/hit_reaction.h"
+#include "engine/animator.h"
 #include "engine/physics.h"
-#include "engine/scene_components.h"
 #include "game_world_fixture.h"
 
 namespace cm::test {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "canvas_fixture.h"
-#include "character_framework.h"
+#include "character_controls.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
 #include "view/ui_layout.h"

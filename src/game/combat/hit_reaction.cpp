@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "character_framework.h"
+#include "character.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
