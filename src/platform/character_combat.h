@@ -27,6 +27,8 @@ public:
     bool fire();
     // Fills the magazine from totalBullets.
     void reload();
+    // Hides the muzzle flash once its time is over.
+    void update() override;
 
     int totalBullets = 90;  // spare rounds
     int bulletsInMagazine = 30;
@@ -41,13 +43,19 @@ public:
     // The class-level operation a hit is reported to (hit tag, owner tag, point, damage), by name.
     std::string hitReport = "HitMarkerEffect.HitCheck";
     LayerMask hitMask = 0xffffffffu;  // the layers its shots (and strikes) hit
+    Ref<GameObject> muzzleFlash;      // shown for muzzleFlashTime after each shot
+    float muzzleFlashTime = 0.06f;
+    Ref<Material> tracer;  // each bullet trails a streak tracerLength long in it; none without
+    float tracerLength = 3;
 
 private:
     bool ready_to_shoot();
     void shoot();
     void strike();
+    void trail(GameObject& shot, Vector3 heading);
 
     double next_shot_time_ = 0;  // scaled game time of the earliest next shot
+    double flash_until_ = 0;
 };
 
 // A shot in flight, tagged "Bullet": it moves each physics step, and the first collider on its
