@@ -19,6 +19,7 @@
 #include "render/gl_context.h"
 #include "render/scene_renderer.h"
 #include "runtime/engine_types.h"
+#include "runtime/host.h"
 #include "view/frame_capture.h"
 
 namespace cm {
@@ -48,7 +49,7 @@ class StressScene {
 public:
     explicit StressScene(const Options& o) {
         register_engine_types(registry_);
-        world_ = std::make_unique<World>(registry_);
+        world_ = std::make_unique<HostWorld>(registry_);
         world_->app().set_screen_size(o.width, o.height);
         world_->step(0);
         const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(o.cubes))));
@@ -80,7 +81,7 @@ public:
             world_->create_object("RenderSettings").add_component<RenderSettings>().skybox = &sky;
         }
     }
-    World& world() { return *world_; }
+    HostWorld& world() { return *world_; }
     // The peer's shadows reach twice across the grid.
     float shadow_distance() const { return 2 * grid_; }
 
@@ -108,7 +109,7 @@ private:
         return o;
     }
     Registry registry_;
-    std::unique_ptr<World> world_;
+    std::unique_ptr<HostWorld> world_;
     float grid_ = 0;
 };
 
@@ -146,7 +147,7 @@ void make_night(World& world) {
 }
 
 // One frame as a game would run it: simulate, capture, draw (multisampled), show.
-Timings run(World& world, render::GlContext& gl, render::SceneRenderer& renderer, render::Framebuffer& target,
+Timings run(HostWorld& world, render::GlContext& gl, render::SceneRenderer& renderer, render::Framebuffer& target,
             const Options& o) {
     Timings t;
     view::SceneView scene;
@@ -183,7 +184,7 @@ Timings run(World& world, render::GlContext& gl, render::SceneRenderer& renderer
     return t;
 }
 
-bool save_png(World& world, render::SceneRenderer& renderer, render::Framebuffer& target, const Options& o,
+bool save_png(HostWorld& world, render::SceneRenderer& renderer, render::Framebuffer& target, const Options& o,
               std::string& error) {
     view::SceneView scene;
     view::capture_scene(world, scene);
@@ -206,7 +207,7 @@ int bench(const Options& o) {
     }
     std::unique_ptr<StressScene> stress;
     Game game;
-    World* world = nullptr;
+    HostWorld* world = nullptr;
     if (o.scene == "stress") {
         stress = std::make_unique<StressScene>(o);
         renderer.set_shadow_distance(stress->shadow_distance());
@@ -236,8 +237,7 @@ int bench(const Options& o) {
         o.scene.c_str(), t.stats.meshes, t.stats.shadow_casters > 0 ? 1 : 0, o.frames, o.frames * 1e6 / t.total_us,
         median(t.frame_us), median(t.cpu_us), median(t.step_us), median(t.capture_us), t.all_threads_us / o.frames,
         t.stats.drawn, t.stats.shadow_casters, t.stats.cascades, t.stats.lamps, target.samples(), t.stats.draw_calls,
-        gl.driver(),
-        reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        gl.driver(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (!o.png.empty() && !save_png(*world, renderer, target, o, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;

@@ -15,6 +15,7 @@
 #include "engine/fault.h"
 #include "engine/ui.h"
 #include "input/desktop_input.h"
+#include "runtime/host.h"
 
 namespace cm {
 namespace {
@@ -191,7 +192,7 @@ const Command* find(std::string_view name) {
 void Runner::run_frames(int64_t n) {
     for (int64_t i = 0; i < n && !world_.app().quit_requested(); ++i) {
         input_.before_frame();
-        world_.step(1.0 / options_.fps);
+        host(world_).step(1.0 / options_.fps);
         ++frames_;
         if (options_.sink) options_.sink->after_frame();
         // A killed run's trace still holds every frame it finished.
@@ -523,7 +524,7 @@ Runner::Outcome Runner::set_field(const ScriptLine& l) {
 Runner::Outcome Runner::axis(const ScriptLine& l) {
     float v;
     if (!float_arg(l.args[1], v)) return unusable(l, "axis NAME V takes a number a float holds");
-    world_.input().set_axis(l.args[0], v);
+    host(world_).input().set_axis(l.args[0], v);
     return Outcome::Ok;
 }
 

@@ -2,8 +2,12 @@
 #include "packages/package_types.h"
 
 #include "ads_sdk.h"
+#include "character.h"
+#include "character_camera.h"
 #include "character_combat.h"
-#include "character_framework.h"
+#include "character_controls.h"
+#include "character_driving.h"
+#include "character_steps.h"
 #include "engine/reflect.h"
 #include "minimap.h"
 #include "npc_ai.h"
@@ -25,6 +29,7 @@ void register_package_types(Registry& r) {
     register_type<CharacterGameManager>(r, "CharacterGameManager");
     register_type<SlowMotion>(r, "SlowMotion");
     register_type<PlayerCharacter>(r, "PlayerCharacter");
+    register_type<Footsteps>(r, "Footsteps");
     register_type<CameraController>(r, "CameraController");
     register_type<Vehicle>(r, "Vehicle");
     register_type<DrivingAbility>(r, "DrivingAbility");
@@ -35,6 +40,7 @@ void register_package_types(Registry& r) {
     register_type<AICarController>(r, "AICarController");
     register_type<VehicleManager>(r, "VehicleManager");
     register_type<VehicleCamera>(r, "VehicleCamera");
+    register_type<CarSounds>(r, "CarSounds");
     register_type<RouteGuide>(r, "RouteGuide");
     register_type<WaypointMover>(r, "WaypointMover");
     register_type<RouteTrail>(r, "RouteTrail");

@@ -21,7 +21,7 @@ struct SceneStats {
     int drawn = 0;           // left after culling to the view
     int shadow_casters = 0;  // drawn into the widest cascade; 0 without shadows
     int cascades = 0;
-    int lamps = 0;  // lighting the view
+    int lamps = 0;  // in view (they light it only by night)
     int draw_calls = 0;
 };
 

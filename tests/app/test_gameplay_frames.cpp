@@ -5,11 +5,13 @@
 #include <string>
 #include <utility>
 
-#include "character_framework.h"
+#include "character.h"
+#include "character_camera.h"
 #include "common/allocation_count.h"
 #include "engine/ui.h"
 #include "route_guide.h"
 #include "shipped_game.h"
+#include "vehicles.h"
 
 namespace cm::test {
 namespace {
@@ -27,7 +29,7 @@ protected:
         character = player->get_component<PlayerCharacter>();
         ASSERT_NE(character, nullptr);
     }
-    World& world() { return game.world(); }
+    HostWorld& world() { return game.world(); }
     void run(double seconds) { game.run(seconds); }
     void click(const char* path) { game.click(path); }
     long allocations_over(double seconds) {

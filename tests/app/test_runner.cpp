@@ -25,6 +25,7 @@
 #include "engine/saved_state.h"
 #include "engine/world.h"
 #include "input/key_names.h"
+#include "runtime/host.h"
 
 namespace cm::test {
 namespace {
@@ -656,7 +657,7 @@ TEST_F(RunnerTest, KilledRunsTraceHoldsEveryStoreWriteOfItsFinishedFrames) {
     ASSERT_TRUE(WIFSIGNALED(wstatus)) << "the run ended before it was killed";
 
     Log log;
-    std::unique_ptr<SavedState> store = SavedState::open(o.save_path, log);
+    std::unique_ptr<HostStore> store = HostStore::open(o.save_path, log);
     ASSERT_TRUE(store);
     int n = 0;
     while (n < kWrites && store->has_key("K" + std::to_string(n))) ++n;

@@ -14,10 +14,14 @@ protected:
     static constexpr int kWidth = 1280, kHeight = 720;
 
     static void SetUpTestSuite() {
-        out_ = (std::filesystem::temp_directory_path() / "cm_window_light").string();
+        out_ = own_folder("cm_window_light");
         status_ = run_shots(std::string(CM_TEST_WINDOW_DIR) + "/../../docs/screens/light.scn", out_, sink_);
     }
-    static void TearDownTestSuite() { delete sink_; }
+    static void TearDownTestSuite() {
+        delete sink_;
+        std::error_code ignored;
+        std::filesystem::remove_all(out_, ignored);
+    }
 
     static Picture picture(const std::string& name) {
         Picture p;

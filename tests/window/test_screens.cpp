@@ -10,10 +10,14 @@ namespace {
 class Screens : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        out_ = (std::filesystem::temp_directory_path() / "cm_window_regions").string();
+        out_ = own_folder("cm_window_regions");
         status_ = run_shots(std::string(CM_TEST_WINDOW_DIR) + "/regions.scn", out_, sink_);
     }
-    static void TearDownTestSuite() { delete sink_; }
+    static void TearDownTestSuite() {
+        delete sink_;
+        std::error_code ignored;
+        std::filesystem::remove_all(out_, ignored);
+    }
 
     static Picture picture(const std::string& name) {
         Picture p;

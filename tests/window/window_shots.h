@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -52,6 +53,14 @@ public:
 private:
     World* world_ = nullptr;
 };
+
+// A folder of this process's own under the temporary one: CTest runs each test of a suite as a
+// process, and one reading a picture while another rewrites it read a torn file.
+inline std::string own_folder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make " << pattern;
+    return pattern;
+}
 
 // Runs script at 1280 × 720 into out (made if missing); the run's exit status.
 inline int run_shots(const std::string& script, const std::string& out, RecordingSink*& sink) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "character_framework.h"
+#include "character.h"
 #include "common/ad_requests.h"
 #include "common/checked.h"
 #include "common/saturating.h"

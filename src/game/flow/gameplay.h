@@ -2,8 +2,8 @@
 // gameplay.h: the mission controller: sets a level up, runs its panels, ad breaks, reward and ways out.
 #include <string>
 
+#include "engine/animator.h"
 #include "engine/assets.h"
-#include "engine/scene_components.h"
 #include "frontend/audio_settings.h"
 
 namespace cm {

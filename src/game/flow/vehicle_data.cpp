@@ -3,9 +3,9 @@
 
 #include "common/checked.h"
 #include "common/shared_names.h"
+#include "engine/animator.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
-#include "engine/scene_components.h"
 #include "engine/world.h"
 #include "navigation.h"
 
