@@ -90,6 +90,13 @@ TEST(GlesScene, TheSceneDrawsOnAnOpenGlEs3ContextToo) {
     expect_rgb(es.corner(), sky, 0);
     EXPECT_GT(sky.b, sky.r + 60) << "the blue sky";
     EXPECT_EQ(renderer->stats().shadow_casters, 1);
+    // By night the lamps' program runs: its uniform block and tile textures read on ES too.
+    s.sky = {0.05f, 0.05f, 0.15f, 1};
+    s.has_sun = false;
+    renderer->draw(s, GlesContext::kSize, GlesContext::kSize);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(renderer->stats().lamps, 2);
+    EXPECT_GT(es.centre().r, 40) << "the box by the lamp beside it";
     renderer.reset();
 }
 
