@@ -90,7 +90,8 @@ TEST_F(LightTilesTest, OverTheLimitTheNearestLampsAreKept) {
     const int centre = kWidth / 2, middle = kHeight / 2;
     EXPECT_EQ(tiles.count_at(centre, middle), static_cast<int>(render::LightTiles::kMaxPerTile));
     const size_t t = (static_cast<size_t>(middle / render::LightTiles::kTileSize) * tiles.tiles_x() +
-                      centre / render::LightTiles::kTileSize) * 2;
+                      centre / render::LightTiles::kTileSize) *
+                     2;
     for (std::uint32_t k = 0; k < render::LightTiles::kMaxPerTile; ++k)
         EXPECT_LT(tiles.lamps()[tiles.indices()[tiles.tiles()[t] + k]].position.z, 10.2f);
 }
