@@ -202,8 +202,10 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
         .field("drag", &Rigidbody::drag)
         .field("angularDrag", &Rigidbody::angularDrag)
         .field("velocity", &Rigidbody::velocity)
+        .field("angularVelocity", &Rigidbody::angularVelocity)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("useGravity", &Rigidbody::useGravity)
+        .field("constraints", &Rigidbody::constraints)
         .field("collisionDetectionMode", &Rigidbody::collisionDetectionMode)
         .op("AddForce", &Rigidbody::add_force);
 }
@@ -270,6 +272,7 @@ void register_engine_types(Registry& r) {
     register_type<SphereCollider>(r, "SphereCollider");
     register_type<CapsuleCollider>(r, "CapsuleCollider");
     register_type<WheelCollider>(r, "WheelCollider");
+    register_type<CharacterController>(r, "CharacterController");
     register_type<Animator>(r, "Animator");
     register_type<Camera>(r, "Camera");
     register_type<Light>(r, "Light");
