@@ -1,5 +1,6 @@
 #pragma once
 // transform.h: an object's placement in the hierarchy: local and world position, rotation, scale.
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -69,7 +70,8 @@ private:
     friend struct EngineAccess;
     // Every change of a local value goes through here, so the physics hears of moves it watches.
     template <class V> void change(V& value, V to) {
-        if (value == to) return;
+        // Bitwise, so a write of -0 over 0 still lands.
+        if (std::memcmp(&value, &to, sizeof(V)) == 0) return;
         value = to;
         if (watched_ > 0 && !moved_) note_moved();
     }
