@@ -227,6 +227,16 @@ void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
         .field("height", &CapsuleCollider::height);
 }
 
+void LayerPair::describe_record(RecordInfo& r) {
+    r.name = "LayerPair";
+    record_field(r, "layerA", &LayerPair::layerA);
+    record_field(r, "layerB", &LayerPair::layerB);
+}
+
+void PhysicsSettings::describe(TypeBuilder<PhysicsSettings>& t) {
+    t.field("ignoredLayerCollisions", &PhysicsSettings::ignoredLayerCollisions);
+}
+
 void WheelCollider::describe(TypeBuilder<WheelCollider>& t) {
     t.field("radius", &WheelCollider::radius)
         .field("motorTorque", &WheelCollider::motorTorque)
@@ -273,6 +283,7 @@ void register_engine_types(Registry& r) {
     register_type<CapsuleCollider>(r, "CapsuleCollider");
     register_type<WheelCollider>(r, "WheelCollider");
     register_type<CharacterController>(r, "CharacterController");
+    register_type<PhysicsSettings>(r, "PhysicsSettings");
     register_type<Animator>(r, "Animator");
     register_type<Camera>(r, "Camera");
     register_type<Light>(r, "Light");

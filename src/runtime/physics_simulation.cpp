@@ -9,6 +9,7 @@
 #include "engine/game_object.h"
 #include "runtime/physics_shapes.h"
 #include "runtime/physics_contacts.h"
+#include "runtime/physics_scene.h"
 #include "runtime/world_state.h"
 
 namespace cm {
@@ -41,24 +42,37 @@ struct PairFilter : btOverlapFilterCallback {
     struct Side {
         int32_t body;
         bool trigger, dynamic;
+        uint32_t layers;  // its colliders' layers
     };
     Side side(const btBroadphaseProxy* p) const {
         const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-        if (is_body(o)) return {o->getUserIndex(), false, true};
-        const ColliderRecord& c = sim.collider(o->getUserIndex());
-        return {c.body, c.trigger, false};
+        if (!is_body(o)) {
+            const ColliderRecord& c = sim.collider(o->getUserIndex());
+            return {c.body, c.trigger, false, 1u << c.layer};
+        }
+        uint32_t layers = 0;
+        for (int32_t slot : sim.body(o->getUserIndex()).children) layers |= 1u << sim.collider(slot).layer;
+        return {o->getUserIndex(), false, true, layers};
+    }
+    // Some layer of one side meets some layer of the other (the contacts check each collider pair).
+    bool layers_meet(uint32_t a, uint32_t b) const {
+        for (int i = 0; a; ++i, a >>= 1)
+            if ((a & 1u) && (sim.scene_.layer_mask(i) & b)) return true;
+        return false;
     }
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         Side a = side(p0), b = side(p1);
         if (a.body < 0 && b.body < 0) return false;
         if (a.body == b.body) return false;
-        return a.trigger || b.trigger || a.dynamic || b.dynamic;
+        if (!(a.trigger || b.trigger || a.dynamic || b.dynamic)) return false;
+        return layers_meet(a.layers, b.layers);
     }
     const Simulation& sim;
 };
 
-Simulation::Simulation(WorldState& state)
+Simulation::Simulation(WorldState& state, const PhysicsScene& scene)
     : state_(state),
+      scene_(scene),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
@@ -314,6 +328,7 @@ void Simulation::attach(int32_t slot) {
         b = nullptr;
     }
     c.trigger = collider.isTrigger;
+    c.layer = collider.game_object().layer();
     const Transform::Pose pose = collider.transform().world_pose();
     c.built_extent = shape_extent(collider, pose.scale);
     c.shape = make_shape(collider.shape(), c.built_extent);
@@ -511,7 +526,10 @@ void Simulation::gather(ContactTracker& tracker) {
             if (trigger ? p.getDistance() > -kOverlapping : p.getDistance() > kTouching) continue;
             ContactSide sa, sb;
             Vector3 va, vb;
-            if (side(a, p.m_index0, sa, va) && side(b, p.m_index1, sb, vb)) tracker.add(sa, sb, trigger, vb - va);
+            if (!side(a, p.m_index0, sa, va) || !side(b, p.m_index1, sb, vb)) break;
+            const int la = collider(EngineAccess::physics_slot(*sa.collider)).layer;
+            const int lb = collider(EngineAccess::physics_slot(*sb.collider)).layer;
+            if (scene_.layers_meet(la, lb)) tracker.add(sa, sb, trigger, vb - va);
             break;
         }
     }

@@ -13,6 +13,7 @@
 namespace cm {
 
 class ContactTracker;
+class PhysicsScene;
 
 // What a Bullet object stands for: a collider of its own, or a dynamic body's compound.
 enum class ObjectKind : int { Collider = 0, Body = 1 };
@@ -23,6 +24,7 @@ struct ColliderRecord {
     int32_t body = -1;  // the slot of the body it belongs to; -1 while static
     bool built = false;
     bool trigger = false;
+    int layer = 0;  // its object's layer as it joined
     int child = -1;  // its place among its dynamic body's shapes; -1 for an object of its own
     btTransform local = btTransform::getIdentity();  // its frame in the body's object, as a body's shape
     std::unique_ptr<btCollisionShape> shape;
@@ -61,7 +63,7 @@ struct BodyRecord {
 // Bullet's world and our records of what is in it.
 class Simulation {
 public:
-    explicit Simulation(WorldState& state);
+    Simulation(WorldState& state, const PhysicsScene& scene);
     ~Simulation();
     Simulation(const Simulation&) = delete;
     Simulation& operator=(const Simulation&) = delete;
@@ -115,6 +117,7 @@ private:
     static void watch(Transform& t, int by);
 
     WorldState& state_;
+    const PhysicsScene& scene_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;

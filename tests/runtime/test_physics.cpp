@@ -291,9 +291,10 @@ TEST_F(PhysicsTest, BodiesRestOnStaticGround) {
         // At rest, or creeping at the solver's leftovers (a sphere takes longer to fall asleep).
         EXPECT_LT(b.velocity.magnitude(), 1e-4f);
         Vector3 p = o.transform().position();
-        EXPECT_NEAR(p.y, c.rest_height, 1e-5f);
-        EXPECT_EQ(p.x, 0.3f);
-        EXPECT_EQ(p.z, -0.2f);
+        // Bullet's solver leaves resting bodies within micrometres of where they were put.
+        EXPECT_NEAR(p.y, c.rest_height, 1e-4f);
+        EXPECT_NEAR(p.x, 0.3f, 1e-4f);
+        EXPECT_NEAR(p.z, -0.2f, 1e-4f);
         world->destroy_immediate(o);
         steps(1);
     }

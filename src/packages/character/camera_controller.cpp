@@ -54,7 +54,12 @@ PlayerCharacter* CameraController::followed() {
 void CameraController::place(Transform& rig, const PlayerCharacter& character) const {
     Vector3 pivot = character.transform().position() + Vector3::up() * height;
     Quaternion turn = Quaternion::euler({pitch, yaw, 0});
-    rig.set_position_and_rotation(pivot - turn * Vector3::forward() * distance, turn);
+    Vector3 back = -(turn * Vector3::forward());
+    float reach = distance;
+    RaycastHit hit;
+    if (collisionRadius > 0 && world().physics().sphere_cast(pivot, collisionRadius, back, distance, collisionMask, hit))
+        reach = hit.distance;
+    rig.set_position_and_rotation(pivot + back * reach, turn);
 }
 
 GameObject* CameraController::object_at_screen_center(float max_distance, LayerMask mask) const {
@@ -80,7 +85,9 @@ void CameraController::describe(TypeBuilder<CameraController>& t) {
         .field("rotationSpeed", &C::rotationSpeed)
         .field("minPitch", &C::minPitch)
         .field("maxPitch", &C::maxPitch)
-        .field("crosshairRayMask", &C::crosshairRayMask);
+        .field("crosshairRayMask", &C::crosshairRayMask)
+        .field("collisionMask", &C::collisionMask)
+        .field("collisionRadius", &C::collisionRadius);
 }
 
 }  // namespace cm

@@ -6,12 +6,14 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/range.h"
+#include "engine/ref.h"
 
 namespace cm {
 
 template <class T> class TypeBuilder;
 class PhysicsScene;
 struct EngineAccess;
+struct RecordInfo;
 
 // How a body is checked for contacts: Discrete at the end of each step; the continuous modes also
 // sweep a fast body along its step, so it cannot pass through a thin wall between two steps.
@@ -156,6 +158,24 @@ struct RaycastHit {
 };
 
 inline constexpr uint32_t kAllLayers = 0xffffffffu;
+
+// Two layers whose colliders never meet: no contact, no trigger (queries still see both).
+struct LayerPair {
+    static void describe_record(RecordInfo& r);
+    int layerA = 0;
+    int layerB = 0;
+};
+
+// The scene's collision layers. Pairs apart when colliders join take effect for them; it is
+// undone when the settings go (with their scene).
+class PhysicsSettings : public Component {
+public:
+    static void describe(TypeBuilder<PhysicsSettings>&);
+    void on_enable() override;
+    void on_disable() override;
+
+    List<LayerPair> ignoredLayerCollisions;
+};
 
 // Queries over the colliders taking part now (enabled, on objects active in hierarchy), placed
 // where their transforms are now.
