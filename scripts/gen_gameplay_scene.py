@@ -5,6 +5,7 @@ import pathlib
 import random
 
 LEVELS, CHARACTERS, CARS = 10, 3, 4
+PLAYER_LAYER = 8
 GROUND_LAYER = 9  # what the drivers' foot rays stand on
 CITY_LAYER = 11  # the city's solid buildings, kerbs, lamps, trees and landmarks
 # A car's enter zone and seat remember whoever comes in: the city's walls and lamps are not to.
@@ -534,9 +535,8 @@ def rig_bones(i, prefix="Player"):
     return [f"{prefix}{i}{name}" for name, _, _ in RIG]
 
 
-# The players' own capsules are on this layer, which the crosshair ray passes through: the camera
-# looks at the player from behind, so the screen centre's ray would meet the player first.
-PLAYER_LAYER = 8
+# The players' own capsules are on PLAYER_LAYER, which the crosshair ray passes through: the
+# camera looks at the player from behind, so the screen centre's ray would meet the player first.
 CROSSHAIR_MASK = 0xFFFFFFFF & ~(1 << PLAYER_LAYER)
 
 
@@ -824,8 +824,10 @@ def ambience():
                                         "nightShaderName": NIGHT_SHADER, "allShaders": list(WORLD_MATERIALS)}]),
         obj("Materials", children=materials),
         obj("RenderSettings", components=[{"type": "RenderSettings", "skybox": "DaySky"}]),
+        # The players' own trigger capsules need not hear of the ground and the city they walk on.
         obj("PhysicsSettings", components=[{"type": "PhysicsSettings", "ignoredLayerCollisions": [
-            {"layerA": VEHICLE_ZONE_LAYER, "layerB": CITY_LAYER}]}]),
+            {"layerA": VEHICLE_ZONE_LAYER, "layerB": CITY_LAYER}, {"layerA": PLAYER_LAYER, "layerB": CITY_LAYER},
+            {"layerA": PLAYER_LAYER, "layerB": GROUND_LAYER}]}]),
         # 4 units from the origin: each night half starts with the sun tilted 8 / 4 = 2 degrees about x.
         obj("Sun", position=[0, 4, 0], rotation=[50, 330, 0],
             components=[{"type": "Light", "intensity": 1, "shadows": 2}]),

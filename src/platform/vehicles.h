@@ -73,6 +73,9 @@ public:
     Ref<CarController> activeVehicle;
     ControlType controlType = ControlType::Touch;
     Ref<GameObject> driveControls;
+
+private:
+    CarController* first_player_car() const;
 };
 
 // The driving camera's rig: after the frame's updates it sits behind and above the car the

@@ -16,6 +16,8 @@ namespace {
 // The broad phase is asked about rays up to this long; an endless ray is cut there.
 constexpr float kFarthest = 1e5f;
 
+Vector3 abs_axis(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
 // Collects the colliders whose bounds the ray crosses and keeps the nearest exact entry.
 struct RayCandidates : btBroadphaseRayCallback {
     RayCandidates(const Simulation& s, const QueryFilter& f, Vector3 from, Vector3 unit, float length, RaycastHit& h)
@@ -49,6 +51,22 @@ struct RayCandidates : btBroadphaseRayCallback {
     uint64_t order = 0;
 };
 
+// Stops at the first collider the round shape overlaps.
+struct AnyOverlap : btBroadphaseAabbCallback {
+    AnyOverlap(const Simulation& s, const QueryFilter& f, const Shape& p) : sim(s), filter(f), probe(p) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        sim.each_collider(static_cast<const btCollisionObject*>(proxy->m_clientObject), [&](const ColliderRecord& r) {
+            if (!found && r.collider && filter.accepts(*r.collider) && round_overlaps(probe, world_shape(*r.collider)))
+                found = true;
+        });
+        return !found;
+    }
+    const Simulation& sim;
+    const QueryFilter& filter;
+    const Shape& probe;
+    bool found = false;
+};
+
 struct OverlapCandidates : btBroadphaseAabbCallback {
     OverlapCandidates(const Simulation& s, const QueryFilter& f, const Shape& p, std::vector<Collider*>& o)
         : sim(s), filter(f), probe(p), out(o) {}
@@ -69,6 +87,13 @@ struct OverlapCandidates : btBroadphaseAabbCallback {
 struct SweepCandidates : btCollisionWorld::ConvexResultCallback {
     SweepCandidates(const Simulation& s, const QueryFilter& f, const Shape& start, Vector3 unit)
         : sim(s), filter(f), probe(start), direction(bullet(unit)) {}
+    // Colliders of their own are judged before the narrow phase; a body's, child by child after it.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex2() == static_cast<int>(ObjectKind::Body)) return true;
+        const Collider* c = sim.collider(o->getUserIndex()).collider;
+        return c && filter.accepts(*c);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = sim.collider_of(r.m_hitCollisionObject, child);
@@ -107,6 +132,13 @@ bool nearest_ray(Simulation& sim, const QueryFilter& filter, Vector3 origin, Vec
     const float length = std::min(max_distance, kFarthest);
     sim.world().getBroadphase()->rayTest(bullet(origin), bullet(origin + unit * length), candidates);
     return candidates.found;
+}
+
+bool overlaps_any(Simulation& sim, const QueryFilter& filter, const Shape& round) {
+    const Vector3 ends = abs_axis(round.axes[1]) * round.half.y + Vector3{round.radius, round.radius, round.radius};
+    AnyOverlap any(sim, filter, round);
+    sim.world().getBroadphase()->aabbTest(bullet(round.center - ends), bullet(round.center + ends), any);
+    return any.found;
 }
 
 bool nearest_sweep(Simulation& sim, const QueryFilter& filter, const Shape& start, const btConvexShape& shape,

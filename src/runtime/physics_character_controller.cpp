@@ -18,6 +18,8 @@ constexpr int kSlides = 3;
 // Ground found within this of the height a step started from is that same height.
 constexpr float kLevel = 1e-3f;
 constexpr float kShortest = 1e-6f;
+// Overlaps shallower than this are grazes, not a capsule inside a wall.
+constexpr float kGraze = 1e-4f;
 
 // The capsule on its way through one move.
 class Walker {
@@ -60,6 +62,23 @@ public:
         }
     }
 
+    // Whether it would be clear of every solid, moved by offset (a graze is clear).
+    bool fits(Vector3 offset) const {
+        Shape moved = capsule_;
+        moved.center += offset;
+        moved.radius -= kGraze;
+        return !overlaps_any(sim_, filter_, moved);
+    }
+
+    // How far below its lowest point the ray straight down meets something, within distance.
+    bool ground(float distance, float& below) {
+        const Vector3 bottom = capsule_.center - up_ * (capsule_.half.y + capsule_.radius);
+        RaycastHit hit;
+        if (!nearest_ray(sim_, filter_, bottom, -up_, distance, hit)) return false;
+        below = hit.distance;
+        return true;
+    }
+
     // Down by at most distance onto what is below; false when nothing is.
     bool land(float distance, float& dropped) {
         RaycastHit hit;
@@ -98,26 +117,24 @@ Vector3 CharacterController::move(Vector3 motion) {
     float raised = 0;
     if (stepOffset > 0 && along.sqr_magnitude() > kShortest * kShortest) {
         RaycastHit hit;
-        raised = walker.room(up, stepOffset, hit);
+        raised = walker.fits(up * stepOffset) ? stepOffset : walker.room(up, stepOffset, hit);
         walker.raise(raised);
     }
     walker.slide(along);
     walker.slide(vertical);
-    // Down again: onto a step it climbed, else to the height it left, else onto a step below.
-    float dropped = 0;
-    isGrounded = false;
-    if (raised > 0) {
-        if (walker.land(raised, dropped) && dropped < raised - kLevel) {
-            walker.lower(dropped);
-            isGrounded = true;
-        } else {
-            walker.lower(raised);
-        }
+    // Down again: onto what is below within a step of the height it left, else to that height.
+    // The ray below its middle finds flat ground exactly; an edge under its round bottom takes a sweep.
+    const float reach = raised + std::max(stepOffset, 0.0f);
+    float drop = 0;
+    isGrounded = walker.ground(reach + kLevel, drop) && drop <= reach + kLevel;
+    if (!isGrounded) drop = raised;
+    if (std::fabs(drop - raised) < kLevel) drop = raised;
+    if (!walker.fits(-up * drop)) {
+        float dropped = 0;
+        isGrounded = walker.land(reach, dropped);
+        drop = isGrounded ? std::min(dropped, reach) : raised;
     }
-    if (!isGrounded && stepOffset > 0 && walker.land(stepOffset, dropped)) {
-        if (dropped > kLevel) walker.lower(dropped);
-        isGrounded = true;
-    }
+    walker.lower(drop);
     const Vector3 end = walker.center() - t.rotation() * center;
     t.set_position(end);
     return end;

@@ -20,6 +20,8 @@ struct QueryFilter {
 // The nearest exact entry of the ray within max_distance.
 bool nearest_ray(Simulation& sim, const QueryFilter& filter, Vector3 origin, Vector3 direction, float max_distance,
                  RaycastHit& hit);
+// Whether the round shape shares interior with any collider the filter accepts.
+bool overlaps_any(Simulation& sim, const QueryFilter& filter, const Shape& round);
 // The first collider shape (placed as start, a sphere or a capsule) meets moving along direction;
 // hit.distance is how far it got.
 bool nearest_sweep(Simulation& sim, const QueryFilter& filter, const Shape& start, const btConvexShape& shape,

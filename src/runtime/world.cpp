@@ -356,6 +356,12 @@ GameObject* World::resolve(ObjectId id) const {
     return s.generation == id.generation ? s.object.get() : nullptr;
 }
 
+const std::vector<Component*>& World::components_of(const TypeInfo& type) const {
+    static const std::vector<Component*> kNone;
+    ComponentPool* pool = state_->components.find(type);
+    return pool ? pool->members() : kNone;
+}
+
 const std::vector<GameObject*>& World::objects() const {
     state_->compact_objects();
     return state_->objects;

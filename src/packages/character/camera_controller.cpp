@@ -5,6 +5,7 @@
 #include "character_framework.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace cm {
@@ -43,11 +44,15 @@ PlayerCharacter* CameraController::followed() {
     if (t && t->game_object().active_in_hierarchy()) return t;
     if (PlayerCharacter* f = fallback_.get(); follows(f)) return f;
     fallback_ = nullptr;
-    for (GameObject* o : world().objects())
-        if (auto* c = o->get_component<PlayerCharacter>(); follows(c) && !o->destroy_pending()) {
+    const TypeInfo* type = world().registry().find<PlayerCharacter>();
+    if (!type) return nullptr;
+    for (Component* component : world().components_of(*type)) {
+        auto* c = static_cast<PlayerCharacter*>(component);
+        if (follows(c) && !c->game_object().destroy_pending()) {
             fallback_ = c;
             return c;
         }
+    }
     return nullptr;
 }
 
