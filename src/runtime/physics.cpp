@@ -150,7 +150,10 @@ bool nearest_sweep(Simulation& sim, const QueryFilter& filter, const Shape& star
                                   : btQuaternion::getIdentity();
     const btTransform from(turn, bullet(start.center));
     const btTransform to(turn, bullet(start.center + unit * std::min(max_distance, kFarthest)));
-    SweepCandidates candidates(sim, filter, start, unit);
+    // What it starts in is passed through; what it only touches stops it.
+    Shape inside = start;
+    inside.radius = std::max(0.0f, start.radius - 1e-4f);
+    SweepCandidates candidates(sim, filter, inside, unit);
     sim.world().convexSweepTest(&shape, from, to, candidates);
     if (!candidates.collider) return false;
     hit = {candidates.collider, candidates.point, candidates.normal,

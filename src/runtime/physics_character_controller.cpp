@@ -21,6 +21,8 @@ constexpr float kShortest = 1e-6f;
 // Overlaps shallower than this are grazes, not a capsule inside a wall.
 constexpr float kGraze = 1e-4f;
 
+}  // namespace
+
 // The capsule on its way through one move.
 class Walker {
 public:
@@ -41,14 +43,23 @@ public:
     Vector3 up() const { return up_; }
     Vector3 center() const { return capsule_.center; }
 
-    // How far it can go along direction (a unit vector), up to distance, keeping its skin.
+    // How far it can go along direction (a unit vector), up to distance, keeping its skin; a
+    // wall within that is in hit (hit.collider is null when there is none).
     float room(Vector3 direction, float distance, RaycastHit& hit) {
-        if (!nearest_sweep(sim_, filter_, capsule_, shape_, direction, distance, hit)) return distance;
-        return std::max(0.0f, hit.distance - skin_);
+        hit = {};
+        if (!nearest_sweep(sim_, filter_, capsule_, shape_, direction, distance + skin_, hit)) return distance;
+        const float go = std::max(0.0f, hit.distance - skin_);
+        if (go >= distance) {
+            hit = {};
+            return distance;
+        }
+        return go;
     }
 
-    // Moves by motion, sliding along what it meets.
+    // Moves by motion, sliding along what it meets; a level move stays level (it climbs only by
+    // its step, not up an edge it slides along).
     void slide(Vector3 motion) {
+        const bool level = std::fabs(dot(motion, up_)) <= kShortest;
         for (int i = 0; i < kSlides; ++i) {
             const float length = motion.magnitude();
             if (length <= kShortest) return;
@@ -56,9 +67,10 @@ public:
             RaycastHit hit;
             const float go = room(direction, length, hit);
             capsule_.center += direction * go;
-            if (go >= length) return;
+            if (!hit.collider) return;
             motion = direction * (length - go);
             motion -= hit.normal * dot(motion, hit.normal);
+            if (level) motion -= up_ * dot(motion, up_);
         }
     }
 
@@ -79,11 +91,13 @@ public:
         return true;
     }
 
-    // Down by at most distance onto what is below; false when nothing is.
-    bool land(float distance, float& dropped) {
+    // Down by at most distance onto what is below; false when nothing is. foothold: where it
+    // stands on what it met.
+    bool land(float distance, float& dropped, Vector3& foothold) {
         RaycastHit hit;
         if (!nearest_sweep(sim_, filter_, capsule_, shape_, -up_, distance, hit)) return false;
         dropped = hit.distance;
+        foothold = hit.point;
         // On flat ground the ray below the capsule's lowest point finds the height exactly.
         const Vector3 bottom = capsule_.center - up_ * (capsule_.half.y + capsule_.radius);
         RaycastHit below;
@@ -94,6 +108,9 @@ public:
     }
     void lower(float by) { capsule_.center -= up_ * by; }
     void raise(float by) { capsule_.center += up_ * by; }
+    void place(Vector3 center) { capsule_.center = center; }
+    // Its lowest point's height above p (along its up).
+    float above(Vector3 p) const { return dot(capsule_.center - up_ * (capsule_.half.y + capsule_.radius) - p, up_); }
 
 private:
     Simulation& sim_;
@@ -104,7 +121,34 @@ private:
     Vector3 up_{};
 };
 
-}  // namespace
+// One try at a move: up by lift, along, and down onto what is below within a step. False when
+// it would end standing on an edge higher than a step above where it began (a ledge its round
+// bottom reached over while lifted).
+bool CharacterController::walk(Walker& walker, Vector3 along, Vector3 vertical, float lift) {
+    const Vector3 up = walker.up();
+    const float step = std::max(stepOffset, 0.0f);
+    const Vector3 start_foot = walker.center() + up * walker.above(walker.center());
+    RaycastHit hit;
+    const float raised = lift <= 0 ? 0 : walker.fits(up * lift) ? lift : walker.room(up, lift, hit);
+    walker.raise(raised);
+    walker.slide(along);
+    walker.slide(vertical);
+    // The ray below its middle finds flat ground exactly; an edge under its round bottom takes a sweep.
+    const float reach = raised + step;
+    float drop = 0;
+    isGrounded = walker.ground(reach + kLevel, drop) && drop <= reach + kLevel;
+    if (!isGrounded) drop = raised;
+    if (std::fabs(drop - raised) < kLevel) drop = raised;
+    if (walker.fits(-up * drop)) {
+        walker.lower(drop);
+        return true;
+    }
+    float dropped = 0;
+    Vector3 foothold{};
+    isGrounded = walker.land(reach, dropped, foothold);
+    walker.lower(isGrounded ? std::min(dropped, reach) : raised);
+    return !isGrounded || dot(foothold - start_foot, up) <= step + kLevel;
+}
 
 Vector3 CharacterController::move(Vector3 motion) {
     Transform& t = transform();
@@ -113,28 +157,14 @@ Vector3 CharacterController::move(Vector3 motion) {
     const Vector3 up = walker.up();
     const Vector3 vertical = up * dot(motion, up);
     const Vector3 along = motion - vertical;
-    // Up by a step first, so the slide passes over a kerb.
-    float raised = 0;
-    if (stepOffset > 0 && along.sqr_magnitude() > kShortest * kShortest) {
-        RaycastHit hit;
-        raised = walker.fits(up * stepOffset) ? stepOffset : walker.room(up, stepOffset, hit);
-        walker.raise(raised);
+    const Vector3 start = walker.center();
+    // Lifted by a step first, so the slide passes over a kerb; if that reaches onto a ledge,
+    // the move is made again unlifted, against the ledge's face.
+    const bool moving_along = along.sqr_magnitude() > kShortest * kShortest;
+    if (!walk(walker, along, vertical, moving_along ? stepOffset : 0)) {
+        walker.place(start);
+        walk(walker, along, vertical, 0);
     }
-    walker.slide(along);
-    walker.slide(vertical);
-    // Down again: onto what is below within a step of the height it left, else to that height.
-    // The ray below its middle finds flat ground exactly; an edge under its round bottom takes a sweep.
-    const float reach = raised + std::max(stepOffset, 0.0f);
-    float drop = 0;
-    isGrounded = walker.ground(reach + kLevel, drop) && drop <= reach + kLevel;
-    if (!isGrounded) drop = raised;
-    if (std::fabs(drop - raised) < kLevel) drop = raised;
-    if (!walker.fits(-up * drop)) {
-        float dropped = 0;
-        isGrounded = walker.land(reach, dropped);
-        drop = isGrounded ? std::min(dropped, reach) : raised;
-    }
-    walker.lower(drop);
     const Vector3 end = walker.center() - t.rotation() * center;
     t.set_position(end);
     return end;

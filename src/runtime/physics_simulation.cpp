@@ -277,9 +277,9 @@ void Simulation::build(BodyRecord& b, int32_t slot) {
         b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
         b.body->setUserIndex(slot);
         b.body->setUserIndex2(static_cast<int>(ObjectKind::Body));
+        // Both velocities are given before the first step, with its frozen axes.
         b.velocity_out = rb.velocity;
-        b.angular_out = rb.angularVelocity;
-        b.body->setAngularVelocity(bullet(rb.angularVelocity));
+        b.angular_out = {};
         world_->addRigidBody(b.body.get());
         // Applied in full before the first step.
         b.settings.mass = -1;
@@ -461,7 +461,9 @@ void Simulation::apply_settings(BodyRecord& b) {
     }
     const bool forced = !(force == Vector3{});
     if (forced || !(rb.velocity == b.velocity_out) || !(rb.angularVelocity == b.angular_out)) body.activate(true);
-    if (!(rb.angularVelocity == b.angular_out)) body.setAngularVelocity(bullet(rb.angularVelocity));
+    // Bullet's factors hold back what it adds to a velocity, not what is set: set ones are held here.
+    if (!(rb.angularVelocity == b.angular_out))
+        body.setAngularVelocity(bullet(scale(rb.angularVelocity, from_bullet(body.getAngularFactor()))));
     // The step's velocity as the engine has always integrated it: forces, gravity, then drag
     // as v / (1 + drag x dt) (stable for any drag); Bullet then moves the body with it.
     Vector3 v = rb.velocity;

@@ -14,6 +14,7 @@ template <class T> class TypeBuilder;
 class PhysicsScene;
 struct EngineAccess;
 struct RecordInfo;
+class Walker;
 
 // How a body is checked for contacts: Discrete at the end of each step; the continuous modes also
 // sweep a fast body along its step, so it cannot pass through a thin wall between two steps.
@@ -134,13 +135,16 @@ public:
     // Moves by motion (world units) as far as the walls let it; returns where it ended up.
     Vector3 move(Vector3 motion);
 
-    Vector3 center{0, 1, 0};  // of the capsule, along the object's up
+    Vector3 center{0, 0.9f, 0};  // of the capsule, on the object: by default it stands on the origin
     float radius = 0.3f;
     float height = 1.8f;  // end to end, caps included
     float stepOffset = 0.3f;
     float skinWidth = 0.02f;  // the gap kept to what it slides along
     uint32_t collisionMask = 0xffffffffu;
     bool isGrounded = false;  // it stood on something after its last move
+
+private:
+    bool walk(Walker& walker, Vector3 along, Vector3 vertical, float lift);
 };
 
 // One contact as a collision callback sees it: the other side, and its velocity minus ours.
