@@ -21,6 +21,8 @@ constexpr float kMinMass = 1e-6f;
 constexpr float kTouching = 0.005f;
 // A trigger pair overlaps past this depth: a capsule standing on the ground only touches it.
 constexpr float kOverlapping = 1e-4f;
+// Static colliders added before the broad phase is rebalanced.
+constexpr int kRebalance = 256;
 // Below these speeds for two seconds a body falls asleep.
 constexpr float kSleepLinear = 0.05f, kSleepAngular = 0.05f;
 
@@ -84,12 +86,13 @@ Simulation::Simulation(WorldState& state, const PhysicsScene& scene)
     world_->setGravity({0, 0, 0});
     // Only what moved gets new bounds: static geometry stays put in the broad phase's tree.
     world_->setForceUpdateAllAabbs(false);
+    world_->getSolverInfo().m_numIterations = 20;
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
 }
 
 Simulation::~Simulation() {
     for (ColliderRecord& c : colliders_)
-        if (c.own) world_->removeCollisionObject(c.own.get());
+        if (c.own) leave(*c.own);
     for (BodyRecord& b : bodies_)
         if (b.body) world_->removeRigidBody(b.body.get());
     world_.reset();
@@ -188,6 +191,12 @@ void Simulation::sync() {
     }
     unbuilt_colliders_.clear();
     place_moved();
+    // After a scene's worth of static geometry came, the broad phase's trees are built again
+    // from the top, so queries through them stay short.
+    if (statics_joined_ >= kRebalance) {
+        broadphase_->optimize();
+        statics_joined_ = 0;
+    }
 }
 
 void Simulation::place_moved() {
@@ -355,7 +364,7 @@ void Simulation::attach(int32_t slot) {
     c.own->setRestitution(0);
     c.own->setUserIndex(slot);
     c.own->setUserIndex2(static_cast<int>(ObjectKind::Collider));
-    world_->addCollisionObject(c.own.get());
+    join(*c.own, b == nullptr);
 }
 
 // Wakes the dynamic bodies whose bounds meet these, so nothing rests on what has gone.
@@ -379,7 +388,7 @@ void Simulation::unbuild(ColliderRecord& c, int32_t slot) {
     } else if (c.own) {
         btVector3 lo, hi;
         c.own->getCollisionShape()->getAabb(c.own->getWorldTransform(), lo, hi);
-        world_->removeCollisionObject(c.own.get());
+        leave(*c.own);
         WakeBodies wake;
         broadphase_->aabbTest(lo, hi, wake);
         c.own.reset();
@@ -419,6 +428,35 @@ void Simulation::reshape(BodyRecord& b) {
     b.body->setInterpolationWorldTransform(frame);
     update_mass(b);
     world_->addRigidBody(b.body.get());
+}
+
+// A static collider is in the broad phase only: the world's own per-step passes (bounds, islands,
+// kinematic state) walk its object list, which so holds only what can move.
+void Simulation::join(btCollisionObject& o, bool fixed) {
+    if (!fixed) {
+        world_->addCollisionObject(&o);
+        return;
+    }
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    o.setBroadphaseHandle(broadphase_->createProxy(lo - reach, hi + reach, o.getCollisionShape()->getShapeType(), &o,
+                                                   btBroadphaseProxy::StaticFilter,
+                                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter,
+                                                   dispatcher_.get()));
+    ++statics_joined_;
+}
+
+void Simulation::leave(btCollisionObject& o) {
+    if (o.getWorldArrayIndex() >= 0) {
+        world_->removeCollisionObject(&o);
+        return;
+    }
+    if (btBroadphaseProxy* proxy = o.getBroadphaseHandle()) {
+        broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+        broadphase_->destroyProxy(proxy, dispatcher_.get());
+        o.setBroadphaseHandle(nullptr);
+    }
 }
 
 void Simulation::update_mass(BodyRecord& b) {

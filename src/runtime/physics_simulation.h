@@ -108,6 +108,8 @@ private:
     void place(GameObject& o);
     void place(ColliderRecord& c, int32_t slot);
     void place(BodyRecord& b);
+    void join(btCollisionObject& o, bool fixed);
+    void leave(btCollisionObject& o);
     void reshape(BodyRecord& b);
     void update_mass(BodyRecord& b);
     void write_back();
@@ -135,6 +137,7 @@ private:
     uint32_t next_serial_ = 1;
     uint64_t next_order_ = 1;
     uint32_t syncs_ = 0;
+    int statics_joined_ = 0;
     float step_dt_ = 0.02f;
 };
 
