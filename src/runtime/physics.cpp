@@ -18,71 +18,6 @@ constexpr float kFarthest = 1e5f;
 
 Vector3 abs_axis(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
-// Collects the colliders whose bounds the ray crosses and keeps the nearest exact entry.
-struct RayCandidates : btBroadphaseRayCallback {
-    RayCandidates(const Simulation& s, const QueryFilter& f, Vector3 from, Vector3 unit, float length, RaycastHit& h)
-        : sim(s), filter(f), origin(from), direction(unit), reach(length), hit(h) {
-        for (int i = 0; i < 3; ++i) {
-            const float d = i == 0 ? unit.x : i == 1 ? unit.y : unit.z;
-            m_rayDirectionInverse[i] = d == 0 ? BT_LARGE_FLOAT : 1 / d;
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = std::min(length, kFarthest);
-    }
-    bool process(const btBroadphaseProxy* proxy) override {
-        sim.each_collider(static_cast<const btCollisionObject*>(proxy->m_clientObject), [&](const ColliderRecord& r) {
-            if (!r.collider || !filter.accepts(*r.collider)) return;
-            float t;
-            Vector3 normal;
-            if (!ray_entry(world_shape(*r.collider), origin, direction, t, normal) || t > reach) return;
-            if (found && (t > hit.distance || (t == hit.distance && r.order > order))) return;
-            found = true;
-            order = r.order;
-            hit = {r.collider, origin + direction * t, normal, t};
-        });
-        return true;
-    }
-    const Simulation& sim;
-    const QueryFilter& filter;
-    Vector3 origin, direction;
-    float reach;
-    RaycastHit& hit;
-    bool found = false;
-    uint64_t order = 0;
-};
-
-// Stops at the first collider the round shape overlaps.
-struct AnyOverlap : btBroadphaseAabbCallback {
-    AnyOverlap(const Simulation& s, const QueryFilter& f, const Shape& p) : sim(s), filter(f), probe(p) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        sim.each_collider(static_cast<const btCollisionObject*>(proxy->m_clientObject), [&](const ColliderRecord& r) {
-            if (!found && r.collider && filter.accepts(*r.collider) && round_overlaps(probe, world_shape(*r.collider)))
-                found = true;
-        });
-        return !found;
-    }
-    const Simulation& sim;
-    const QueryFilter& filter;
-    const Shape& probe;
-    bool found = false;
-};
-
-struct OverlapCandidates : btBroadphaseAabbCallback {
-    OverlapCandidates(const Simulation& s, const QueryFilter& f, const Shape& p, std::vector<Collider*>& o)
-        : sim(s), filter(f), probe(p), out(o) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        sim.each_collider(static_cast<const btCollisionObject*>(proxy->m_clientObject), [&](const ColliderRecord& r) {
-            if (r.collider && filter.accepts(*r.collider) && round_overlaps(probe, world_shape(*r.collider)))
-                out.push_back(r.collider);
-        });
-        return true;
-    }
-    const Simulation& sim;
-    const QueryFilter& filter;
-    const Shape& probe;
-    std::vector<Collider*>& out;
-};
-
 // The nearest solid the convex shape meets on its way, passing through those it starts in.
 struct SweepCandidates : btCollisionWorld::ConvexResultCallback {
     SweepCandidates(const Simulation& s, const QueryFilter& f, const Shape& start, Vector3 unit)
@@ -126,19 +61,36 @@ bool QueryFilter::accepts(const Collider& c) const {
 
 bool nearest_ray(Simulation& sim, const QueryFilter& filter, Vector3 origin, Vector3 direction, float max_distance,
                  RaycastHit& hit) {
-    Vector3 unit = direction.normalized();
+    const Vector3 unit = direction.normalized();
     if (unit == Vector3{} || !(max_distance >= 0)) return false;
-    RayCandidates candidates(sim, filter, origin, unit, max_distance, hit);
-    const float length = std::min(max_distance, kFarthest);
-    sim.world().getBroadphase()->rayTest(bullet(origin), bullet(origin + unit * length), candidates);
-    return candidates.found;
+    bool found = false;
+    uint64_t order = 0;
+    // Each collider whose bounds the ray crosses gets the exact test; the nearest entry wins, the
+    // first to join on a tie.
+    sim.objects_along(bullet(origin), bullet(unit), std::min(max_distance, kFarthest), [&](const btCollisionObject* o) {
+        sim.each_collider(o, [&](const ColliderRecord& r) {
+            if (!r.collider || !filter.accepts(*r.collider)) return;
+            float t;
+            Vector3 normal;
+            if (!ray_entry(world_shape(*r.collider), origin, unit, t, normal) || t > max_distance) return;
+            if (found && (t > hit.distance || (t == hit.distance && r.order > order))) return;
+            found = true;
+            order = r.order;
+            hit = {r.collider, origin + unit * t, normal, t};
+        });
+    });
+    return found;
 }
 
 bool overlaps_any(Simulation& sim, const QueryFilter& filter, const Shape& round) {
     const Vector3 ends = abs_axis(round.axes[1]) * round.half.y + Vector3{round.radius, round.radius, round.radius};
-    AnyOverlap any(sim, filter, round);
-    sim.world().getBroadphase()->aabbTest(bullet(round.center - ends), bullet(round.center + ends), any);
-    return any.found;
+    bool found = false;
+    sim.objects_in(bullet(round.center - ends), bullet(round.center + ends), [&](const btCollisionObject* o) {
+        sim.each_collider(o, [&](const ColliderRecord& r) {
+            found = found || (r.collider && filter.accepts(*r.collider) && round_overlaps(round, world_shape(*r.collider)));
+        });
+    });
+    return found;
 }
 
 bool nearest_sweep(Simulation& sim, const QueryFilter& filter, const Shape& start, const btConvexShape& shape,
@@ -186,9 +138,13 @@ int Physics::overlap_sphere(Vector3 center, float radius, uint32_t layer_mask, s
     probe.center = center;
     probe.radius = std::fabs(radius);
     const QueryFilter filter{layer_mask, include_triggers, nullptr};
-    OverlapCandidates candidates(sim, filter, probe, out);
     const btVector3 reach(probe.radius, probe.radius, probe.radius);
-    sim.world().getBroadphase()->aabbTest(bullet(center) - reach, bullet(center) + reach, candidates);
+    sim.objects_in(bullet(center) - reach, bullet(center) + reach, [&](const btCollisionObject* o) {
+        sim.each_collider(o, [&](const ColliderRecord& r) {
+            if (r.collider && filter.accepts(*r.collider) && round_overlaps(probe, world_shape(*r.collider)))
+                out.push_back(r.collider);
+        });
+    });
     std::sort(out.begin(), out.end(), [&](Collider* a, Collider* b) {
         return sim.collider(EngineAccess::physics_slot(*a)).order < sim.collider(EngineAccess::physics_slot(*b)).order;
     });

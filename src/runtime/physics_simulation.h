@@ -1,5 +1,6 @@
 #pragma once
 // physics_simulation.h: the bodies and colliders as Bullet objects, kept in step with the components.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -94,8 +95,36 @@ public:
         }
     }
 
+    // Calls f(object) for each Bullet object whose bounds meet the box.
+    template <class F> void objects_in(const btVector3& lo, const btVector3& hi, F&& f) {
+        Leaves<F> leaves(f);
+        const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        for (btDbvt& set : broadphase_->m_sets) set.collideTVNoStackAlloc(set.m_root, box, stack_, leaves);
+    }
+    // The same for the bounds a ray from `from` along unit for length crosses.
+    template <class F> void objects_along(const btVector3& from, const btVector3& unit, float length, F&& f) {
+        Leaves<F> leaves(f);
+        btVector3 inverse;
+        unsigned signs[3];
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = unit[i] == 0 ? BT_LARGE_FLOAT : 1 / unit[i];
+            signs[i] = inverse[i] < 0;
+        }
+        for (btDbvt& set : broadphase_->m_sets)
+            set.rayTestInternal(set.m_root, from, from + unit * length, inverse, signs, length, btVector3(0, 0, 0),
+                                btVector3(0, 0, 0), stack_, leaves);
+    }
+
 private:
     friend struct PairFilter;
+    // Bullet's tree walk handing each leaf's object to f.
+    template <class F> struct Leaves : btDbvt::ICollide {
+        explicit Leaves(F& fn) : f(fn) {}
+        void Process(const btDbvtNode* leaf) override {
+            f(static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject));
+        }
+        F& f;
+    };
     void build(BodyRecord& b, int32_t slot);
     void build(ColliderRecord& c, int32_t slot);
     void unbuild(ColliderRecord& c, int32_t slot);
@@ -133,6 +162,7 @@ private:
     std::vector<int32_t> unbuilt_colliders_, unbuilt_bodies_;
     std::vector<ObjectId> moved_;
     std::vector<Transform*> walk_;
+    btAlignedObjectArray<const btDbvtNode*> stack_;  // the queries' tree walks, kept between them
     size_t live_colliders_ = 0, live_bodies_ = 0;
     uint32_t next_serial_ = 1;
     uint64_t next_order_ = 1;
