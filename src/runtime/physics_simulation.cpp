@@ -33,6 +33,14 @@ btVector3 factors(uint32_t constraints, uint32_t x, uint32_t y, uint32_t z) {
     return {constraints & x ? 0.0f : 1.0f, constraints & y ? 0.0f : 1.0f, constraints & z ? 0.0f : 1.0f};
 }
 
+bool same_frame(const btTransform& a, const btTransform& b) {
+    constexpr float kSame = 1e-5f;
+    if ((a.getOrigin() - b.getOrigin()).length2() > kSame * kSame) return false;
+    for (int i = 0; i < 3; ++i)
+        if ((a.getBasis()[i] - b.getBasis()[i]).length2() > kSame * kSame) return false;
+    return true;
+}
+
 bool is_body(const btCollisionObject* o) { return o->getUserIndex2() == static_cast<int>(ObjectKind::Body); }
 
 }  // namespace
@@ -256,8 +264,9 @@ void Simulation::place(ColliderRecord& c, int32_t slot) {
     if (c.child >= 0) {
         BodyRecord& b = bodies_[static_cast<size_t>(c.body)];
         const Transform::Pose body_pose = b.rb->transform().world_pose();
+        // Recomputed from the world poses the frame carries rounding: only a real move reshapes.
         const btTransform local = bullet_frame(body_pose.position, body_pose.rotation).inverse() * tr;
-        if (!(local.getOrigin() == c.local.getOrigin() && local.getBasis() == c.local.getBasis())) reshape(b);
+        if (!same_frame(local, c.local)) reshape(b);
         return;
     }
     c.own->setWorldTransform(tr);
