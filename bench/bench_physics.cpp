@@ -14,6 +14,7 @@
 #include "engine/reflect.h"
 #include "engine/world.h"
 #include "runtime/engine_types.h"
+#include "runtime/host.h"
 
 namespace cm {
 namespace {
@@ -32,7 +33,7 @@ public:
 struct PhysicsWorld {
     PhysicsWorld() {
         register_engine_types(registry);
-        world = std::make_unique<World>(registry);
+        world = std::make_unique<HostWorld>(registry);
         world->set_content(&content);
         world->step(0);
     }
@@ -45,7 +46,7 @@ struct PhysicsWorld {
     }
     Registry registry;
     EmptyContent content;
-    std::unique_ptr<World> world;
+    std::unique_ptr<HostWorld> world;
 };
 
 // S static 1 m boxes on a grid 3 m apart over a ground slab, and D bodies (boxes, spheres and
@@ -62,9 +63,12 @@ void fill(PhysicsWorld& w, int statics, int dynamics) {
         GameObject& o = w.world->create_object("Body");
         o.transform().set_position({across(rng), high(rng), across(rng)});
         o.add_component<Rigidbody>();
-        if (i % 3 == 0) o.add_component<BoxCollider>().size = {0.6f, 0.6f, 0.6f};
-        else if (i % 3 == 1) o.add_component<SphereCollider>().radius = 0.3f;
-        else o.add_component<CapsuleCollider>().height = 1;
+        if (i % 3 == 0)
+            o.add_component<BoxCollider>().size = {0.6f, 0.6f, 0.6f};
+        else if (i % 3 == 1)
+            o.add_component<SphereCollider>().radius = 0.3f;
+        else
+            o.add_component<CapsuleCollider>().height = 1;
     }
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Writes content/scenes/gameplay.json: ten levels, three characters, four cars."""
+import argparse
 import json
 import pathlib
 import random
@@ -10,6 +11,7 @@ GROUND_LAYER = 9  # what the drivers' foot rays stand on
 CITY_LAYER = 11  # the city's solid buildings, kerbs, lamps, trees and landmarks
 # A car's enter zone and seat remember whoever comes in: the city's walls and lamps are not to.
 VEHICLE_ZONE_LAYER = 12
+DAY_SECONDS = 720  # a whole day and night: twelve minutes
 INSTRUCTIONS = [
     "Follow the bomb carrier and stop him before the city blows up.",
     "Reach the crossing and watch what happens at the lights.",
@@ -89,19 +91,21 @@ def panels():
 
 def canvas():
     fade = [{"type": "Image", "color": [1, 1, 1, 1]}]
-    return laid_out(obj("Canvas", layer=5, position=SCREEN_CENTRE, components=[{"type": "Canvas"}, rect(*SCREEN)], children=[
+    # The prompt comes first, so every control draws over it and takes the touch.
+    return laid_out(obj("Canvas", layer=5, position=SCREEN_CENTRE, components=[{"type": "Canvas"}, rect(*SCREEN)], children=
+        interaction_prompt() + [
         obj("Controls", active=False, children=[
             obj("Joystick", components=fade + [{"type": "VirtualJoystick"}]),
             obj("FireButton", components=fade + fire_pad()),
             run_button(),
             obj("PauseButton", components=button(call("Pause"))),
-            obj("DriveButton", components=button(
+            # Shown by the car's door zone while the player stands at the door.
+            obj("DriveButton", active=False, components=button(
                 {"target": "GameController", "type": "GameController", "op": "ActivateDrev"}, call("B"))),
             obj("BringCarButton", components=button(call("Controltocar"))),
         ] + on_foot_hud()),
         obj("TopBar", active=False, children=[
             text("Levelno", "Level 1"),
-            text("BulletText", "30 / 120"),
             obj("MiniMap", components=fade),
         ]),
         obj("MobileImage", active=False, components=[{"type": "Image"}]),
@@ -111,8 +115,11 @@ def canvas():
             obj("ClosePhone", components=button(call("mobileoff"))),
         ]),
         text("AdNotice", "An ad is coming in 5 seconds", active=False),
-        obj("SkipButton", active=False, components=button(call("SkipBtn"))),
+        # Pressed, the skip button goes: the opening it skips is over.
+        obj("SkipButton", active=False, components=button(
+            call("SkipBtn"), {"target": "SkipButton", "op": "SetActive", "arg": False})),
         obj("DriveControls", active=False, children=[
+            obj("DrivePauseButton", components=button(call("Pause"))),
             obj("Accelerate", components=[{"type": "Image"}, {"type": "EventTrigger",
                                            "onPointerDown": [call("pointerdown")],
                                            "onPointerUp": [call("pointerup")]}]),
@@ -133,6 +140,7 @@ def canvas():
 # screen point in pixels, its local position is relative to its parent's centre.
 SCREEN = (1280, 720)
 SCREEN_CENTRE = [SCREEN[0] / 2, SCREEN[1] / 2, 0]
+CROSSHAIR_Y = 86
 
 
 def rect(width, height):
@@ -166,20 +174,27 @@ def on_foot_hud():
     return [health_bar, item_panel]
 
 
-def hud_overlay():
-    """The hit marker with its damage number and the interaction prompt, over everything else."""
+def interaction_prompt():
+    """The pick-up and drive prompt, floating above the item or the car it names."""
     return [
+        obj("InteractMessages", components=[{"type": "UIInteractMessages", "PickUpMessageObject": "PickUpPrompt",
+                                             "ShowItemNameOnText": True, "WarningText": "PromptText",
+                                             "Offset": [0, 1, 0], "VehicleOffset": [0, 2.5, 0]}]),
+        widget("PickUpPrompt", [], active=False, size=(220, 36), children=[
+            widget("PromptText", [{"type": "Text", "text": ""}], size=(220, 36))]),
+    ]
+
+
+def hud_overlay():
+    """The crosshair with the hit marker and the damage number, over everything else."""
+    return [
+        widget("Crosshair", [{"type": "Image", "color": [1, 1, 1, 0.9], "raycastTarget": False}], size=(10, 10)),
         widget("HitMarker", [{"type": "Image", "color": [1, 1, 1, 0], "raycastTarget": False}, {"type": "AudioSource"},
                              {"type": "HitMarkerEffect", "HitAudioClip": "HitTick",
                               "CriticalDamageAudioClip": "CriticalHit", "HitTags": ["Enemy"],
                               "HitColor": [1, 1, 1, 1], "ShowDamage": True, "DamageText": "DamageNumber"}],
                size=(48, 48)),
         widget("DamageNumber", [{"type": "Text", "text": ""}], size=(80, 30)),
-        obj("InteractMessages", components=[{"type": "UIInteractMessages", "PickUpMessageObject": "PickUpPrompt",
-                                             "ShowItemNameOnText": True, "WarningText": "PromptText",
-                                             "Offset": [0, 1, 0], "VehicleOffset": [0, 1.5, 0]}]),
-        widget("PickUpPrompt", [], active=False, size=(260, 40), children=[
-            widget("PromptText", [{"type": "Text", "text": ""}], size=(260, 40))]),
     ]
 
 
@@ -317,9 +332,8 @@ def hud_layout():
                       "after": [caption("RunLabel", "RUN", middle(120, 40), 26, DARK)]},
         "RunLock": {"rect": anchored(40, 40, (0.5, 1), (0, 6), (0.5, 0)), "color": GOLD},
         "PauseButton": pressable(top_right(90, 70, 20, 20), SLATE, "Pause", 22, "Escape"),
-        # No "F" here: shown with the enter buttons and first in the scene, it would take the key and
-        # drive before the character reached the door.
-        "DriveButton": pressable(bottom_right(160, 64, 40, 220), ORANGE, "Drive", 28),
+        # Shown only at the door, and first in the scene: F walks to the door, then F drives.
+        "DriveButton": pressable(bottom_right(160, 64, 40, 220), ORANGE, "Drive", 28, "F"),
         "BringCarButton": pressable(bottom_right(160, 64, 40, 296), BLUE, "Bring car", 24),
         "HealthBar": {"rect": top_left(300, 24, 20, 206), "before": [health_back()]},
         "HealthNumbers": {"rect": middle(300, 24, 0, -27), "text": (18, WHITE)},
@@ -329,7 +343,6 @@ def hud_layout():
         "BulletQuantity": {"text": (20, MUTED)},
         # Below the top banner, which stays up from the menu on.
         "Levelno": {"rect": top(300, 44, 60), "text": (30, WHITE)},
-        "BulletText": {"rect": top_right(240, 36, 130, 146), "text": (24, GOLD)},
         "MiniMap": {"rect": top_left(170, 170, 20, 20)},
         "MobileImage": {"rect": middle(70, 120, -170, -150), "color": [0.1, 0.1, 0.14, 0.95]},
         "BigMobile": pressable(bottom_right(160, 64, 40, 372), GREEN, "Phone", 26),
@@ -339,10 +352,16 @@ def hud_layout():
         "SkipButton": pressable(anchored(200, 64, (0.5, 0), (0, 30)), SLATE, "Skip", 28),
         "Accelerate": {"rect": bottom_right(160, 160, 40, 40), "sprite": "Circle",
                        "after": [caption("AccelerateLabel", "GAS", middle(160, 50), 30, DARK)]},
-        "ExitCarButton": pressable(top_right(180, 64, 20, 20), RED, "Exit car", 26, "F"),
+        "DrivePauseButton": pressable(top_right(90, 70, 20, 20), SLATE, "Pause", 22, "Escape"),
+        "ExitCarButton": pressable(top_right(180, 64, 130, 23), RED, "Exit car", 26, "F"),
         "DamageNumber": {"rect": middle(80, 30), "text": (26, WHITE)},
-        "PickUpPrompt": {"rect": middle(260, 40), "before": [see_through(shade("PromptBackdrop", TOAST_SHADE))]},
-        "PromptText": {"text": (24, WHITE)},
+        # Above the point it names, not over it.
+        "PickUpPrompt": {"rect": anchored(220, 36, (0.5, 0.5), (0, 0), (0.5, 0)),
+                         "before": [see_through(shade("PromptBackdrop", TOAST_SHADE))]},
+        "PromptText": {"text": (22, WHITE)},
+        # Where a shot straight ahead meets the road's far end, as the camera behind the player sees it.
+        "Crosshair": {"rect": middle(10, 10, 0, CROSSHAIR_Y), "sprite": "Circle"},
+        "HitMarker": {"rect": middle(28, 28, 0, CROSSHAIR_Y), "sprite": "Circle"},
     }
 
 
@@ -455,7 +474,7 @@ def minimap_camera():
 def markers():
     return obj("StartMarkers", children=[
         obj(f"Marker{i}", position=[LEVEL_X * i, 0, 10],
-            components=[{"type": "BoxCollider", "isTrigger": True, "size": [4, 4, 4]}, {"type": "StartLevel"}])
+            components=[{"type": "BoxCollider", "isTrigger": True, "size": [4, 4, 4]}, {"type": "StartLevel", "level": i}])
         for i in range(LEVELS)])
 
 
@@ -476,7 +495,7 @@ def car(i):
             # Lifted clear of the ground: whatever enters becomes the remembered object.
             {"type": "SphereCollider", "isTrigger": True, "center": [0, 4.3, 0], "radius": 4},
             {"type": "VehicleData", "vehicleEnterPosition": f"Door{i}", "vehicleExitPosition": f"Door{i}",
-             "npcThrowPosition": f"Door{i}", "enterCarButton": f"EnterCar{i}"}]),
+             "npcThrowPosition": f"Door{i}", "enterCarButton": f"EnterCar{i}", "driveButton": "DriveButton"}]),
         obj(f"Seat{i}", active=False, layer=VEHICLE_ZONE_LAYER, components=[
             {"type": "BoxCollider", "isTrigger": True, "center": [-1, 1.2, 0.5], "size": [2, 2, 2]},
             {"type": "CarPlayer", "Player1": "Driver", "CarControll": "DriveControls", "PlayerControl": "Controls"}]),
@@ -552,7 +571,8 @@ def player_character(i):
              "itemPivot": f"Player{i}ItemPivot", "rightHandItem": f"Player{i}Pistol", "isItemEquipped": True},
             {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8,
              "stepOffset": 0.3},
-            {"type": "DrivingAbility"}, {"type": "Inventory"}]
+            # The drive prompt within 3 of the car: inside its door zone, where "Enter car" shows.
+            {"type": "DrivingAbility"}, {"type": "Inventory", "vehicleRange": 3}]
 
 
 def weapon(name, icon, magazine, spare, fire_rate):
@@ -758,7 +778,7 @@ def world_objects():
         obj("VehicleManager", components=[{"type": "VehicleManager", "driveControls": "DriveControls"}]),
         obj("GameController", components=[{"type": "GameController", "player": "Player0",
                                            "minimapRenderer": "MinimapCamera",
-                                           "tPSPackage": ["Controls", "TCam"],
+                                           "tPSPackage": ["Controls", "TCam", "EnterButtons"],
                                            "drevPackage": ["DriveControls"] + [f"Seat{i}" for i in range(CARS)],
                                            "minimapPackage": ["MinimapCamera"],
                                            "deactivations": []}]),
@@ -819,7 +839,7 @@ def ambience():
     materials += pickup_materials()
     return [
         obj("Environment", components=[{"type": "DayNightManager", "directionalLight": "Sun", "targetIntensity": 2.5,
-                                        "transitionDuration": 10, "daySkybox": "DaySky", "nightSkybox": "NightSky",
+                                        "transitionDuration": DAY_SECONDS, "daySkybox": "DaySky", "nightSkybox": "NightSky",
                                         "yellowSkybox": "YellowSky", "dayShaderName": DAY_SHADER,
                                         "nightShaderName": NIGHT_SHADER, "allShaders": list(WORLD_MATERIALS)}]),
         obj("Materials", children=materials),
@@ -912,7 +932,7 @@ def gameplay():
         "BigMobile": "BigMobile",
         "Smallmobile": "Smallmobile",
         "MobileImage": "MobileImage",
-        "BulletText": "BulletText",
+        "BulletText": "ItemPanel",
         "adshow": "AdNotice",
         "Skipbtn": "SkipButton",
         "LoadingPannel": "LoadingPanel",
@@ -1235,7 +1255,8 @@ def level_looks():
     for i in range(LEVELS):
         looks[f"Marker{i}"] = zone(f"Marker{i}", "StartZone") + [
             shape(f"Marker{i}Beacon", "Sphere", "StartZone", (0, 2.5, 0), (0.6, 0.6, 0.6))]
-        looks[f"Target{i}"] = [shape(f"Target{i}Beacon", "Box", "TargetBeacon", (0, 3.5, 0), (0.8, 0.8, 0.8),
+        # High above the target: seen from afar, over the camera's view when the player stands on it.
+        looks[f"Target{i}"] = [shape(f"Target{i}Beacon", "Box", "TargetBeacon", (0, 9, 0), (0.8, 0.8, 0.8),
                                      turn=[45, 0, 45])]
     looks.update({f"Finish{i}": zone(f"Finish{i}", "FinishZone") for i in (0, 1, 2, 3, 4, 5, 7, 8)})
     looks.update({f"Coin{i}_{c}": [shape(f"Coin{i}_{c}Disc", "Cylinder", "CoinGold", (0, 1, 0), (0.7, 0.04, 0.7),
@@ -1334,8 +1355,13 @@ def dress(objects):
 
 
 def main():
-    out = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "gameplay.json"
-    out.write_text(json.dumps({"objects": dress(world_objects())}, indent=1) + "\n")
+    committed = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "gameplay.json"
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--out", type=pathlib.Path, default=committed,
+                        help="where to write the scene (default: %(default)s)")
+    args = parser.parse_args()
+    # Bytes, not text: the file is the same on every platform.
+    args.out.write_bytes((json.dumps({"objects": dress(world_objects())}, indent=1) + "\n").encode())
 
 
 if __name__ == "__main__":

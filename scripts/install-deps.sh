@@ -5,7 +5,7 @@ packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libsimdjson-dev nlohma
           libcli11-dev libbullet-dev googletest libgtest-dev libgmock-dev libbenchmark-dev sqlite3
           clang-16 libclang-rt-16-dev
           libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libgl1-mesa-dri libegl-mesa0 libegl-dev
-          fonts-dejavu-core xvfb xauth)
+          fonts-dejavu-core xvfb xauth python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

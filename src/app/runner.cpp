@@ -15,6 +15,7 @@
 #include "engine/fault.h"
 #include "engine/ui.h"
 #include "input/desktop_input.h"
+#include "runtime/host.h"
 
 namespace cm {
 namespace {
@@ -112,8 +113,8 @@ private:
     Outcome parse_args(const ScriptLine& l, const std::vector<const TypeDesc*>& params, std::vector<Value>& out);
     // The control component T at REF, or null with error set.
     template <class T> T* control_at(const std::string& ref, std::string& error);
-    // False, with a warning naming the control, when a player could not use it.
-    bool usable(const ScriptLine& l, const std::string& ref, const Component& c, bool interactable);
+    // Where a press on o lands (at), or false with why a player could not press it there.
+    bool aim(const ScriptLine& l, const GameObject& o, bool control, Vector2& at, std::string& why);
     void run_frames(int64_t n);
     int64_t frames_left() const { return static_cast<int64_t>(kMaxRunSeconds * options_.fps) - frames_; }
     bool trace_ok();
@@ -148,15 +149,18 @@ constexpr Command kCommands[] = {
     {{"call", 1, -1, "Type.Op|REF.Op [ARGS]",
       "call an operation on the first live component of Type (or a class-level one), or on the component at REF"},
      &R::call},
-    {{"click", 1, 1, "REF", "press a button as a player would"}, &R::click},
-    {{"slide", 2, 2, "REF V", "move a slider to V"}, &R::slide},
-    {{"type", 2, 2, "REF TEXT", "type TEXT into an input field and confirm"}, &R::type},
-    {{"pointer", 2, 2, "enter|exit|down|up REF", "a pointer event on an object's pointer handlers and event trigger"},
+    {{"click", 1, 1, "REF", "press and release a button at its centre, with the mouse (fails when a player could not)"},
+     &R::click},
+    {{"slide", 2, 2, "REF V", "drag a slider from its handle to V along its track, with the mouse"}, &R::slide},
+    {{"type", 2, 2, "REF TEXT", "press an input field, take back its text, type TEXT and press Return"}, &R::type},
+    {{"pointer", 2, 2, "enter|exit|down|up REF",
+      "the mouse onto, off, down or up at the centre of an object answering pointer events"},
      &R::pointer},
     {{"mouse", 3, 4, "move|down|up X Y [left|right]",
-      "the mouse (a touch) at screen pixels X Y from the bottom left, as the window sends it"},
+      "the mouse (a touch) at screen pixels X Y from the top left, as the window sends it"},
      &R::mouse},
-    {{"key", 2, 2, "down|up NAME", "press or release a key (names below), as the window sends it"}, &R::key},
+    {{"key", 2, -1, "down|up NAME", "press or release a key by SDL's name, any case (below), as the window sends it"},
+     &R::key},
     {{"move", 2, 4, "REF X Y Z | REF TO_REF", "set an object's world position (to another object's)"}, &R::move},
     {{"set-active", 2, 2, "REF true|false", "show or hide an object"}, &R::set_active},
     {{"set-field", 2, 2, "REF V", "set a field, property or static, as an inspector would"}, &R::set_field},
@@ -188,7 +192,7 @@ const Command* find(std::string_view name) {
 void Runner::run_frames(int64_t n) {
     for (int64_t i = 0; i < n && !world_.app().quit_requested(); ++i) {
         input_.before_frame();
-        world_.step(1.0 / options_.fps);
+        host(world_).step(1.0 / options_.fps);
         ++frames_;
         if (options_.sink) options_.sink->after_frame();
         // A killed run's trace still holds every frame it finished.
@@ -209,11 +213,7 @@ Runner::Outcome Runner::unusable(const ScriptLine& l, const std::string& why) {
     return Outcome::Unusable;
 }
 
-Runner::Outcome Runner::failed(const ScriptLine& l, const std::string& why) {
-    std::fprintf(err_, "line %d: %s failed: %s\n", l.number, l.command.c_str(), why.c_str());
-    any_failed_ = true;
-    return Outcome::Failed;
-}
+Runner::Outcome Runner::failed(const ScriptLine& l, const std::string& why) { return expect(l, false, why); }
 
 Runner::Outcome Runner::expect(const ScriptLine& l, bool ok, const std::string& seen) {
     std::string message = ok ? "ok" : seen;
@@ -245,14 +245,11 @@ template <class T> T* Runner::control_at(const std::string& ref, std::string& er
     return c;
 }
 
-bool Runner::usable(const ScriptLine& l, const std::string& ref, const Component& c, bool interactable) {
-    const char* why = !c.game_object().active_in_hierarchy() ? "hidden"
-                      : !c.enabled()                         ? "disabled"
-                      : !interactable                        ? "not interactable"
-                                                             : nullptr;
-    if (!why) return true;
-    world_.log().warning(l.command + " " + ref + ": " + why);
-    return false;
+bool Runner::aim(const ScriptLine& l, const GameObject& o, bool control, Vector2& at, std::string& why) {
+    // A slider's press point is its caller's; the rest press the centre.
+    if (l.command != "slide" && !input_.centre_of(o, at)) at = {-1, -1};
+    why = input_.blocked(o, control, at);
+    return why.empty();
 }
 
 Runner::Outcome Runner::store(const ScriptLine& l) {
@@ -362,7 +359,12 @@ Runner::Outcome Runner::click(const ScriptLine& l) {
     std::string error;
     auto* b = control_at<Button>(l.args[0], error);
     if (!b) return failed(l, error);
-    if (usable(l, l.args[0], *b, b->interactable)) guarded([&] { b->click(); });
+    Vector2 at;
+    if (!aim(l, b->game_object(), true, at, error)) return failed(l, error);
+    // A tap: the finger leaves the screen after it.
+    input_.mouse_down(at);
+    input_.mouse_up(at);
+    input_.lift();
     return Outcome::Ok;
 }
 
@@ -372,7 +374,16 @@ Runner::Outcome Runner::slide(const ScriptLine& l) {
     if (!float_arg(l.args[1], v)) return unusable(l, "slide takes a number a float holds");
     auto* s = control_at<Slider>(l.args[0], error);
     if (!s) return failed(l, error);
-    if (usable(l, l.args[0], *s, s->interactable)) guarded([&] { s->set_value(v); });
+    // From the handle, where the track shows the value now, along the track to v; both points
+    // found first, as the press may run handlers that change the slider.
+    Vector2 from, to;
+    input_.slider_point(*s, s->value(), true, from);
+    input_.slider_point(*s, v, false, to);
+    if (!aim(l, s->game_object(), true, from, error)) return failed(l, error);
+    input_.mouse_down(from);
+    input_.mouse_move(to);
+    input_.mouse_up(to);
+    input_.lift();
     return Outcome::Ok;
 }
 
@@ -380,31 +391,48 @@ Runner::Outcome Runner::type(const ScriptLine& l) {
     std::string error;
     auto* f = control_at<InputField>(l.args[0], error);
     if (!f) return failed(l, error);
-    if (usable(l, l.args[0], *f, true)) guarded([&] { f->type(l.args[1]); });
+    Vector2 at;
+    if (!aim(l, f->game_object(), true, at, error)) return failed(l, error);
+    // A press focuses the field; what it held is taken back a character at a time (its bytes
+    // are enough Backspaces, counted before the press may run handlers that change it).
+    const size_t held = f->text().size();
+    input_.mouse_down(at);
+    input_.mouse_up(at);
+    input_.lift();
+    for (size_t n = 0; n < held; ++n) {
+        input_.key_down("Backspace");
+        input_.key_up("Backspace");
+    }
+    input_.text_input(l.args[1]);
+    input_.key_down("Return");
+    input_.key_up("Return");
     return Outcome::Ok;
 }
 
 Runner::Outcome Runner::pointer(const ScriptLine& l) {
-    static constexpr std::pair<std::string_view, PointerEvent> kinds[] = {{"enter", PointerEvent::Enter},
-                                                                          {"exit", PointerEvent::Exit},
-                                                                          {"down", PointerEvent::Down},
-                                                                          {"up", PointerEvent::Up}};
-    const PointerEvent* e = nullptr;
-    for (auto& k : kinds)
-        if (k.first == l.args[0]) e = &k.second;
-    if (!e) return unusable(l, "pointer takes enter, exit, down or up");
+    const std::string& kind = l.args[0];
+    if (kind != "enter" && kind != "exit" && kind != "down" && kind != "up")
+        return unusable(l, "pointer takes enter, exit, down or up");
     std::string error;
     Target t;
     if (!resolve_ref(world_, l.args[1], t, error)) return failed(l, error);
     GameObject* o = t.as_object();
     if (!o || !answers_pointer(*o)) return failed(l, "no EventTrigger at " + l.args[1]);
-    if (!o->active_in_hierarchy()) {
-        world_.log().warning(l.command + " " + l.args[1] + ": hidden");
+    if (kind == "exit") {
+        if (!input_.hovering(*o)) return failed(l, "the pointer is not on it");
+        // Off the screen's left edge, over nothing.
+        input_.mouse_move({-1, -1});
         return Outcome::Ok;
     }
-    bool answered = false;
-    guarded([&] { answered = raise_pointer_event(*o, *e); });
-    if (!answered) world_.log().warning(l.command + " " + l.args[1] + ": disabled");
+    if (kind == "up" && !input_.pressing(*o)) return failed(l, "the pointer did not press it");
+    Vector2 at;
+    if (!aim(l, *o, false, at, error)) return failed(l, error);
+    if (kind == "enter")
+        input_.mouse_move(at);
+    else if (kind == "down")
+        input_.mouse_down(at);
+    else
+        input_.mouse_up(at);
     return Outcome::Ok;
 }
 
@@ -412,7 +440,7 @@ Runner::Outcome Runner::mouse(const ScriptLine& l) {
     const auto& a = l.args;
     const bool move = a[0] == "move", down = a[0] == "down", up = a[0] == "up";
     if ((!move && !down && !up) || a.size() < 3 || (move && a.size() != 3))
-        return unusable(l, "mouse takes move X Y, or down|up X Y [left|right] (pixels from the bottom left)");
+        return unusable(l, "mouse takes move X Y, or down|up X Y [left|right] (pixels from the top left)");
     Vector2 p;
     if (!float_arg(a[1], p.x) || !float_arg(a[2], p.y))
         return unusable(l, "mouse " + a[0] + " X Y takes numbers a float holds");
@@ -430,12 +458,14 @@ Runner::Outcome Runner::mouse(const ScriptLine& l) {
 
 Runner::Outcome Runner::key(const ScriptLine& l) {
     if (l.args[0] != "down" && l.args[0] != "up") return unusable(l, "key takes down or up NAME");
-    if (!DesktopInput::known_key(l.args[1]))
-        return unusable(l, "unknown key '" + l.args[1] + "' (see --help for the names)");
+    // A name with spaces may come quoted or as several words.
+    std::string name = l.args[1];
+    for (size_t i = 2; i < l.args.size(); ++i) name += " " + l.args[i];
+    if (!DesktopInput::known_key(name)) return unusable(l, "unknown key '" + name + "' (see --help for the names)");
     if (l.args[0] == "down")
-        input_.key_down(l.args[1]);
+        input_.key_down(name);
     else
-        input_.key_up(l.args[1]);
+        input_.key_up(name);
     return Outcome::Ok;
 }
 
@@ -482,6 +512,7 @@ Runner::Outcome Runner::set_field(const ScriptLine& l) {
     Target t;
     if (!resolve_ref(world_, a[0], t, error)) return failed(l, error);
     if (l.command == "static" && t.kind != Target::Kind::Static) return unusable(l, a[0] + " is not a static");
+    if (t.read_only) return failed(l, a[0] + " is read-only");
     Value v;
     if (!parse_value(world_, t.slot(), a[1], v, error)) return unusable(l, error);
     bool ok = false;
@@ -493,7 +524,7 @@ Runner::Outcome Runner::set_field(const ScriptLine& l) {
 Runner::Outcome Runner::axis(const ScriptLine& l) {
     float v;
     if (!float_arg(l.args[1], v)) return unusable(l, "axis NAME V takes a number a float holds");
-    world_.input().set_axis(l.args[0], v);
+    host(world_).input().set_axis(l.args[0], v);
     return Outcome::Ok;
 }
 
@@ -631,6 +662,11 @@ int Runner::run(const std::vector<ScriptLine>& lines) {
         }
     }
     if (!trace_ok()) return 2;
+    // A window plays on by hand, through the same frames as the script's.
+    while (options_.sink && options_.sink->plays_on() && frames_left() > 0 && !world_.app().quit_requested()) {
+        run_frames(1);
+        if (!trace_ok()) return 2;
+    }
     if (std::string error; options_.sink && !options_.sink->finish(error)) {
         std::fprintf(err_, "%s\n", error.c_str());
         return 2;
@@ -673,11 +709,11 @@ std::string commands_help() {
         usage.resize(std::max<size_t>(usage.size() + 1, 34), ' ');
         s += "  " + usage + std::string(c.shape.help) + "\n";
     }
-    s += "\nkey names:\n";
+    s += "\nkey names (SDL's, in any case; `key down Left Shift`):\n ";
     size_t line = 0;
     for (std::string_view k : input::kKeyNames) {
-        if (line + k.size() > 96) s += "\n", line = 0;
-        s += "  " + std::string(k);
+        if (line + k.size() > 96) s += "\n ", line = 0;
+        s += " " + std::string(k) + (k == input::kKeyNames[input::kKeyCount - 1] ? "" : ",");
         line += k.size() + 2;
     }
     return s + "\n";
@@ -721,6 +757,8 @@ int run_scenario(const RunOptions& options, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "%s\n", error.c_str());
     else
         status = runner->run(lines);
+    // The run ends the process: writes still kept get their last attempt while the account listens.
+    if (ok) game.world().store().finish();
     runner.reset();
     recorder.reset();
     if (trace && std::fclose(trace) != 0 && status != 2) {

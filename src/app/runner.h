@@ -24,7 +24,9 @@ public:
     virtual void after_frame() = 0;
     // `shot NAME`: the screen as it is now; false with error set when it cannot be written.
     virtual bool shot(std::string_view name, std::string& error) = 0;
-    // After the last command, the world still up; false with error set.
+    // After the last command: whether a person plays on, a frame at a time, until it says no.
+    virtual bool plays_on() const = 0;
+    // After the last frame, the world still up; false with error set.
     virtual bool finish(std::string& error) = 0;
 };
 

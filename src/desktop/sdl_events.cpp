@@ -1,4 +1,4 @@
-// sdl_events.cpp: keys by name, the mouse flipped onto the screen, the game controller.
+// sdl_events.cpp: keys by name, the mouse scaled onto the screen, the game controller.
 #include "desktop/sdl_events.h"
 
 #include <string_view>
@@ -10,24 +10,13 @@
 namespace cm {
 namespace {
 
-// Whether SDL's key name is ours once its spaces are left out ("Left Shift" is "LeftShift").
-bool same_without_spaces(const char* sdl, std::string_view ours) {
-    size_t i = 0;
-    for (; *sdl; ++sdl) {
-        if (*sdl == ' ') continue;
-        if (i == ours.size() || *sdl != ours[i]) return false;
-        ++i;
-    }
-    return i == ours.size();
-}
-
-// Window points to the screen's pixels, y from the bottom.
+// Window points to the screen's pixels; both run from the top left.
 Vector2 screen_point(World& world, SDL_Window* window, int x, int y) {
     int w = 1, h = 1;
     SDL_GetWindowSize(window, &w, &h);
     const float sx = static_cast<float>(world.app().screen_width()) / static_cast<float>(w > 0 ? w : 1);
     const float sy = static_cast<float>(world.app().screen_height()) / static_cast<float>(h > 0 ? h : 1);
-    return {static_cast<float>(x) * sx, static_cast<float>(h - y) * sy};
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
 }
 
 bool axis_of(Uint8 a, GamepadAxis& out) {
@@ -63,10 +52,8 @@ bool button_of(Uint8 b, GamepadButton& out) {
 }  // namespace
 
 std::string_view key_name(SDL_Scancode code) {
-    const char* sdl = SDL_GetScancodeName(code);
-    for (std::string_view k : input::kKeyNames)
-        if (same_without_spaces(sdl, k)) return k;
-    return {};
+    const int k = input::key_index(SDL_GetScancodeName(code));
+    return k < 0 ? std::string_view{} : input::kKeyNames[k];
 }
 
 void forward_event(const SDL_Event& e, DesktopInput& input, World& world, SDL_Window* window, WindowEvents& out) {
@@ -74,6 +61,7 @@ void forward_event(const SDL_Event& e, DesktopInput& input, World& world, SDL_Wi
         case SDL_QUIT: out.quit = true; break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.resized = true;
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) input.lift();
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

@@ -18,8 +18,8 @@ struct WindowEvents {
     bool resized = false;
 };
 
-// Feeds one event to the input; mouse positions are flipped to the screen's bottom-left origin
-// and scaled from window points to the screen's pixels.
+// Feeds one event to the input; mouse positions are scaled from window points to the screen's
+// pixels (both from the top left).
 void forward_event(const SDL_Event& e, DesktopInput& input, World& world, SDL_Window* window, WindowEvents& out);
 
 }  // namespace cm

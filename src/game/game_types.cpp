@@ -25,6 +25,7 @@
 #include "flow/splash.h"
 #include "flow/vehicle_data.h"
 #include "frontend/garage.h"
+#include "frontend/level_lock.h"
 #include "frontend/level_selection.h"
 #include "frontend/main_menu.h"
 #include "frontend/profile_creator.h"
@@ -58,6 +59,7 @@ void register_game_types(Registry& r) {
     register_type<TestPlayerBridge>(r, "TestPlayerBridge");
     register_type<MainMenu>(r, "MainMenu");
     register_type<LevelSelection>(r, "LevelSelection");
+    register_type<LevelLock>(r, "LevelLock");
     register_type<Garage>(r, "Garage");
     register_type<ProfileCreator>(r, "ProfileCreator");
     register_type<StickWithItUI>(r, "StickWithItUI");

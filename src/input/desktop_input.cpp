@@ -5,10 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "character_framework.h"
+#include "character_controls.h"
 #include "engine/fault.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "runtime/host.h"
 #include "view/ads_capture.h"
 #include "view/ui_layout.h"
 
@@ -19,14 +20,20 @@ using input::key_index;
 
 constexpr int kW = key_index("W"), kA = key_index("A"), kS = key_index("S"), kD = key_index("D");
 constexpr int kUp = key_index("Up"), kDown = key_index("Down"), kLeft = key_index("Left"), kRight = key_index("Right");
-constexpr int kLeftShift = key_index("LeftShift"), kRightShift = key_index("RightShift");
-constexpr int kLeftCtrl = key_index("LeftCtrl"), kRightCtrl = key_index("RightCtrl");
-constexpr int kSpace = key_index("Space"), kF1 = key_index("F1"), kF = key_index("F");
+constexpr int kLeftShift = key_index("Left Shift"), kRightShift = key_index("Right Shift");
+constexpr int kLeftCtrl = key_index("Left Ctrl"), kRightCtrl = key_index("Right Ctrl");
+constexpr int kSpace = key_index("Space"), kF1 = key_index("F1"), kF2 = key_index("F2"), kF = key_index("F");
 constexpr int kEscape = key_index("Escape"), kReturn = key_index("Return"), kBackspace = key_index("Backspace");
 
 // Keys that play the game; every other key goes to the key shortcuts.
-constexpr int kGameKeys[] = {kW,     kA,         kS,          kD,        kUp,        kDown,  kLeft,
-                             kRight, kLeftShift, kRightShift, kLeftCtrl, kRightCtrl, kSpace, kF1};
+constexpr int kGameKeys[] = {kW,         kA,          kS,        kD,         kUp,    kDown, kLeft, kRight,
+                             kLeftShift, kRightShift, kLeftCtrl, kRightCtrl, kSpace, kF1,   kF2};
+
+static_assert([] {
+    for (int k : kGameKeys)
+        if (k < 0) return false;
+    return kF >= 0 && kEscape >= 0 && kReturn >= 0 && kBackspace >= 0;
+}());
 
 constexpr bool is_game_key(int key) {
     for (int k : kGameKeys)
@@ -80,6 +87,23 @@ void raise(World& world, ObjectId id, PointerEvent e) {
     if (GameObject* o = shown(world, id)) guarded([&] { raise_pointer_event(*o, e); });
 }
 
+// The value a drag at x sets on a slider laid out at r, before the slider's own limits.
+float value_at(const Slider& s, const view::Rect& r, float x) {
+    const float along = r.w > 0 ? clamp01((x - r.x) / r.w) : 0;
+    return s.minValue + along * (s.maxValue - s.minValue);
+}
+
+// Why a player could not use the control on o, or null when nothing stops them.
+const char* unusable_control(const GameObject& o) {
+    if (const auto* b = o.get_component<Button>())
+        return !b->enabled() ? "disabled" : !b->interactable ? "not interactable" : nullptr;
+    if (const auto* s = o.get_component<Slider>())
+        return !s->enabled() ? "disabled" : !s->interactable ? "not interactable" : nullptr;
+    if (const auto* f = o.get_component<InputField>()) return f->enabled() ? nullptr : "disabled";
+    if (const auto* j = o.get_component<VirtualJoystick>()) return j->enabled() ? nullptr : "disabled";
+    return "not a control";
+}
+
 }  // namespace
 
 DesktopInput::DesktopInput(World& world) : world_(world) {}
@@ -91,10 +115,15 @@ void DesktopInput::lay_out() {
 
 DesktopInput::Reach DesktopInput::reach(Vector2 p) {
     lay_out();
+    return reach_laid_out(p);
+}
+
+DesktopInput::Reach DesktopInput::reach_laid_out(Vector2 p) const {
     Reach r;
-    const view::UiNode* node = view::node_at(ui_, p.x, static_cast<float>(world_.app().screen_height()) - p.y);
+    const view::UiNode* node = view::node_at(ui_, p.x, p.y);
     if (!node) return r;
     r.over_canvas = true;
+    r.top = node->object;
     if (const GameObject* t = up_to(node->object, view::answers_pointer)) r.target = t->id();
     if (const GameObject* c = up_to(node->object, is_control)) {
         r.control = c->id();
@@ -107,7 +136,8 @@ DesktopInput::Reach DesktopInput::move(Vector2 p) {
     if (camera_drag_) camera_motion_ = {camera_motion_.x + p.x - pointer_.x, camera_motion_.y + p.y - pointer_.y};
     pointer_ = p;
     pointer_seen_ = true;
-    world_.input().set_pointer_position(p);
+    // The engine's screen space runs from the bottom left: this is the one place a pointer crosses.
+    world_.input().set_pointer_position({p.x, static_cast<float>(world_.app().screen_height()) - p.y});
     const Reach r = reach(p);
     hovered_control_ = r.control;
     hover(r.target);
@@ -124,11 +154,17 @@ void DesktopInput::hover(ObjectId target) {
 
 void DesktopInput::mouse_move(Vector2 p) { move(p); }
 
+void DesktopInput::lift() {
+    pointer_seen_ = false;
+    hovered_control_ = {};
+    hover({});
+}
+
 bool DesktopInput::click_ads(Vector2 p) {
     const AppServices& app = world_.app();
     view::capture_ads(world_, app.screen_width(), app.screen_height(), ads_);
     bool taken = false;
-    guarded([&] { taken = view::click_ads(world_, ads_, p.x, static_cast<float>(app.screen_height()) - p.y); });
+    guarded([&] { taken = view::click_ads(world_, ads_, p.x, p.y); });
     return taken;
 }
 
@@ -204,15 +240,13 @@ void DesktopInput::end_drag() {
     GameObject* o = dragged_.is_null() ? nullptr : world_.resolve(dragged_);
     dragged_ = {};
     if (auto* j = o ? o->get_component<VirtualJoystick>() : nullptr) {
-        world_.input().set_axis(j->horizontalAxis, 0);
-        world_.input().set_axis(j->verticalAxis, 0);
+        host(world_).input().set_axis(j->horizontalAxis, 0);
+        host(world_).input().set_axis(j->verticalAxis, 0);
     }
 }
 
 void DesktopInput::slide(Slider& s, float x) {
-    const view::Rect& r = dragged_rect_;
-    const float along = r.w > 0 ? clamp01((x - r.x) / r.w) : 0;
-    guarded([&] { s.set_value(s.minValue + along * (s.maxValue - s.minValue)); });
+    guarded([&] { s.set_value(value_at(s, dragged_rect_, x)); });
 }
 
 void DesktopInput::steer(const VirtualJoystick& j, Vector2 p) {
@@ -220,15 +254,15 @@ void DesktopInput::steer(const VirtualJoystick& j, Vector2 p) {
     const view::Rect& r = dragged_rect_;
     const float radius = std::fmin(r.w, r.h) / 2;
     if (radius <= 0) return;
-    const float cy = static_cast<float>(world_.app().screen_height()) - (r.y + r.h / 2);
-    float x = (p.x - (r.x + r.w / 2)) / radius, y = (p.y - cy) / radius;
+    // Up the screen is up the stick.
+    float x = (p.x - (r.x + r.w / 2)) / radius, y = (r.y + r.h / 2 - p.y) / radius;
     const float length = std::hypot(x, y);
     if (length > 1) {
         x /= length;
         y /= length;
     }
-    world_.input().set_axis(j.horizontalAxis, x);
-    world_.input().set_axis(j.verticalAxis, y);
+    host(world_).input().set_axis(j.horizontalAxis, x);
+    host(world_).input().set_axis(j.verticalAxis, y);
 }
 
 InputField* DesktopInput::focused_field() {
@@ -278,6 +312,8 @@ bool DesktopInput::key_down(std::string_view name) {
     held_[k] = true;
     if (k == kF1) {
         inspector_open_ = !inspector_open_;
+    } else if (k == kF2) {
+        frame_counter_open_ = !frame_counter_open_;
     } else if (InputField* f = focused_field()) {
         type_key(*f, k);
     } else if (!game_keys_[k]) {
@@ -305,13 +341,63 @@ bool DesktopInput::uncovered(const GameObject& o) {
     return top && up_to(top->object, [&](const GameObject& up) { return &up == &o; });
 }
 
+bool DesktopInput::centre_of(const GameObject& o, Vector2& at) {
+    lay_out();
+    const view::Rect* r = rect_of(ui_, o);
+    if (!r) return false;
+    at = {r->x + r->w / 2, r->y + r->h / 2};
+    return true;
+}
+
+bool DesktopInput::slider_point(const Slider& s, float v, bool press, Vector2& at) {
+    lay_out();
+    const view::Rect* r = rect_of(ui_, s.game_object());
+    if (!r) return false;
+    const float span = s.maxValue - s.minValue;
+    const float along = span != 0 ? clamp01((v - s.minValue) / span) : 0;
+    const float target = s.minValue + along * span;
+    // The pixel a float puts nearest the value: the drag's own arithmetic may round past it.
+    float x = r->x + along * r->w, best = std::fabs(value_at(s, *r, x) - target);
+    for (const float towards : {-INFINITY, INFINITY}) {
+        float t = x;
+        for (int i = 0; i < 16 && best > 0; ++i) {
+            t = std::nextafter(t, towards);
+            if (const float e = std::fabs(value_at(s, *r, t) - target); e < best) best = e, x = t;
+        }
+    }
+    // A press lands on the track: its right end is the first pixel past it.
+    if (press) x = std::fmin(x, std::nextafter(r->x + r->w, -INFINITY));
+    at = {x, r->y + r->h / 2};
+    return true;
+}
+
+std::string DesktopInput::blocked(const GameObject& o, bool control, Vector2 at) {
+    if (o.destroy_pending() || !o.active_in_hierarchy()) return "hidden";
+    if (const char* why = control ? unusable_control(o) : view::answers_pointer(o) ? nullptr : "disabled") return why;
+    lay_out();
+    if (!rect_of(ui_, o)) return "not on a canvas";
+    const AppServices& app = world_.app();
+    if (!(at.x >= 0 && at.y >= 0 && at.x < static_cast<float>(app.screen_width()) &&
+          at.y < static_cast<float>(app.screen_height())))
+        return "off screen";
+    view::capture_ads(world_, app.screen_width(), app.screen_height(), ads_);
+    if (std::string ad = view::ad_at(ads_, at.x, at.y); !ad.empty()) return "covered by " + ad;
+    const Reach r = reach_laid_out(at);
+    if ((control ? r.control : r.target) == o.id()) return {};
+    if (!r.top) return "too small to press";
+    return "covered by " + r.top->path();
+}
+
+bool DesktopInput::hovering(const GameObject& o) const { return hovered_ == o.id(); }
+
+bool DesktopInput::pressing(const GameObject& o) const { return pointer_down_ == o.id(); }
+
 void DesktopInput::press_shortcut(int key) {
-    const std::string_view name = input::kKeyNames[key];
     bool laid_out = false;
     for (GameObject* o : world_.objects()) {
         if (o->destroy_pending() || !o->active_in_hierarchy()) continue;
         const auto* s = o->get_component<KeyShortcut>();
-        if (!s || !s->enabled() || s->key != name) continue;
+        if (!s || !s->enabled() || key_index(s->key) != key) continue;
         // A shortcut works only where a finger could press its control: not under a panel.
         if (!std::exchange(laid_out, true)) lay_out();
         if (!uncovered(*o)) continue;
@@ -367,7 +453,7 @@ float DesktopInput::key_axis(int positive, int alt_positive, int negative, int a
 
 void DesktopInput::drive_axis(Axis axis, bool active, float value) {
     const bool was = std::exchange(axis_driven_[axis], active);
-    if (active || was) world_.input().set_axis(kAxisNames[axis], active ? value : 0);
+    if (active || was) host(world_).input().set_axis(kAxisNames[axis], active ? value : 0);
 }
 
 void DesktopInput::before_frame() {
@@ -391,7 +477,7 @@ void DesktopInput::drive_axes() {
     const Vector2 m = std::exchange(camera_motion_, {});
     v = m.x != 0 ? m.x * kMouseCameraScale : stick(GamepadAxis::RightX);
     drive_axis(CameraHorizontal, v != 0, v);
-    v = m.y != 0 ? m.y * kMouseCameraScale : -stick(GamepadAxis::RightY);
+    v = m.y != 0 ? -m.y * kMouseCameraScale : -stick(GamepadAxis::RightY);
     drive_axis(CameraVertical, v != 0, v);
 }
 

@@ -2,6 +2,7 @@
 // desktop_input.h: a person's keys, mouse and gamepad as the game's input; the window and the
 // runner's mouse and key commands both come through here.
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "engine/handle.h"
@@ -38,12 +39,16 @@ class DesktopInput {
 public:
     explicit DesktopInput(World& world);
 
-    // Mouse positions are screen pixels from the bottom left, as Input's pointer.
+    // Mouse positions are screen pixels from the top left, as the window's; Input's pointer, in
+    // the engine's screen space, runs from the bottom left.
     void mouse_move(Vector2 p);
     void mouse_down(Vector2 p, MouseButton button = MouseButton::Left);
     void mouse_up(Vector2 p, MouseButton button = MouseButton::Left);
+    // The pointer leaves the screen (a finger lifted, the mouse out of the window): what it was
+    // over gets its exit, and nothing is under it until it comes back.
+    void lift();
 
-    // Keys by name ("W", "Up", "LeftShift", "Escape", "F1", "A".."Z", "0".."9", "Space",
+    // Keys by name, any case ("W", "Up", "Left Shift", "Escape", "F1", "A".."Z", "0".."9", "Space",
     // "Backspace", "Return"...; input::kKeyNames); false for a name it does not know. With an
     // input field focused, letters, digits and Space type into it, so a window that also sends
     // its text events sends only what no key names.
@@ -61,7 +66,23 @@ public:
     // once the mouse has been used, enter and exit for what the canvas now has under it.
     void before_frame();
 
+    // A press for the runner's click, slide, type and pointer lines, as a finger would make it:
+    // the centre of the object's rect on the canvas as laid out now; false when it has none.
+    bool centre_of(const GameObject& o, Vector2& at);
+    // Where on a slider's track a drag sets v (held to its range), or the nearest value a float
+    // pixel gives; for a press, on the track: a float short of its right end at most.
+    bool slider_point(const Slider& s, float v, bool press, Vector2& at);
+    // Empty when a press at `at` reaches o (its control, or else what answers pointer events
+    // there); else why a player could not: "hidden", "disabled", "not interactable", "not on a
+    // canvas", "off screen", "covered by PATH" (a canvas object or an ad).
+    std::string blocked(const GameObject& o, bool control, Vector2 at);
+    // Whether the pointer is over o (what answers pointer events there), and whether it pressed it.
+    bool hovering(const GameObject& o) const;
+    bool pressing(const GameObject& o) const;
+
     bool inspector_open() const { return inspector_open_; }
+    // F2 shows the frame counter.
+    bool frame_counter_open() const { return frame_counter_open_; }
     // Marks the hovered, pressed and focused nodes of a laid-out canvas.
     void mark(view::UiView& ui) const;
 
@@ -73,6 +94,7 @@ private:
     // What a pointer at one place reaches: the object answering pointer events and the control.
     struct Reach {
         bool over_canvas = false;
+        const GameObject* top = nullptr;  // the topmost node's object
         ObjectId target;
         ObjectId control;
         view::Rect control_rect;
@@ -83,6 +105,7 @@ private:
     // Moves the pointer there and says what it reaches now.
     Reach move(Vector2 p);
     Reach reach(Vector2 p);
+    Reach reach_laid_out(Vector2 p) const;
     // A press on the ads on screen; true when they took it.
     bool click_ads(Vector2 p);
     void hover(ObjectId target);
@@ -133,6 +156,7 @@ private:
     std::array<bool, AxisCount> axis_driven_{};
     std::array<bool, HeldCount> held_written_{};
     bool inspector_open_ = false;
+    bool frame_counter_open_ = false;
 };
 
 }  // namespace cm

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "character_framework.h"
+#include "character.h"
+#include "character_driving.h"
 
 namespace cm {
 

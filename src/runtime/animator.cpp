@@ -3,10 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/animator.h"
 #include "engine/reflect.h"
-#include "engine/scene_components.h"
 #include "engine/world.h"
-#include "runtime/engine_access.h"
 #include "runtime/world_state.h"
 
 namespace cm {
@@ -24,7 +23,7 @@ bool notify(Animator& a, const AnimatorStateInfo& info, Notice notice) {
     for (size_t i = 0; i < o.components().size(); ++i) {
         auto* b = dynamic_cast<StateMachineBehaviour*>(o.components()[i].get());
         if (!b || !b->enabled() || b->state != info.name) continue;
-        EngineAccess::state(w).guarded(b, [&] {
+        WorldState::of(w).guarded(b, [&] {
             switch (notice) {
             case Notice::Enter: b->on_state_enter(a, info, 0); break;
             case Notice::Update: b->on_state_update(a, info, 0); break;
@@ -152,10 +151,10 @@ void Animator::run_ik_layers() {
         const int layer = ikPassLayers[l];
         for (size_t i = 0; i < o.components().size(); ++i) {
             Component* c = o.components()[i].get();
-            const EngineRecord& r = EngineAccess::record(*c);
+            const EngineRecord& r = WorldState::record(*c);
             if (!(c->type().hooks & kAnimatorIK) || !r.live || !r.started) continue;
-            EngineAccess::state(w).guarded(c, [&] { c->on_animator_ik(layer); });
-            if (!w.resolve(id) || !EngineAccess::record(*this).live) return;
+            WorldState::of(w).guarded(c, [&] { c->on_animator_ik(layer); });
+            if (!w.resolve(id) || !WorldState::record(*this).live) return;
         }
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // component_pool.h: a world's storage for components, one pool per type.
 #include <cstddef>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 

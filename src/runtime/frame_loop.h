@@ -1,5 +1,5 @@
 #pragma once
-// frame_loop.h: the order of one frame. World::step(real_dt) runs, in this order:
+// frame_loop.h: the order of one frame. HostWorld::step(real_dt) runs, in this order:
 //
 //  0. First frame only: the first scene (build index 0, or the one asked for) is created,
 //     then every active object wakes and enables (awake, on_enable per component).
@@ -7,6 +7,7 @@
 //     per-frame lists of the hooks its class defines. Components enabled by a start() start too.
 //  2. Clocks: frame counter + 1; unscaled delta = real_dt; delta = real_dt x time scale;
 //     game time += delta; real time += real_dt. Waits asked for before this point become eligible.
+//     The saved state's kept writes are tried again, without waiting for a lock.
 //  3. Fixed steps of 0.02 s while the accumulated scaled time allows (at most 100 per frame),
 //     each: fixed_update, then the physics step: bodies integrate, overlapping colliders are found
 //     and pushed apart, then the step's buffered contact callbacks run (trigger enter/stay/exit,

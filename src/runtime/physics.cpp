@@ -87,7 +87,8 @@ bool overlaps_any(Simulation& sim, const QueryFilter& filter, const Shape& round
     bool found = false;
     sim.objects_in(bullet(round.center - ends), bullet(round.center + ends), [&](const btCollisionObject* o) {
         sim.each_collider(o, [&](const ColliderRecord& r) {
-            found = found || (r.collider && filter.accepts(*r.collider) && round_overlaps(round, world_shape(*r.collider)));
+            found =
+                found || (r.collider && filter.accepts(*r.collider) && round_overlaps(round, world_shape(*r.collider)));
         });
     });
     return found;
@@ -97,9 +98,10 @@ bool nearest_sweep(Simulation& sim, const QueryFilter& filter, const Shape& star
                    Vector3 direction, float max_distance, RaycastHit& hit) {
     Vector3 unit = direction.normalized();
     if (unit == Vector3{} || !(max_distance > 0)) return false;
-    const btQuaternion turn = start.kind == ColliderShape::Capsule
-                                  ? bullet_frame({}, Quaternion::from_to_rotation(Vector3::up(), start.axes[1])).getRotation()
-                                  : btQuaternion::getIdentity();
+    const btQuaternion turn =
+        start.kind == ColliderShape::Capsule
+            ? bullet_frame({}, Quaternion::from_to_rotation(Vector3::up(), start.axes[1])).getRotation()
+            : btQuaternion::getIdentity();
     const btTransform from(turn, bullet(start.center));
     const btTransform to(turn, bullet(start.center + unit * std::min(max_distance, kFarthest)));
     // What it starts in is passed through; what it only touches stops it.
@@ -113,10 +115,10 @@ bool nearest_sweep(Simulation& sim, const QueryFilter& filter, const Shape& star
     return true;
 }
 
-void Rigidbody::on_enable() { EngineAccess::state(world()).physics.add(*this); }
-void Rigidbody::on_disable() { EngineAccess::state(world()).physics.remove(*this); }
-void Collider::on_enable() { EngineAccess::state(world()).physics.add(*this); }
-void Collider::on_disable() { EngineAccess::state(world()).physics.remove(*this); }
+void Rigidbody::on_enable() { WorldState::of(world()).physics.add(*this); }
+void Rigidbody::on_disable() { WorldState::of(world()).physics.remove(*this); }
+void Collider::on_enable() { WorldState::of(world()).physics.add(*this); }
+void Collider::on_disable() { WorldState::of(world()).physics.remove(*this); }
 
 Rigidbody* Collider::attached_rigidbody() const {
     for (const Transform* t = &transform(); t; t = t->parent())
@@ -146,7 +148,7 @@ int Physics::overlap_sphere(Vector3 center, float radius, uint32_t layer_mask, s
         });
     });
     std::sort(out.begin(), out.end(), [&](Collider* a, Collider* b) {
-        return sim.collider(EngineAccess::physics_slot(*a)).order < sim.collider(EngineAccess::physics_slot(*b)).order;
+        return sim.collider(WorldState::physics_slot(*a)).order < sim.collider(WorldState::physics_slot(*b)).order;
     });
     return static_cast<int>(out.size());
 }

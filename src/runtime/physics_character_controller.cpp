@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/character_controller.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
@@ -27,7 +28,9 @@ constexpr float kGraze = 1e-4f;
 class Walker {
 public:
     Walker(Simulation& sim, const CharacterController& c, const Transform& t)
-        : sim_(sim), filter_{c.collisionMask, false, &t}, skin_(std::max(c.skinWidth, 0.0f)),
+        : sim_(sim),
+          filter_{c.collisionMask, false, &t},
+          skin_(std::max(c.skinWidth, 0.0f)),
           shape_(std::max(c.radius, 1e-3f), 2 * std::max(0.0f, c.height * 0.5f - std::max(c.radius, 1e-3f))) {
         const Transform::Pose pose = t.world_pose();
         up_ = pose.rotation * Vector3::up();
@@ -153,7 +156,7 @@ bool CharacterController::walk(Walker& walker, Vector3 along, Vector3 vertical, 
 Vector3 CharacterController::move(Vector3 motion) {
     Transform& t = transform();
     if (motion.sqr_magnitude() <= kShortest * kShortest) return t.position();
-    Walker walker(EngineAccess::state(world()).physics.synced(), *this, t);
+    Walker walker(WorldState::of(world()).physics.synced(), *this, t);
     const Vector3 up = walker.up();
     const Vector3 vertical = up * dot(motion, up);
     const Vector3 along = motion - vertical;

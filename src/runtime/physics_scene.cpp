@@ -2,6 +2,8 @@
 // sending the contacts out.
 #include "runtime/physics_scene.h"
 
+#include "engine/physics_settings.h"
+
 #include "runtime/physics_simulation.h"
 #include "runtime/world_state.h"
 
@@ -21,20 +23,20 @@ void PhysicsScene::moved(Transform& t) { sim_->moved(t); }
 void PhysicsScene::set_layers_meet(int a, int b, bool meet) {
     if (a < 0 || a > 31 || b < 0 || b > 31) return;
     const uint32_t bit_a = 1u << a, bit_b = 1u << b;
-    layer_masks_[static_cast<size_t>(a)] = meet ? layer_masks_[static_cast<size_t>(a)] | bit_b
-                                                : layer_masks_[static_cast<size_t>(a)] & ~bit_b;
-    layer_masks_[static_cast<size_t>(b)] = meet ? layer_masks_[static_cast<size_t>(b)] | bit_a
-                                                : layer_masks_[static_cast<size_t>(b)] & ~bit_a;
+    layer_masks_[static_cast<size_t>(a)] =
+        meet ? layer_masks_[static_cast<size_t>(a)] | bit_b : layer_masks_[static_cast<size_t>(a)] & ~bit_b;
+    layer_masks_[static_cast<size_t>(b)] =
+        meet ? layer_masks_[static_cast<size_t>(b)] | bit_a : layer_masks_[static_cast<size_t>(b)] & ~bit_a;
 }
 
 void PhysicsScene::reset_layers() { layer_masks_.fill(kAllLayers); }
 
 void PhysicsSettings::on_enable() {
-    PhysicsScene& physics = EngineAccess::state(world()).physics;
+    PhysicsScene& physics = WorldState::of(world()).physics;
     for (const LayerPair& p : ignoredLayerCollisions) physics.set_layers_meet(p.layerA, p.layerB, false);
 }
 
-void PhysicsSettings::on_disable() { EngineAccess::state(world()).physics.reset_layers(); }
+void PhysicsSettings::on_disable() { WorldState::of(world()).physics.reset_layers(); }
 
 void PhysicsScene::step(float dt) {
     if (sim_->empty() && contacts_.idle()) return;

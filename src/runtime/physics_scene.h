@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/physics.h"
-#include "runtime/engine_access.h"
+#include "runtime/host.h"
 #include "runtime/physics_contacts.h"
 
 namespace cm {

@@ -224,7 +224,8 @@ std::unique_ptr<btCollisionShape> make_shape(ColliderShape kind, Vector3 extent)
     // Bullet needs some size to find contacts with.
     constexpr float kSmallest = 1e-4f;
     switch (kind) {
-    case ColliderShape::Box: return std::make_unique<btBoxShape>(bullet(max(extent, {kSmallest, kSmallest, kSmallest})));
+    case ColliderShape::Box:
+        return std::make_unique<btBoxShape>(bullet(max(extent, {kSmallest, kSmallest, kSmallest})));
     case ColliderShape::Sphere: return std::make_unique<btSphereShape>(std::max(extent.x, kSmallest));
     case ColliderShape::Capsule: return std::make_unique<btCapsuleShape>(std::max(extent.x, kSmallest), 2 * extent.y);
     }

@@ -13,7 +13,9 @@ namespace cm {
 inline btVector3 bullet(Vector3 v) { return {v.x, v.y, v.z}; }
 inline Vector3 from_bullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline Quaternion from_bullet(const btQuaternion& q) { return Quaternion{q.x(), q.y(), q.z(), q.w()}.normalized(); }
-inline btTransform bullet_frame(Vector3 p, Quaternion q) { return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bullet(p)); }
+inline btTransform bullet_frame(Vector3 p, Quaternion q) {
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bullet(p));
+}
 
 // The collider's size in the world: a box's half extents; a sphere's radius in x; a capsule's
 // radius in x and half its core's length in y.

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "engine/game_object.h"
-#include "runtime/physics_shapes.h"
 #include "runtime/physics_contacts.h"
 #include "runtime/physics_scene.h"
+#include "runtime/physics_shapes.h"
 #include "runtime/world_state.h"
 
 namespace cm {
@@ -107,7 +107,7 @@ Simulation::~Simulation() {
 }
 
 void Simulation::watch(Transform& t, int by) {
-    for (Transform* a = &t; a; a = a->parent()) EngineAccess::watched(*a) += static_cast<uint32_t>(by);
+    for (Transform* a = &t; a; a = a->parent()) WorldState::watched(*a) += static_cast<uint32_t>(by);
 }
 
 template <class Record> static int32_t take_slot(std::vector<Record>& records, std::vector<int32_t>& free) {
@@ -125,14 +125,14 @@ void Simulation::add(Rigidbody& rb) {
     BodyRecord& b = bodies_[static_cast<size_t>(slot)];
     b.rb = &rb;
     b.object = rb.game_object().id();
-    EngineAccess::physics_slot(rb) = slot;
+    WorldState::physics_slot(rb) = slot;
     unbuilt_bodies_.push_back(slot);
     watch(rb.transform(), 1);
     ++live_bodies_;
 }
 
 void Simulation::remove(Rigidbody& rb) {
-    int32_t& slot = EngineAccess::physics_slot(rb);
+    int32_t& slot = WorldState::physics_slot(rb);
     if (slot < 0) return;
     BodyRecord& b = bodies_[static_cast<size_t>(slot)];
     const int32_t gone = std::exchange(slot, -1);
@@ -146,20 +146,20 @@ void Simulation::remove(Rigidbody& rb) {
 
 void Simulation::add(Collider& c) {
     // Kept across disable and enable, so a collider switched off and on between steps stays in its contacts.
-    if (uint32_t& serial = EngineAccess::serial(c); serial == 0) serial = next_serial_++;
+    if (uint32_t& serial = WorldState::serial(c); serial == 0) serial = next_serial_++;
     int32_t slot = take_slot(colliders_, free_colliders_);
     ColliderRecord& r = colliders_[static_cast<size_t>(slot)];
     r.collider = &c;
     r.object = c.game_object().id();
     r.order = next_order_++;
-    EngineAccess::physics_slot(c) = slot;
+    WorldState::physics_slot(c) = slot;
     unbuilt_colliders_.push_back(slot);
     watch(c.transform(), 1);
     ++live_colliders_;
 }
 
 void Simulation::remove(Collider& c) {
-    int32_t& slot = EngineAccess::physics_slot(c);
+    int32_t& slot = WorldState::physics_slot(c);
     if (slot < 0) return;
     const int32_t gone = std::exchange(slot, -1);
     ColliderRecord& r = colliders_[static_cast<size_t>(gone)];
@@ -173,7 +173,7 @@ void Simulation::remove(Collider& c) {
 int32_t Simulation::body_slot_of(const Collider& c, const Rigidbody* except) const {
     for (const Transform* t = &c.transform(); t; t = t->parent())
         if (auto* rb = t->game_object().get_component<Rigidbody>(); rb && rb != except)
-            if (int32_t slot = EngineAccess::physics_slot(*rb); slot >= 0) return slot;
+            if (int32_t slot = WorldState::physics_slot(*rb); slot >= 0) return slot;
     return -1;
 }
 
@@ -212,7 +212,7 @@ void Simulation::place_moved() {
     for (size_t i = 0; i < moved_.size(); ++i) {
         GameObject* o = state_.world.resolve(moved_[i]);
         if (!o) continue;
-        EngineAccess::moved(o->transform()) = false;
+        WorldState::moved(o->transform()) = false;
         place(*o);
     }
     moved_.clear();
@@ -225,12 +225,12 @@ void Simulation::place(GameObject& o) {
     while (!walk_.empty()) {
         Transform* t = walk_.back();
         walk_.pop_back();
-        if (EngineAccess::watched(*t) == 0) continue;
+        if (WorldState::watched(*t) == 0) continue;
         for (const ComponentPtr& component : t->game_object().components()) {
             if (auto* rb = dynamic_cast<Rigidbody*>(component.get())) {
-                if (int32_t slot = EngineAccess::physics_slot(*rb); slot >= 0) place(bodies_[static_cast<size_t>(slot)]);
+                if (int32_t slot = WorldState::physics_slot(*rb); slot >= 0) place(bodies_[static_cast<size_t>(slot)]);
             } else if (auto* c = dynamic_cast<Collider*>(component.get())) {
-                int32_t slot = EngineAccess::physics_slot(*c);
+                int32_t slot = WorldState::physics_slot(*c);
                 if (slot >= 0 && colliders_[static_cast<size_t>(slot)].placed != syncs_)
                     place(colliders_[static_cast<size_t>(slot)], slot);
             }
@@ -309,11 +309,11 @@ void Simulation::build(BodyRecord& b, int32_t slot) {
     while (!walk_.empty()) {
         Transform* t = walk_.back();
         walk_.pop_back();
-        if (EngineAccess::watched(*t) == 0) continue;
+        if (WorldState::watched(*t) == 0) continue;
         for (const ComponentPtr& component : t->game_object().components())
             if (auto* c = dynamic_cast<Collider*>(component.get()))
-                if (int32_t cs = EngineAccess::physics_slot(*c); cs >= 0 && colliders_[static_cast<size_t>(cs)].built &&
-                                                                 body_slot_of(*c, nullptr) == slot)
+                if (int32_t cs = WorldState::physics_slot(*c);
+                    cs >= 0 && colliders_[static_cast<size_t>(cs)].built && body_slot_of(*c, nullptr) == slot)
                     adopted.push_back(cs);
         for (int k = t->child_count() - 1; k >= 0; --k) walk_.push_back(t->child(k));
     }
@@ -449,10 +449,9 @@ void Simulation::join(btCollisionObject& o, bool fixed) {
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
     const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    o.setBroadphaseHandle(broadphase_->createProxy(lo - reach, hi + reach, o.getCollisionShape()->getShapeType(), &o,
-                                                   btBroadphaseProxy::StaticFilter,
-                                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter,
-                                                   dispatcher_.get()));
+    o.setBroadphaseHandle(broadphase_->createProxy(
+        lo - reach, hi + reach, o.getCollisionShape()->getShapeType(), &o, btBroadphaseProxy::StaticFilter,
+        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter, dispatcher_.get()));
     ++statics_joined_;
 }
 
@@ -489,9 +488,9 @@ void Simulation::apply_settings(BodyRecord& b) {
     Rigidbody& rb = *b.rb;
     if (rb.isKinematic != b.kinematic) {
         unbuild(b);
-        build(b, EngineAccess::physics_slot(rb));
+        build(b, WorldState::physics_slot(rb));
     }
-    Vector3& force = EngineAccess::force(rb);
+    Vector3& force = WorldState::force(rb);
     if (!b.body) {
         force = {};
         return;
@@ -557,9 +556,9 @@ void Simulation::gather(ContactTracker& tracker) {
     auto side = [&](const btCollisionObject* o, int child, ContactSide& out, Vector3& velocity) {
         Collider* c = collider_of(o, child);
         if (!c) return false;
-        const ColliderRecord& r = collider(EngineAccess::physics_slot(*c));
+        const ColliderRecord& r = collider(WorldState::physics_slot(*c));
         const BodyRecord* b = r.body >= 0 ? &body(r.body) : nullptr;
-        out = {c, b ? b->rb : nullptr, r.object, b ? b->object : ObjectId{}, EngineAccess::serial(*c)};
+        out = {c, b ? b->rb : nullptr, r.object, b ? b->object : ObjectId{}, WorldState::serial(*c)};
         velocity = !b ? Vector3{} : b->body ? b->velocity_before : b->rb->velocity;
         return true;
     };
@@ -576,8 +575,8 @@ void Simulation::gather(ContactTracker& tracker) {
             ContactSide sa, sb;
             Vector3 va, vb;
             if (!side(a, p.m_index0, sa, va) || !side(b, p.m_index1, sb, vb)) break;
-            const int la = collider(EngineAccess::physics_slot(*sa.collider)).layer;
-            const int lb = collider(EngineAccess::physics_slot(*sb.collider)).layer;
+            const int la = collider(WorldState::physics_slot(*sa.collider)).layer;
+            const int lb = collider(WorldState::physics_slot(*sb.collider)).layer;
             if (scene_.layers_meet(la, lb)) tracker.add(sa, sb, trigger, vb - va);
             break;
         }

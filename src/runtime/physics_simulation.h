@@ -9,7 +9,7 @@
 
 #include "engine/handle.h"
 #include "engine/physics.h"
-#include "runtime/engine_access.h"
+#include "runtime/host.h"
 
 namespace cm {
 
@@ -25,7 +25,7 @@ struct ColliderRecord {
     int32_t body = -1;  // the slot of the body it belongs to; -1 while static
     bool built = false;
     bool trigger = false;
-    int layer = 0;  // its object's layer as it joined
+    int layer = 0;   // its object's layer as it joined
     int child = -1;  // its place among its dynamic body's shapes; -1 for an object of its own
     btTransform local = btTransform::getIdentity();  // its frame in the body's object, as a body's shape
     std::unique_ptr<btCollisionShape> shape;
@@ -49,11 +49,11 @@ struct BodyRecord {
     ObjectId object;
     bool built = false;
     bool kinematic = false;
-    std::unique_ptr<btCompoundShape> compound;  // for none or several solid colliders
-    std::unique_ptr<btRigidBody> body;          // while dynamic
+    std::unique_ptr<btCompoundShape> compound;        // for none or several solid colliders
+    std::unique_ptr<btRigidBody> body;                // while dynamic
     btTransform offset = btTransform::getIdentity();  // the body's frame in its object's
-    std::vector<int32_t> children;              // its solid collider slots, by compound child index
-    std::vector<int32_t> members;       // every collider slot that belongs to it
+    std::vector<int32_t> children;                    // its solid collider slots, by compound child index
+    std::vector<int32_t> members;                     // every collider slot that belongs to it
     BodySettings settings;
     Vector3 velocity_out{}, angular_out{};  // what the last write-back left in the component
     Vector3 velocity_before{};              // at the start of the last step

@@ -3,6 +3,10 @@
 
 #include <sqlite3.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -18,9 +22,8 @@ namespace {
 
 constexpr const char* kMemory = ":memory:";
 constexpr const char* kMemoryOnly = "; keeping this session's changes in memory only";
-// How long a write waits for another connection's lock before it is given up. The game writes on
-// the main thread, so this is the longest hitch a locked file can cause; others' commits are short.
-constexpr int kBusyTimeoutMs = 250;
+// A retry between frames never waits for a lock: the frame would wait with it.
+constexpr int kNoWait = 0;
 
 // WITHOUT ROWID keeps each row in the key's b-tree, so a write touches one tree. The value
 // column has no declared type, so a string such as "12" is never turned into a number.
@@ -92,6 +95,45 @@ std::string file_uri(const std::string& path, const char* query) {
     return uri + '?' + query;
 }
 
+// What keeps a write from landing, as the delay line says it.
+std::string delay_reason(sqlite3* db, int rc) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return "the save file is busy";
+    const int os_error = db ? sqlite3_system_errno(db) : 0;
+    if (primary == SQLITE_FULL || os_error == ENOSPC || os_error == EDQUOT) return "the disk is full";
+    return std::string("the save file cannot be written: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+}
+
+// A private folder holding a copy of a database and its journal, removed with it.
+class PrivateCopy {
+public:
+    explicit PrivateCopy(const std::string& path) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        std::string folder = (fs::temp_directory_path(ec) / "cm-save-XXXXXX").string();
+        if (ec || !mkdtemp(folder.data())) return;
+        folder_ = folder;
+        const std::string copy = folder_ + "/save.db";
+        fs::copy_file(path, copy, ec);
+        for (const char* side : {"-wal", "-journal"}) {
+            if (!ec && fs::exists(path + side, ec)) fs::copy_file(path + side, copy + side, ec);
+        }
+        if (!ec) path_ = copy;
+    }
+    ~PrivateCopy() {
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    }
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+    // Empty when the copy could not be made.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string folder_;
+    std::string path_;
+};
+
 // Resets the lookup statement so no read transaction outlives the call.
 struct ResetOnExit {
     sqlite3_stmt* stmt;
@@ -100,7 +142,7 @@ struct ResetOnExit {
 
 }  // namespace
 
-std::unique_ptr<SavedState> SavedState::open(const std::string& path, Log& log) {
+std::unique_ptr<HostStore> HostStore::open(const std::string& path, Log& log) {
     return std::make_unique<SqliteSavedState>(path, log);
 }
 
@@ -137,7 +179,7 @@ SqliteSavedState::SqliteSavedState(const std::string& path, Log& log) : log_(log
 
     const bool had_journal = fs::exists(path_ + "-wal", ec);
     std::string why;
-    switch (connect(path_, why)) {
+    switch (connect(path_, why, kBusyTimeoutMs)) {
     case Outcome::Ok:
     case Outcome::Fresh: return;
     case Outcome::Foreign:
@@ -166,6 +208,24 @@ SqliteSavedState::SqliteSavedState(const std::string& path, Log& log) : log_(log
         }
         break;
     }
+    case Outcome::Blocked: {
+        disconnect_keeping_journal();
+        std::string read_why;
+        switch (load_locked(read_why)) {
+        case Outcome::Ok:
+        case Outcome::Fresh:
+            file_blocked_ = true;
+            delayed_ = true;
+            log_.warning("saving delayed: " + why + " (" + path_ + "); playing from its values");
+            return;
+        case Outcome::Foreign: report_foreign(read_why); break;
+        default:
+            log_.error("saved state: cannot open " + path_ + " (" + why + ") nor read it (" + read_why + ")" +
+                       kMemoryOnly);
+            break;
+        }
+        break;
+    }
     case Outcome::Failed:
         log_.error("saved state: cannot open " + path_ + " (" + why + ")" + kMemoryOnly);
         break;
@@ -179,7 +239,7 @@ SqliteSavedState::SqliteSavedState(const std::string& path, Log& log) : log_(log
             break;
         }
         std::string fresh_why;
-        const Outcome fresh = connect(path_, fresh_why);
+        const Outcome fresh = connect(path_, fresh_why, kBusyTimeoutMs);
         if (fresh == Outcome::Ok || fresh == Outcome::Fresh) {
             log_.error("saved state: " + path_ + " is damaged (" + why + "); moved to " + dest +
                        ", starting from defaults");
@@ -194,11 +254,14 @@ SqliteSavedState::SqliteSavedState(const std::string& path, Log& log) : log_(log
     open_in_memory();
 }
 
-SqliteSavedState::~SqliteSavedState() { disconnect(); }
+SqliteSavedState::~SqliteSavedState() {
+    finish();
+    disconnect();
+}
 
-SqliteSavedState::Outcome SqliteSavedState::connect(const std::string& file, std::string& why) {
+SqliteSavedState::Outcome SqliteSavedState::connect(const std::string& file, std::string& why, int busy_timeout_ms) {
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db_, busy_timeout_ms);
     // SQLite opens a write-protected file for reading only, and then every write would fail.
     if (rc == SQLITE_OK && sqlite3_db_readonly(db_, "main") == 1) {
         why = "the file is read-only";
@@ -222,10 +285,12 @@ SqliteSavedState::Outcome SqliteSavedState::connect(const std::string& file, std
     // fsyncs inside whichever write reaches it) stays only as a bound on the journal's size:
     // 16384 pages is a minute and more of dragging a slider without a scene load.
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=16384", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     if (rc == SQLITE_OK) return Outcome::Ok;
 
-    why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    return failure(rc);
+    const Outcome found = failure(rc);
+    why = found == Outcome::Blocked ? delay_reason(db_, rc) : db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    return found;
 }
 
 SqliteSavedState::Outcome SqliteSavedState::failure(int rc) {
@@ -237,6 +302,11 @@ SqliteSavedState::Outcome SqliteSavedState::failure(int rc) {
     // A folder that cannot take the journal or a file without write permission.
     case SQLITE_READONLY:
     case SQLITE_PERM: return Outcome::Unwritable;
+    // Another program's lock, a full disk or a failing write may all pass.
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_IOERR: return Outcome::Blocked;
     default: return Outcome::Failed;
     }
 }
@@ -267,8 +337,9 @@ SqliteSavedState::Outcome SqliteSavedState::examine(sqlite3* db, std::string& wh
     }
     sqlite3_finalize(shape);
     if (rc == SQLITE_OK) return found;
-    why = sqlite3_errmsg(db);
-    return failure(rc);
+    found = failure(rc);
+    why = found == Outcome::Blocked ? delay_reason(db, rc) : sqlite3_errmsg(db);
+    return found;
 }
 
 SqliteSavedState::Outcome SqliteSavedState::load_read_only(std::string& why) {
@@ -278,9 +349,35 @@ SqliteSavedState::Outcome SqliteSavedState::load_read_only(std::string& why) {
     // files; a journal's writes need the plain read-only mode, which keeps a -shm beside them.
     const auto journal_size = fs::file_size(path_ + "-wal", ec);
     const bool journal = !ec && journal_size > 0;
+    return load_from(file_uri(path_, journal ? "mode=ro" : "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, why);
+}
+
+SqliteSavedState::Outcome SqliteSavedState::load_locked(std::string& why) {
+    namespace fs = std::filesystem;
+    // A lock that keeps only writers out still lets the file and its journal be read.
+    Outcome found = load_from(file_uri(path_, "mode=ro"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, why);
+    if (found != Outcome::Blocked) return found;
+    // The journal may hold the last writes: SQLite recovers them from a copy of the pair as it opens it.
+    const auto has_bytes = [](const std::string& file) {
+        std::error_code ec;
+        const auto size = fs::file_size(file, ec);
+        return !ec && size > 0;
+    };
+    if (has_bytes(path_ + "-wal") || has_bytes(path_ + "-journal")) {
+        const PrivateCopy copy(path_);
+        if (!copy.path().empty()) {
+            found = load_from(copy.path(), SQLITE_OPEN_READWRITE, why);
+            if (found == Outcome::Ok || found == Outcome::Fresh) return found;
+        }
+    }
+    // Without a journal the file alone holds every value; immutable reads it past the lock.
+    return load_from(file_uri(path_, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, why);
+}
+
+SqliteSavedState::Outcome SqliteSavedState::load_from(const std::string& name, int flags, std::string& why) {
     sqlite3* file = nullptr;
-    int rc = sqlite3_open_v2(file_uri(path_, journal ? "mode=ro" : "immutable=1").c_str(), &file,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &file, flags, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(file, kBusyTimeoutMs);
     Outcome found = rc == SQLITE_OK ? examine(file, why) : Outcome::Failed;
     if (rc != SQLITE_OK) why = file ? sqlite3_errmsg(file) : sqlite3_errstr(rc);
     if (found == Outcome::Ok || found == Outcome::Fresh) open_in_memory();
@@ -340,7 +437,7 @@ void SqliteSavedState::disconnect() {
 
 void SqliteSavedState::open_in_memory() {
     std::string why;
-    if (connect(kMemory, why) == Outcome::Ok) return;
+    if (connect(kMemory, why, kBusyTimeoutMs) == Outcome::Ok) return;
     log_.error("saved state: cannot open even an in-memory store (" + why + "); nothing will be kept");
     disconnect();
 }
@@ -375,29 +472,40 @@ int SqliteSavedState::seek(std::string_view key) {
     return -1;
 }
 
+const SqliteSavedState::Pending* SqliteSavedState::pending(std::string_view key) const {
+    for (const Pending& p : pending_)
+        if (p.key == key) return &p;
+    return nullptr;
+}
+
 int SqliteSavedState::get_int(std::string_view key, int def) {
+    if (const Pending* p = pending(key)) return p->type == StoredType::Int ? p->int_value : def;
     const ResetOnExit reset{get_};
     return seek(key) == tag(StoredType::Int) ? sqlite3_column_int(get_, 1) : def;
 }
 
 float SqliteSavedState::get_float(std::string_view key, float def) {
+    if (const Pending* p = pending(key)) return p->type == StoredType::Float ? p->float_value : def;
     const ResetOnExit reset{get_};
     if (seek(key) != tag(StoredType::Float)) return def;
     return column_float(get_, 1);
 }
 
 std::string SqliteSavedState::get_string(std::string_view key, std::string_view def) {
+    if (const Pending* p = pending(key)) return p->type == StoredType::String ? p->text : std::string(def);
     const ResetOnExit reset{get_};
     if (seek(key) != tag(StoredType::String)) return std::string(def);
     return std::string(column_text(get_, 1));
 }
 
 bool SqliteSavedState::has_key(std::string_view key) {
+    if (pending(key)) return true;
     const ResetOnExit reset{get_};
     return seek(key) >= 0;
 }
 
 std::optional<StoredType> SqliteSavedState::type_of(std::string_view key) {
+    if (const Pending* p = pending(key)) return p->type;
     const ResetOnExit reset{get_};
     int t = seek(key);
     if (t < tag(StoredType::Int) || t > tag(StoredType::String)) return std::nullopt;
@@ -416,6 +524,14 @@ void SqliteSavedState::list(std::vector<StoredEntry>& out) {
         if (rc != SQLITE_DONE) log_.error("saved state: cannot list " + path_ + " (" + sqlite3_errmsg(db_) + ")");
     }
     out.resize(n);
+    // Kept writes show as they will land.
+    for (const Pending& p : pending_) {
+        const auto at = std::lower_bound(out.begin(), out.end(), p.key,
+                                         [](const StoredEntry& e, const std::string& key) { return e.key < key; });
+        const auto entry = at != out.end() && at->key == p.key ? at : out.insert(at, StoredEntry{p.key, p.type, {}});
+        entry->type = p.type;
+        entry->value = p.text;
+    }
 }
 
 void SqliteSavedState::read_entry(StoredEntry& entry) const {
@@ -430,42 +546,163 @@ void SqliteSavedState::read_entry(StoredEntry& entry) const {
     }
 }
 
-template <class BindValue>
-void SqliteSavedState::write(std::string_view key, StoredType type, std::string_view text,
-                             BindValue bind_value) {
-    if (!put_) return;
+int SqliteSavedState::put(std::string_view key, StoredType type, int int_value, float float_value,
+                          std::string_view text) {
     int rc = bind_text(put_, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int(put_, 2, tag(type));
-    if (rc == SQLITE_OK) rc = bind_value(put_);
-    // Autocommit: the step is the whole transaction, committed when it returns; another
-    // connection's lock is waited for up to the busy timeout.
-    if (rc == SQLITE_OK) rc = sqlite3_step(put_);
-    if (rc != SQLITE_DONE) {
-        log_.error("saved state: cannot write " + std::string(key) + " to " + path_ + " (" +
-                   sqlite3_errmsg(db_) + ")");
+    if (rc == SQLITE_OK) {
+        switch (type) {
+        case StoredType::Int: rc = sqlite3_bind_int(put_, 3, int_value); break;
+        case StoredType::Float: rc = sqlite3_bind_double(put_, 3, static_cast<double>(float_value)); break;
+        case StoredType::String: rc = bind_text(put_, 3, text); break;
+        }
     }
+    if (rc == SQLITE_OK) rc = sqlite3_step(put_);
     sqlite3_reset(put_);
-    if (rc == SQLITE_DONE) notify(key, type, text);
+    return rc;
+}
+
+void SqliteSavedState::write(std::string_view key, StoredType type, int int_value, float float_value,
+                             std::string_view text) {
+    if (!put_) return;
+    if (pending_.empty() && !file_blocked_) {
+        // Autocommit: the step is the whole transaction, committed when it returns; another
+        // connection's lock is waited for up to the busy timeout.
+        const int rc = put(key, type, int_value, float_value, text);
+        if (rc == SQLITE_DONE) {
+            notify(key, type, text);
+            return;
+        }
+        report_delay(rc);
+        keep(key, type, int_value, float_value, text);
+        return;
+    }
+    // Behind kept writes: it lands after them, and the first wait was already paid.
+    keep(key, type, int_value, float_value, text);
+    land_pending(kNoWait);
+}
+
+void SqliteSavedState::keep(std::string_view key, StoredType type, int int_value, float float_value,
+                            std::string_view text) {
+    const auto same = std::find_if(pending_.begin(), pending_.end(), [key](const Pending& p) { return p.key == key; });
+    Pending entry;
+    if (same != pending_.end()) {
+        entry = std::move(*same);
+        pending_.erase(same);
+    }
+    entry.key.assign(key);
+    entry.type = type;
+    entry.int_value = int_value;
+    entry.float_value = float_value;
+    entry.text.assign(text);
+    pending_.push_back(std::move(entry));
+}
+
+void SqliteSavedState::report_delay(int rc) {
+    if (delayed_) return;
+    delayed_ = true;
+    log_.warning("saving delayed: " + delay_reason(db_, rc) + " (" + path_ + ")");
+}
+
+bool SqliteSavedState::land_pending(int busy_timeout_ms) {
+    if (file_blocked_ && !reconnect(busy_timeout_ms)) return false;
+    if (!pending_.empty() && put_) {
+        sqlite3_busy_timeout(db_, busy_timeout_ms);
+        int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (std::size_t i = 0; i < pending_.size() && rc == SQLITE_OK; ++i) {
+            const Pending& p = pending_[i];
+            rc = put(p.key, p.type, p.int_value, p.float_value, p.text);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            report_delay(rc);
+            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        if (rc != SQLITE_OK) return false;
+        // Announced from a list of their own: a listener may write again.
+        std::vector<Pending> landed;
+        landed.swap(pending_);
+        for (const Pending& p : landed) notify(p.key, p.type, p.text);
+    }
+    if (delayed_ && pending_.empty()) {
+        delayed_ = false;
+        log_.info("saving caught up (" + path_ + ")");
+    }
+    return pending_.empty();
+}
+
+bool SqliteSavedState::reconnect(int busy_timeout_ms) {
+    const Handles copy = take_handles();
+    std::string why;
+    const Outcome found = connect(path_, why, busy_timeout_ms);
+    if (found == Outcome::Ok || found == Outcome::Fresh) {
+        const Handles current = take_handles();
+        restore_handles(copy);
+        disconnect();
+        restore_handles(current);
+        file_blocked_ = false;
+        return true;
+    }
+    disconnect_keeping_journal();
+    restore_handles(copy);
+    if (found == Outcome::Blocked) return false;
+    // The file changed into one that cannot be used meanwhile: the session goes on from the copy.
+    log_.error("saved state: cannot open " + path_ + " (" + why + ")" + kMemoryOnly);
+    file_blocked_ = false;
+    delayed_ = false;
+    return true;
+}
+
+SqliteSavedState::Handles SqliteSavedState::take_handles() {
+    const Handles taken{db_, get_, put_, all_};
+    db_ = nullptr;
+    get_ = nullptr;
+    put_ = nullptr;
+    all_ = nullptr;
+    return taken;
+}
+
+void SqliteSavedState::restore_handles(const Handles& handles) {
+    db_ = handles.db;
+    get_ = handles.get;
+    put_ = handles.put;
+    all_ = handles.all;
 }
 
 void SqliteSavedState::set_int(std::string_view key, int value) {
     char digits[32];
-    write(key, StoredType::Int, number_text(value, digits),
-          [value](sqlite3_stmt* stmt) { return sqlite3_bind_int(stmt, 3, value); });
+    write(key, StoredType::Int, value, 0.0f, number_text(value, digits));
 }
 
 void SqliteSavedState::set_float(std::string_view key, float value) {
     char digits[32];
-    write(key, StoredType::Float, number_text(value, digits),
-          [value](sqlite3_stmt* stmt) { return sqlite3_bind_double(stmt, 3, static_cast<double>(value)); });
+    write(key, StoredType::Float, 0, value, number_text(value, digits));
 }
 
 void SqliteSavedState::set_string(std::string_view key, std::string_view value) {
-    write(key, StoredType::String, value,
-          [value](sqlite3_stmt* stmt) { return bind_text(stmt, 3, value); });
+    write(key, StoredType::String, 0, 0.0f, value);
+}
+
+void SqliteSavedState::retry() {
+    if (pending_.empty() && !file_blocked_) return;
+    land_pending(kNoWait);
+}
+
+void SqliteSavedState::finish() {
+    if (pending_.empty()) return;
+    if (land_pending(kBusyTimeoutMs) || pending_.empty()) return;
+    std::string keys;
+    for (const Pending& p : pending_) keys += (keys.empty() ? "" : ", ") + p.key;
+    log_.error("not saved: " + keys + " (" + path_ + ")");
+    pending_.clear();
+    delayed_ = false;
 }
 
 void SqliteSavedState::sync() {
+    // Kept writes are folded in at a later sync, once they land.
+    if ((!pending_.empty() || file_blocked_) && !land_pending(kNoWait)) return;
     if (!db_) return;
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK) {

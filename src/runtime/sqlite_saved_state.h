@@ -2,19 +2,25 @@
 // sqlite_saved_state.h: the saved-state store kept in one SQLite table, in WAL mode.
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "engine/saved_state.h"
+#include "runtime/host.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace cm {
 
-class SqliteSavedState final : public SavedState {
+class SqliteSavedState final : public HostStore {
 public:
+    // How long a write waits for another connection's lock before it is kept for later. The game
+    // writes on the main thread, so this is the longest hitch a locked file can cause.
+    static constexpr int kBusyTimeoutMs = 250;
+
     // Never fails: a damaged file is moved aside; a file that cannot be written is played from
     // its values in memory; another program's database is left untouched and a store that cannot
-    // be created at all falls back to memory. Each is one line on the log.
+    // be created at all falls back to memory. Each is one line on the log. A file that is locked
+    // or on a full disk is played from its values until it opens, its writes kept meanwhile.
     SqliteSavedState(const std::string& path, Log& log);
     ~SqliteSavedState() override;
     SqliteSavedState(const SqliteSavedState&) = delete;
@@ -31,18 +37,41 @@ public:
     void set_float(std::string_view key, float value) override;
     void set_string(std::string_view key, std::string_view value) override;
 
+    void retry() override;
+    void finish() override;
     void sync() override;
 
 private:
     // Fresh: a readable database without our table yet. Foreign: another program's database.
-    enum class Outcome { Ok, Fresh, Damaged, Foreign, Unwritable, Failed };
+    // Blocked: a lock or a full disk that may go away.
+    enum class Outcome { Ok, Fresh, Damaged, Foreign, Unwritable, Blocked, Failed };
 
-    Outcome connect(const std::string& file, std::string& why);
+    // A write that has not landed yet; text is the listener's text and a string's value.
+    struct Pending {
+        std::string key;
+        StoredType type = StoredType::Int;
+        int int_value = 0;
+        float float_value = 0.0f;
+        std::string text;
+    };
+    // The database handle and its statements, set aside while another connection is tried.
+    struct Handles {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* get = nullptr;
+        sqlite3_stmt* put = nullptr;
+        sqlite3_stmt* all = nullptr;
+    };
+
+    Outcome connect(const std::string& file, std::string& why, int busy_timeout_ms);
     static Outcome failure(int rc);
     // Checks that an open database is intact and holds nothing but our table.
     static Outcome examine(sqlite3* db, std::string& why);
     // Opens the file read-only and copies its values into a store in memory.
     Outcome load_read_only(std::string& why);
+    // The same for a file another program has locked: through its locks, else from a copy of the
+    // file and its journal, else from the file alone.
+    Outcome load_locked(std::string& why);
+    Outcome load_from(const std::string& name, int flags, std::string& why);
     bool copy_from(sqlite3* file, std::string& why);
     void report_foreign(const std::string& why) const;
     void disconnect_keeping_journal();
@@ -53,8 +82,18 @@ private:
     int seek(std::string_view key);
     // The listing statement's current row into entry.
     void read_entry(StoredEntry& entry) const;
-    template <class BindValue>
-    void write(std::string_view key, StoredType type, std::string_view text, BindValue bind_value);
+    // The kept write of key, or null.
+    const Pending* pending(std::string_view key) const;
+    void write(std::string_view key, StoredType type, int int_value, float float_value, std::string_view text);
+    int put(std::string_view key, StoredType type, int int_value, float float_value, std::string_view text);
+    void keep(std::string_view key, StoredType type, int int_value, float float_value, std::string_view text);
+    // Opens the file that was locked at open, keeping the copy of its values when it still cannot.
+    bool reconnect(int busy_timeout_ms);
+    // Lands every kept write in one transaction, in order; true when none is left.
+    bool land_pending(int busy_timeout_ms);
+    void report_delay(int rc);
+    Handles take_handles();
+    void restore_handles(const Handles& handles);
 
     Log& log_;
     std::string path_;
@@ -62,6 +101,14 @@ private:
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* all_ = nullptr;
+    // Writes in the order they are to land, one per key; reads look here first.
+    std::vector<Pending> pending_;
+    // Landed writes being announced; kept to reuse their room.
+    std::vector<Pending> landed_;
+    // db_ holds a copy of the file's values in memory until the file can be opened.
+    bool file_blocked_ = false;
+    // "saving delayed" was said and "saving caught up" is still to come.
+    bool delayed_ = false;
 };
 
 }  // namespace cm

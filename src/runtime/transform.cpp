@@ -5,7 +5,6 @@
 
 #include "engine/game_object.h"
 #include "engine/world.h"
-#include "runtime/engine_access.h"
 #include "runtime/world_state.h"
 
 namespace cm {
@@ -56,7 +55,7 @@ Vector3 Transform::inverse_transform_point(Vector3 world) const {
 
 void Transform::note_moved() {
     moved_ = true;
-    EngineAccess::state(owner_->world()).physics.moved(*this);
+    WorldState::of(owner_->world()).physics.moved(*this);
 }
 
 void Transform::detach() {
@@ -124,11 +123,12 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
         // Per axis, as lossy_scale is; an axis the parent flattens to 0 keeps its local scale.
         Vector3 ps = parent_ ? parent_->lossy_scale() : Vector3::one();
         auto keep = [](float world, float parent, float local) { return parent != 0 ? world / parent : local; };
-        change(local_scale_, {keep(s.x, ps.x, local_scale_.x), keep(s.y, ps.y, local_scale_.y), keep(s.z, ps.z, local_scale_.z)});
+        change(local_scale_,
+               {keep(s.x, ps.x, local_scale_.x), keep(s.y, ps.y, local_scale_.y), keep(s.z, ps.z, local_scale_.z)});
     }
     // A new parent moves it even where its local values stay.
     if (watched_ > 0 && !moved_) note_moved();
-    EngineAccess::state(owner_->world()).reparented(*owner_);
+    WorldState::of(owner_->world()).reparented(*owner_);
 }
 
 Transform* Transform::root() {

@@ -98,4 +98,12 @@ bool click_ads(World& world, const view::AdsView& ads, float x, float y) {
     return false;
 }
 
+std::string ad_at(const view::AdsView& ads, float x, float y) {
+    if (ads.full_screen_shown) return "the " + std::string(ads.full_screen.format) + " ad";
+    if (ads.consent_shown) return "the consent form";
+    for (const BannerAd& b : ads.banners)
+        if (b.rect.contains(x, y)) return "the banner ad " + std::string(b.unit_id);
+    return {};
+}
+
 }  // namespace cm::view

@@ -1,14 +1,17 @@
 // Frames of the shipped gameplay scene, with everything a level runs, must not touch the heap.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 
-#include "character_framework.h"
+#include "character.h"
+#include "character_camera.h"
 #include "common/allocation_count.h"
 #include "engine/ui.h"
 #include "route_guide.h"
 #include "shipped_game.h"
+#include "vehicles.h"
 
 namespace cm::test {
 namespace {
@@ -21,8 +24,12 @@ protected:
         game.enter_gameplay();
         run(2);
         ASSERT_EQ(world().active_scene(), ShippedGame::kGameplayScene);
+        GameObject* player = world().find("Player0");
+        ASSERT_NE(player, nullptr);
+        character = player->get_component<PlayerCharacter>();
+        ASSERT_NE(character, nullptr);
     }
-    World& world() { return game.world(); }
+    HostWorld& world() { return game.world(); }
     void run(double seconds) { game.run(seconds); }
     void click(const char* path) { game.click(path); }
     long allocations_over(double seconds) {
@@ -30,17 +37,30 @@ protected:
         run(seconds);
         return count.value();
     }
+    // The smaller angle between two headings, in degrees.
+    static float degrees_turned(float from, float to) {
+        const float d = std::fmod(std::fabs(to - from), 360.0f);
+        return d > 180 ? 360 - d : d;
+    }
     ShippedGame game;
+    PlayerCharacter* character = nullptr;  // Player0's, the one level 0 starts with
 };
 
 TEST_F(GameplayFrames, WalkingAndLookingAroundAllocateNothing) {
+    PlayerCharacter& player = *character;
+    CameraController& camera = player.cameraController.checked();
     world().input().set_axis("Vertical", 0.5f);
     world().input().set_axis("Horizontal", 0.3f);
     world().input().set_axis("CameraHorizontal", 0.2f);
     // Past the phone prompt (10 s after the HUD shows): from then on nothing is scripted, and
     // every list, pose, buffer and wait bucket has reached the size it keeps.
     run(14);
+    const Vector3 from = player.transform().position();
+    const float yaw = camera.yaw;
     EXPECT_EQ(allocations_over(4), 0);
+    // Walking speed at half the stick, and the camera at 24 degrees a second.
+    EXPECT_GT(distance(player.transform().position(), from), 2.0f) << "the measured frames walked the player";
+    EXPECT_GT(degrees_turned(yaw, camera.yaw), 45.0f) << "the measured frames turned the camera";
 }
 
 TEST_F(GameplayFrames, WalkingAlongTheShownRouteAllocatesNothing) {
@@ -68,7 +88,11 @@ TEST_F(GameplayFrames, AimingAtThePointerWithTheAssistAllocatesNothing) {
     world().input().set_pointer_position({700, 380});
     world().input().set_axis("CameraHorizontal", 0.1f);
     run(14);
+    const Vector3 aim = character->lookAtPosition;
     EXPECT_EQ(allocations_over(4), 0);
+    // The camera turns under the still pointer, so the point the character aims at moves.
+    EXPECT_FALSE(character->lookAtPosition == Vector3::zero()) << "the pointer's ray hits the scene";
+    EXPECT_GT(distance(character->lookAtPosition, aim), 1.0f) << "the measured frames moved the aim";
 }
 
 TEST_F(GameplayFrames, RunningBesideTheGravityPlanetAllocatesNothing) {
@@ -96,6 +120,11 @@ TEST_F(GameplayFrames, DrivingAllocatesNothing) {
     ASSERT_NE(player, nullptr);
     player->transform().set_position({150, 0, -300});
     click("Canvas/Controls/BringCarButton");
+    run(3);
+    // The car landed 10 ahead: a step beside it, and the walk to its door.
+    player->transform().set_position({150, 0, -292});
+    run(0.1);
+    click("Canvas/EnterButtons/EnterCar0");
     run(3);
     click("Canvas/Controls/DriveButton");
     world().input().set_axis("Vertical", 1);

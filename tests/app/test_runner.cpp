@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,13 +16,16 @@
 #include <vector>
 
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/runner.h"
 #include "engine/saved_state.h"
+#include "engine/world.h"
 #include "input/key_names.h"
+#include "runtime/host.h"
 
 namespace cm::test {
 namespace {
@@ -176,38 +180,102 @@ const StatusCase kStatusCases[] = {
      2, "line 3: Animator has no operation 'Fly'", 0},
     {"CallOnARefThatIsNotThere",
      "load-scene 2\nframes 1\ncall Player9.Animator.Play Roll\nstore-int Key 1\nexpect-int Key 1\n", 1,
-     "line 3: call failed", 1},
+     "line 3: call Player9.Animator.Play Roll: no object or type 'Player9'", 2},
     {"PointerReachesAHandlerWithoutATrigger",
      "store-int Baloon 1\nstatic LevelSelection.levelno 0\nload-scene 2\nframes 2\naxis Vertical 0.6\n"
      "pointer enter Canvas/Controls/RunButton\n"
      "expect-field Canvas/Controls/RunButton.VirtualButton.isPressed true\n",
      0, "", 1},
-    {"PointerOnAHiddenHandlerIsIgnored",
-     "store-int Baloon 1\nstatic LevelSelection.levelno 0\nload-scene 2\nframes 2\n"
-     "set-active Canvas/Controls/RunButton false\npointer enter Canvas/Controls/RunButton\n"
-     "expect-log \"pointer Canvas/Controls/RunButton: hidden\"\n",
-     0, "", 1},
-    {"PointerOnADisabledHandlerIsIgnored",
-     "store-int Baloon 1\nstatic LevelSelection.levelno 0\nload-scene 2\nframes 2\naxis Vertical 0.6\n"
-     "set-field Canvas/Controls/RunButton.RunButton.enabled false\npointer enter Canvas/Controls/RunButton\n"
-     "expect-log \"pointer Canvas/Controls/RunButton: disabled\"\n"
-     "expect-field Canvas/Controls/RunButton.VirtualButton.isPressed false\n",
-     0, "", 2},
     {"GoneHoldsOnlyWhereNoObjectIs", "load-scene 2\nframes 1\nexpect-gone Player9\nexpect-gone Player0\n", 1,
      "line 4: expect-gone Player0: Player0 is still there", 2},
     {"PointerNeedsAHandlerOrATrigger", "frames 1\npointer down Canvas\nstore-int Key 1\nexpect-int Key 1\n", 1,
-     "line 2: pointer failed: no EventTrigger at Canvas", 1},
+     "line 2: pointer down Canvas: no EventTrigger at Canvas", 2},
+    {"KeyNamesAreSdlsInAnyCase",
+     "frames 1\nkey down Left Shift\nkey up \"left shift\"\nkey down RIGHT CTRL\nkey up right ctrl\n"
+     "store-int Key 1\nexpect-int Key 1\n",
+     0, "", 1},
+    {"KeyNamesKeepTheirSpaces", "frames 1\nkey down LeftShift\nexpect-missing Key\n", 2,
+     "line 2: unknown key 'LeftShift'", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerStatus, ::testing::ValuesIn(kStatusCases), CaseName{});
 
+// A window's sink that plays on after the script for a number of frames, as a person does, and
+// may quit the game on one of them.
+class PlayOnSink : public FrameSink {
+public:
+    PlayOnSink(int frames, int quit_at) : left_(frames), quit_at_(quit_at) {}
+    int64_t frames_at_finish = -1;
+    int drawn = 0;
+
+    void attach(World& world, DesktopInput&) override { world_ = &world; }
+    void after_frame() override {
+        ++drawn;
+        if (!script_over_) return;
+        --left_;
+        if (++played_ == quit_at_) world_->app().quit();
+    }
+    bool shot(std::string_view, std::string&) override { return true; }
+    bool plays_on() const override {
+        script_over_ = true;
+        return left_ > 0;
+    }
+    bool finish(std::string&) override {
+        frames_at_finish = world_->frame_count();
+        return true;
+    }
+
+private:
+    World* world_ = nullptr;
+    int left_, quit_at_, played_ = 0;
+    mutable bool script_over_ = false;
+};
+
+struct PlayOnCase {
+    const char* name;
+    int frames, quit_at;
+    int64_t frames_run;
+};
+
+std::ostream& operator<<(std::ostream& os, const PlayOnCase& c) { return os << c.name; }
+
+class RunnerPlayOn : public RunnerTest, public ::testing::WithParamInterface<PlayOnCase> {};
+
+// The frames a person plays on are the runner's own: stepped, drawn and counted by one loop.
+TEST_P(RunnerPlayOn, ThroughTheRunnersFrameLoop) {
+    const PlayOnCase& c = GetParam();
+    PlayOnSink sink(c.frames, c.quit_at);
+    RunOptions options;
+    options.sink = &sink;
+    Played p = play("frames 2\nstore-int Key 1\nexpect-int Key 1\n", options);
+    EXPECT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(sink.frames_at_finish, c.frames_run);
+    EXPECT_EQ(sink.drawn, c.frames_run);
+}
+
+const PlayOnCase kPlayOns[] = {
+    {"NoneAfterAHeadlessScript", 0, 0, 2},
+    {"OnUntilThePersonStops", 3, 0, 5},
+    {"OnUntilTheGameQuits", 10, 2, 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerPlayOn, ::testing::ValuesIn(kPlayOns), CaseName{});
+
 TEST(RunnerHelp, ListsEveryKeyNameTheKeyCommandTakes) {
     const std::string help = commands_help();
-    const size_t at = help.find("key names:\n");
+    const size_t at = help.find("\nkey names");
     ASSERT_NE(at, std::string::npos);
-    std::istringstream names(help.substr(at + 11));
+    // Comma-separated over indented lines: names hold spaces ("Left Shift").
+    std::string text = help.substr(help.find('\n', at + 1) + 1);
     std::vector<std::string> listed;
-    for (std::string n; names >> n;) listed.push_back(n);
+    for (std::string n; !text.empty();) {
+        const size_t comma = text.find(',');
+        n = text.substr(0, comma);
+        text = comma == std::string::npos ? "" : text.substr(comma + 1);
+        n.erase(0, n.find_first_not_of(" \n"));
+        n.erase(n.find_last_not_of(" \n") + 1);
+        listed.push_back(n);
+    }
     EXPECT_EQ(listed, std::vector<std::string>(std::begin(input::kKeyNames), std::end(input::kKeyNames)));
 }
 
@@ -278,6 +346,32 @@ TEST_F(RunnerTest, ConsentIsAskedOnceAndRememberedByTheSaveFile) {
         "advance 2.95\nexpect-scene 0\nadvance 0.05\nexpect-scene 1\n",
         o);
     EXPECT_EQ(second.status, 0) << second.err;
+}
+
+// A write the locked file cannot take reads back, is never traced as saved, and the run's end names it.
+TEST_F(RunnerTest, AWriteKeptBehindALockIsNamedWhenTheRunEnds) {
+    const fs::path save = dir / "save.db";
+    RunOptions o;
+    o.save_path = save.string();
+    ASSERT_EQ(play("store-int TotalCash 5\n", o).status, 0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(save.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    Played p = play("store-int TotalCash 7\nframes 3\nexpect-int TotalCash 7\n", o);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(p.status, 0) << p.err;
+    std::vector<std::string> said;
+    for (const json& j : p.trace) {
+        if (j.value("ev", "") == "store") said.push_back("store " + j.value("key", ""));
+        const std::string text = j.value("text", "");
+        if (j.value("ev", "") == "log" && text.find(save.string()) != std::string::npos)
+            said.push_back(j.value("level", "") + " " + text);
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{"warning saving delayed: the save file is busy (" + save.string() + ")",
+                                              "error not saved: TotalCash (" + save.string() + ")"}));
+    EXPECT_EQ(play("expect-int TotalCash 5\n", o).status, 0);
 }
 
 TEST_F(RunnerTest, DamagedSaveStartsFromDefaultsAndIsKeptAside) {
@@ -563,7 +657,7 @@ TEST_F(RunnerTest, KilledRunsTraceHoldsEveryStoreWriteOfItsFinishedFrames) {
     ASSERT_TRUE(WIFSIGNALED(wstatus)) << "the run ended before it was killed";
 
     Log log;
-    std::unique_ptr<SavedState> store = SavedState::open(o.save_path, log);
+    std::unique_ptr<HostStore> store = HostStore::open(o.save_path, log);
     ASSERT_TRUE(store);
     int n = 0;
     while (n < kWrites && store->has_key("K" + std::to_string(n))) ++n;
@@ -618,45 +712,218 @@ const RefValueCase kRefValues[] = {
      "line 2: object 'SplashController' has no ConsentController"},
     {"ParameterObjectWithoutTheComponent", "load-scene 2\nframes 1\ncall Gameplay.FadeImage Gameplay 0\n", 2,
      "line 3: argument 1: object 'GameManager' has no Image"},
+    // By kinship: a Weapon, or the object holding one, for an Item field.
+    {"KinObjectIntoComponentField",
+     "load-scene 2\nframes 1\nexpect-field Player0.PlayerCharacter.rightHandItem Pistol\n"
+     "set-field Player0.PlayerCharacter.rightHandItem Rifle\nexpect-field Player0.PlayerCharacter.rightHandItem "
+     "Rifle\n",
+     0, ""},
+    {"KinComponentIntoComponentField",
+     "load-scene 2\nframes 1\nset-field Player0.Inventory.itemToPickUp Rifle.Weapon\n"
+     "expect-field Player0.Inventory.itemToPickUp Rifle\n",
+     0, ""},
+    {"ObjectWithoutAKinComponent", "load-scene 2\nframes 1\nset-field Player0.Inventory.itemToPickUp GameManager\n", 2,
+     "line 3: object 'GameManager' has no Item"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerRefValue, ::testing::ValuesIn(kRefValues), CaseName{});
 
-// A control a player could not use ignores the action, and the run says so at warning level.
-struct UnusableControlCase {
+// A REF walks through and indexes a read-only field as a writable one: what it reaches in place
+// is read-only too, and a reference leads to an object whose own fields may be set.
+struct ReadOnlyCase {
+    const char* name;
+    const char* lines;  // run on the gameplay scene; every expect-field in them holds
+    int status;
+    const char* err_mentions;
+};
+
+std::ostream& operator<<(std::ostream& os, const ReadOnlyCase& c) { return os << c.name; }
+
+class RunnerReadOnly : public RunnerTest, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(RunnerReadOnly, PathsWalkThroughAndWritesReachOnlyWritableFields) {
+    const ReadOnlyCase& c = GetParam();
+    Played p = play(std::string("load-scene 2\nframes 2\n") + c.lines);
+    EXPECT_EQ(p.status, c.status) << p.err;
+    EXPECT_NE(p.err.find(c.err_mentions), std::string::npos) << p.err;
+    ASSERT_FALSE(p.expects().empty());
+    // A refused write is line 3, which fails as an expectation does; every other one holds.
+    for (auto [line, held] : p.expects())
+        EXPECT_EQ(held, c.status == 0 || line != 3) << "line " << line << "\n" << p.err;
+}
+
+const ReadOnlyCase kReadOnly[] = {
+    {"RefToAnObjectsAttribute",
+     "expect-field ProceduralDrivingAnimation.LeftFootTargetPosition Player0/LeftFootTargetPosition\n"
+     "set-field ProceduralDrivingAnimation.LeftFootTargetPosition.position 1,2,3\n"
+     "expect-field ProceduralDrivingAnimation.LeftFootTargetPosition.position 1,2,3\n",
+     0, ""},
+    {"ListOfRefsToAComponentsField",
+     "expect-field DamageableBody.AllParts[0] AimTargets/Thug0/Hips\n"
+     "expect-field DamageableBody.AllParts[0].damageMultiplier 1\n"
+     "set-field DamageableBody.AllParts[0].damageMultiplier 2.5\n"
+     "expect-field DamageableBody.AllParts[0].damageMultiplier 2.5\n",
+     0, ""},
+    {"RefToAComponentsField",
+     "set-field HitMarkerEffect.HitImage.color 0,1,0,1\nexpect-field HitMarkerEffect.HitImage.color 0,1,0,1\n", 0, ""},
+    {"ListEntryRead", "expect-field CameraAimAssistent.AllTags[0] Enemy\n", 0, ""},
+    {"ListEntryWrite",
+     "set-field CameraAimAssistent.AllTags[0] Player\nexpect-field CameraAimAssistent.AllTags[0] Enemy\n", 1,
+     "line 3: set-field CameraAimAssistent.AllTags[0] Player: CameraAimAssistent.AllTags[0] is read-only"},
+    {"ListEntryOfRefsWrite",
+     "set-field DamageableBody.AllParts[0] none\nexpect-field DamageableBody.AllParts[0] AimTargets/Thug0/Hips\n", 1,
+     "line 3: set-field DamageableBody.AllParts[0] none: DamageableBody.AllParts[0] is read-only"},
+    {"RefWrite", "set-field HitMarkerEffect.HitImage none\nexpect-field HitMarkerEffect.HitImage Canvas/HitMarker\n", 1,
+     "line 3: set-field HitMarkerEffect.HitImage none: HitMarkerEffect.HitImage is read-only"},
+    {"NumberWrite",
+     "set-field AimOnRightJoystickDirection.Xinput 1\nexpect-field AimOnRightJoystickDirection.Xinput 0\n", 1,
+     "line 3: set-field AimOnRightJoystickDirection.Xinput 1: AimOnRightJoystickDirection.Xinput is read-only"},
+    // Refused for being read-only, whatever the value.
+    {"NumberWriteOfAnUnfitValue",
+     "set-field AimOnRightJoystickDirection.Xinput text\nexpect-field AimOnRightJoystickDirection.Xinput 0\n", 1,
+     "AimOnRightJoystickDirection.Xinput is read-only"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerReadOnly, ::testing::ValuesIn(kReadOnly), CaseName{});
+
+// A control a player could not use fails its line, naming why, as a failed expectation does:
+// exit 1, an expect event in the trace, and the run goes on without the action.
+struct BlockedControlCase {
     const char* name;
     const char* setup;
     const char* action;
-    const char* warning;
+    const char* reason;
+    const char* after;  // expectations that hold only if the action did nothing
 };
 
-std::ostream& operator<<(std::ostream& os, const UnusableControlCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const BlockedControlCase& c) { return os << c.name; }
 
-class RunnerUnusableControl : public RunnerTest, public ::testing::WithParamInterface<UnusableControlCase> {};
+class RunnerBlockedControl : public RunnerTest, public ::testing::WithParamInterface<BlockedControlCase> {};
 
-TEST_P(RunnerUnusableControl, ActionIsIgnoredWithAWarning) {
-    const UnusableControlCase& c = GetParam();
-    // Accepting consent would leave scene 0 within 3 s; an ignored click keeps it there.
-    Played p = play(std::string("advance 1\n") + c.setup + "\n" + c.action + "\nexpect-log \"" + c.warning +
-                    "\"\nadvance 4\nexpect-scene 0\n");
-    EXPECT_EQ(p.status, 0) << p.err;
-    bool warned = false;
-    for (const json& j : p.trace)
-        warned = warned ||
-                 (j.value("ev", "") == "log" && j.value("level", "") == "warning" && j.value("text", "") == c.warning);
-    EXPECT_TRUE(warned) << c.warning;
+TEST_P(RunnerBlockedControl, FailsTheLineNamingWhyAndDoesNothing) {
+    const BlockedControlCase& c = GetParam();
+    const std::string setup = c.setup;
+    const int line = static_cast<int>(std::count(setup.begin(), setup.end(), '\n')) + 1;
+    Played p = play(setup + c.action + "\n" + c.after + "\n");
+    EXPECT_EQ(p.status, 1) << p.err;
+    const std::string said = "line " + std::to_string(line) + ": " + c.action + ": " + c.reason + "\n";
+    EXPECT_EQ(p.err, said);
+    int failed = 0;
+    for (const json& j : p.trace) {
+        if (j.value("ev", "") != "expect" || j.value("ok", true)) continue;
+        ++failed;
+        EXPECT_EQ(j.value("line", -1), line);
+        EXPECT_EQ(j.value("message", ""), c.reason);
+    }
+    EXPECT_EQ(failed, 1);
 }
 
-const UnusableControlCase kUnusableControls[] = {
-    {"NotInteractable", "set-field Canvas/ConsentPanel/AcceptButton.Button.interactable false",
-     "click Canvas/ConsentPanel/AcceptButton", "click Canvas/ConsentPanel/AcceptButton: not interactable"},
-    {"Disabled", "set-field Canvas/ConsentPanel/AcceptButton.Button.enabled false",
-     "click Canvas/ConsentPanel/AcceptButton", "click Canvas/ConsentPanel/AcceptButton: disabled"},
-    {"Hidden", "set-active Canvas/ConsentPanel false", "click Canvas/ConsentPanel/AcceptButton",
-     "click Canvas/ConsentPanel/AcceptButton: hidden"},
+#define CM_LEVEL0 "store-int Baloon 1\nstatic LevelSelection.levelno 0\nload-scene 2\nframes 2\n"
+
+const BlockedControlCase kBlockedControls[] = {
+    // Accepting the consent would leave scene 0 within 3 s.
+    {"NotInteractable", "advance 1\nset-field Canvas/ConsentPanel/AcceptButton.Button.interactable false\n",
+     "click Canvas/ConsentPanel/AcceptButton", "not interactable", "advance 4\nexpect-scene 0"},
+    {"Disabled", "advance 1\nset-field Canvas/ConsentPanel/AcceptButton.Button.enabled false\n",
+     "click Canvas/ConsentPanel/AcceptButton", "disabled", "advance 4\nexpect-scene 0"},
+    {"Hidden", "advance 1\nset-active Canvas/ConsentPanel false\n", "click Canvas/ConsentPanel/AcceptButton", "hidden",
+     "advance 4\nexpect-scene 0"},
+    {"OffScreen", "advance 1\nmove Canvas/ConsentPanel/AcceptButton 5000 0 0\n",
+     "click Canvas/ConsentPanel/AcceptButton", "off screen", "advance 4\nexpect-scene 0"},
+    {"UnderTheAdsConsentForm", "ads consent required\nads consent-form 30\nframes 2\n",
+     "click Canvas/ConsentPanel/AcceptButton", "covered by the consent form", "frames 2\nexpect-missing Accepted"},
+    // A fresh install's profile panel lies over the menu.
+    {"CoveredByAPanel", "load-scene 1\nframes 1\n", "click Canvas/MainPanel/SettingsButton",
+     "covered by Canvas/ProfilePanel/Backdrop", "expect-active Canvas/SettingsPanel false"},
+    {"SlideOnAHiddenPanel", "store-string player_name P\nload-scene 1\nframes 1\n",
+     "slide Canvas/SettingsPanel/MusicSlider 10", "hidden",
+     "expect-field Canvas/SettingsPanel/MusicSlider.Slider.value 100"},
+    {"SlideCoveredByAPanel", "load-scene 1\nframes 1\nset-active Canvas/SettingsPanel true\n",
+     "slide Canvas/SettingsPanel/MusicSlider 10", "covered by Canvas/ProfilePanel/Avatar",
+     "expect-field Canvas/SettingsPanel/MusicSlider.Slider.value 100"},
+    {"TypeIntoAHiddenField", "load-scene 1\nframes 1\nset-active Canvas/ProfilePanel false\n",
+     "type Canvas/ProfilePanel/NameInput Ann", "hidden", "expect-text Canvas/ProfilePanel/NameInput \"\""},
+    {"PointerOnAHiddenHandler", CM_LEVEL0 "set-active Canvas/Controls/RunButton false\n",
+     "pointer enter Canvas/Controls/RunButton", "hidden",
+     "expect-field Canvas/Controls/RunButton.VirtualButton.isPressed false"},
+    {"PointerOnADisabledHandler", CM_LEVEL0 "set-field Canvas/Controls/RunButton.RunButton.enabled false\n",
+     "pointer enter Canvas/Controls/RunButton", "disabled",
+     "expect-field Canvas/Controls/RunButton.VirtualButton.isPressed false"},
+    {"PointerExitWhereItIsNot", CM_LEVEL0, "pointer exit Canvas/Controls/RunButton", "the pointer is not on it",
+     "expect-field Canvas/Controls/RunButton.VirtualButton.isPressed false"},
+    {"PointerUpWithoutItsDown", CM_LEVEL0, "pointer up Canvas/Controls/RunButton", "the pointer did not press it",
+     "expect-field Canvas/Controls/RunButton.VirtualButton.isPressed false"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunnerUnusableControl, ::testing::ValuesIn(kUnusableControls), CaseName{});
+#undef CM_LEVEL0
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerBlockedControl, ::testing::ValuesIn(kBlockedControls), CaseName{});
+
+// The player's path: click, slide and type act through the mouse and keys on the canvas.
+struct PlayerPathCase {
+    const char* name;
+    const char* script;
+};
+
+std::ostream& operator<<(std::ostream& os, const PlayerPathCase& c) { return os << c.name; }
+
+class RunnerPlayerPath : public RunnerTest, public ::testing::WithParamInterface<PlayerPathCase> {};
+
+TEST_P(RunnerPlayerPath, EveryExpectationHolds) {
+    Played p = play(GetParam().script);
+    EXPECT_EQ(p.status, 0) << p.err;
+    EXPECT_FALSE(p.expects().empty());
+}
+
+#define CM_MENU "store-string player_name P\nload-scene 1\nframes 1\nclick Canvas/MainPanel/SettingsButton\n"
+
+const PlayerPathCase kPlayerPaths[] = {
+    // A drag from the handle lands on the value itself, whatever it is, at the ends too.
+    {"SlideLandsOnTheValue", CM_MENU "slide Canvas/SettingsPanel/MusicSlider 36.5\nexpect-float MusicS 36.5\n"
+                                     "slide Canvas/SettingsPanel/MusicSlider 12.345\nexpect-float MusicS 12.345\n"
+                                     "slide Canvas/SettingsPanel/MusicSlider 0\nexpect-float MusicS 0\n"
+                                     "slide Canvas/SettingsPanel/MusicSlider 100\nexpect-float MusicS 100\n"},
+    // Past the track's ends the drag holds the slider at its limit.
+    {"SlidePastTheEndsHoldsTheLimits", CM_MENU "slide Canvas/SettingsPanel/SoundSlider 250\nexpect-float SoundS 100\n"
+                                               "slide Canvas/SettingsPanel/SoundSlider -5\nexpect-float SoundS 0\n"},
+    // The press focuses the field, what it held goes, the text is typed and Return ends the edit:
+    // a key after it plays the game rather than typing.
+    {"TypeFocusesTypesAndConfirms",
+     "load-scene 1\nframes 1\ntype Canvas/ProfilePanel/NameInput Ann\nexpect-text Canvas/ProfilePanel/NameInput Ann\n"
+     "type Canvas/ProfilePanel/NameInput \"Bo Li\"\nkey down W\nkey up W\n"
+     "expect-text Canvas/ProfilePanel/NameInput \"Bo Li\"\nclick Canvas/ProfilePanel/ConfirmButton\n"
+     "expect-string player_name \"Bo Li\"\n"},
+    {"ClickPressesAndReleases", "advance 1\nclick Canvas/ConsentPanel/AcceptButton\nexpect-int Accepted 1\n"},
+};
+
+#undef CM_MENU
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerPlayerPath, ::testing::ValuesIn(kPlayerPaths), CaseName{});
+
+// Mouse pixels run from the top left: the consent's Accept button lies at (790, 470) from there.
+struct MouseOriginCase {
+    const char* name;
+    const char* y;
+    bool accepted;
+};
+
+std::ostream& operator<<(std::ostream& os, const MouseOriginCase& c) { return os << c.name; }
+
+class RunnerMouseOrigin : public RunnerTest, public ::testing::WithParamInterface<MouseOriginCase> {};
+
+TEST_P(RunnerMouseOrigin, YRunsDownFromTheTop) {
+    const MouseOriginCase& c = GetParam();
+    Played p = play(std::string("advance 1\nmouse down 790 ") + c.y + "\nmouse up 790 " + c.y + "\n" +
+                    (c.accepted ? "expect-int Accepted 1\n" : "expect-missing Accepted\n"));
+    EXPECT_EQ(p.status, 0) << p.err;
+}
+
+const MouseOriginCase kMouseOrigins[] = {
+    {"OnTheButton", "470", true},
+    {"WhereTheButtonWouldBeFromTheBottom", "250", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerMouseOrigin, ::testing::ValuesIn(kMouseOrigins), CaseName{});
 
 }  // namespace
 }  // namespace cm::test

@@ -7,8 +7,8 @@
 
 #include "character_combat.h"
 #include "combat/damageable_body.h"
+#include "engine/animator.h"
 #include "engine/physics.h"
-#include "engine/scene_components.h"
 #include "game_world_fixture.h"
 
 namespace cm::test {

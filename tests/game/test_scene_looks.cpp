@@ -183,7 +183,8 @@ TEST_F(SceneLooks, EveryMeshNamesAMaterialAndOnlyTheCitysSolidPartsCarryCollider
         std::vector<const MeshRenderer*> parts;
         meshes_below(at(part), parts);
         ASSERT_FALSE(parts.empty()) << part;
-        for (const MeshRenderer* m : parts) EXPECT_TRUE(solid_as_drawn(m->game_object(), m->mesh)) << m->game_object().name();
+        for (const MeshRenderer* m : parts)
+            EXPECT_TRUE(solid_as_drawn(m->game_object(), m->mesh)) << m->game_object().name();
     }
     EXPECT_GT(solid, 1000);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "character_framework.h"
+#include "character_controls.h"
 #include "engine/reflect.h"
 #include "engine/ui.h"
 #include "input/desktop_input.h"
@@ -34,13 +34,13 @@ private:
 };
 
 // Canvas units are screen pixels here (the reference resolution is the screen's). Rectangles
-// are given from the bottom left, as the mouse is:
-//   Play    button 100..300 × 100..200, with a Label image inside it and a Probe
-//   Volume  slider 400..600 × 100..140, 0..10
-//   Steps   slider 400..600 × 200..240, 0..4 in whole numbers
-//   Name    input field 700..900 × 100..150
-//   Pad     event trigger 1000..1100 × 100..200
-//   Stick   the on-screen joystick 1100..1260 × 400..560
+// are given from the top left, as the mouse is:
+//   Play    button 100..300 × 520..620, with a Label image inside it and a Probe
+//   Volume  slider 400..600 × 580..620, 0..10
+//   Steps   slider 400..600 × 480..520, 0..4 in whole numbers
+//   Name    input field 700..900 × 570..620
+//   Pad     event trigger 1000..1100 × 520..620
+//   Stick   the on-screen joystick 1100..1260 × 160..320
 //   Cover   a full-screen panel over them all, hidden
 class InputTest : public WorldTest {
 protected:
@@ -55,22 +55,22 @@ protected:
         notes = &spawn("Notes").add_component<Probe>();
         canvas = &spawn("Canvas");
         canvas->add_component<Canvas>();
-        play = &widget("Play", 100, 100, 200, 100);
+        play = &widget("Play", 100, 520, 200, 100);
         play->add_component<Probe>();
         auto& b = play->add_component<Button>();
         b.onClick = {note("Play.click")};
-        widget("Label", 20, 20, 100, 40, &play->transform()).add_component<Image>();
-        volume = &slider("Volume", 100, 10, false);
-        steps = &slider("Steps", 200, 4, true);
-        name = &widget("Name", 700, 100, 200, 50).add_component<InputField>();
+        widget("Label", 20, 40, 100, 40, &play->transform()).add_component<Image>();
+        volume = &slider("Volume", 580, 10, false);
+        steps = &slider("Steps", 480, 4, true);
+        name = &widget("Name", 700, 570, 200, 50).add_component<InputField>();
         name->onEndEdit = {ended()};
-        pad = &widget("Pad", 1000, 100, 100, 100);
+        pad = &widget("Pad", 1000, 520, 100, 100);
         auto& t = pad->add_component<EventTrigger>();
         t.onPointerEnter = {note("Pad.enter")};
         t.onPointerExit = {note("Pad.exit")};
         t.onPointerDown = {note("Pad.down")};
         t.onPointerUp = {note("Pad.up")};
-        GameObject& pad_image = widget("Stick", 1100, 400, 160, 160);
+        GameObject& pad_image = widget("Stick", 1100, 160, 160, 160);
         pad_image.add_component<Image>();
         stick = &pad_image.add_component<VirtualJoystick>();
         cover = &spawn("Cover", &canvas->transform());
@@ -89,12 +89,13 @@ protected:
         WorldTest::TearDown();
     }
 
-    // An object on the canvas (or below parent) at x, y from its parent's bottom left.
+    // An object on the canvas (or below parent) at x, y from its parent's top left.
     GameObject& widget(const std::string& n, float x, float y, float w, float h, Transform* parent = nullptr) {
         GameObject& o = spawn(n, parent ? parent : &canvas->transform());
         auto& rt = o.add_component<RectTransform>();
-        rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
-        rt.anchoredPosition = {x, y};
+        // Rect transforms run up from the bottom: pinned at the top left, the offset goes down.
+        rt.anchorMin = rt.anchorMax = rt.pivot = {0, 1};
+        rt.anchoredPosition = {x, -y};
         rt.width = w;
         rt.height = h;
         return o;

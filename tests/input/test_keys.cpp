@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "character_framework.h"
+#include "character_controls.h"
 #include "common/allocation_count.h"
 #include "input_fixture.h"
+#include "runtime/host.h"
 
 namespace cm::test {
 namespace {
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyAxes, ::testing::ValuesIn(kAxisCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputTest, ReleasingAKeyResetsItsAxisOnceAndLeavesTheOnScreenStickAlone) {
-    Input& in = world->input();
+    HostInput& in = world->input();
     input->key_down("W");
     input->before_frame();
     input->key_up("W");
@@ -68,10 +69,10 @@ TEST_F(InputTest, KeysHoldTheVirtualButtons) {
     struct {
         const char* key;
         std::string_view button;
-    } const kCases[] = {{"LeftShift", input_names::kRun},
-                        {"RightShift", input_names::kRun},
-                        {"LeftCtrl", input_names::kFire},
-                        {"RightCtrl", input_names::kFire},
+    } const kCases[] = {{"Left Shift", input_names::kRun},
+                        {"Right Shift", input_names::kRun},
+                        {"Left Ctrl", input_names::kFire},
+                        {"Right Ctrl", input_names::kFire},
                         {"Space", input_names::kJump}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.key);
@@ -87,11 +88,11 @@ TEST_F(InputTest, KeysHoldTheVirtualButtons) {
 }
 
 TEST_F(InputTest, OneOfTwoHeldKeysReleasedKeepsTheButtonHeld) {
-    input->key_down("LeftCtrl");
-    input->mouse_down({640, 500});
-    input->key_up("LeftCtrl");
+    input->key_down("Left Ctrl");
+    input->mouse_down({640, 220});
+    input->key_up("Left Ctrl");
     EXPECT_TRUE(world->input().button(input_names::kFire));
-    input->mouse_up({640, 500});
+    input->mouse_up({640, 220});
     EXPECT_FALSE(world->input().button(input_names::kFire));
 }
 
@@ -103,11 +104,20 @@ TEST_F(InputTest, AScriptsButtonIsNotOverwrittenByIdleKeys) {
     EXPECT_TRUE(world->input().button(input_names::kRun));
 }
 
-TEST_F(InputTest, UnknownKeysAreRefused) {
+TEST_F(InputTest, KeysGoBySdlsNamesInAnyCase) {
+    const struct {
+        const char* name;
+        bool known;
+    } cases[] = {{"Escape", true},     {"escape", true},     {"Left Shift", true},   {"left shift", true},
+                 {"RIGHT CTRL", true}, {"LeftShift", false}, {"Left  Shift", false}, {"Hyper", false},
+                 {"", false},          {"F13", false}};
+    for (const auto& c : cases) EXPECT_EQ(DesktopInput::known_key(c.name), c.known) << c.name;
     EXPECT_FALSE(input->key_down("Hyper"));
-    EXPECT_FALSE(input->key_up("w"));
-    EXPECT_FALSE(DesktopInput::known_key(""));
-    EXPECT_TRUE(DesktopInput::known_key("Escape"));
+    // Whatever the case, one key: down in capitals, up in small letters.
+    EXPECT_TRUE(input->key_down("LEFT SHIFT"));
+    EXPECT_TRUE(world->input().button(input_names::kRun));
+    EXPECT_TRUE(input->key_up("left shift"));
+    EXPECT_FALSE(world->input().button(input_names::kRun));
 }
 
 TEST_F(InputTest, F1TogglesTheInspector) {
@@ -123,7 +133,7 @@ class Shortcuts : public InputTest {
 protected:
     Button& shortcut_button(const std::string& n, const char* key) {
         // Side by side along the top, so none covers another.
-        GameObject& o = widget(n, 60.0f * static_cast<float>(placed++), 600, 50, 50);
+        GameObject& o = widget(n, 60.0f * static_cast<float>(placed++), 70, 50, 50);
         o.add_component<KeyShortcut>().key = key;
         auto& b = o.add_component<Button>();
         b.onClick = {note(n + ".click")};
@@ -148,7 +158,7 @@ TEST_F(Shortcuts, OnlyTheShownOneClicksOnceOnKeyDown) {
 TEST_F(Shortcuts, OneUnderAPanelGivesWayToTheOneOnThePanel) {
     play->add_component<KeyShortcut>().key = "Escape";
     cover->set_active(true);
-    GameObject& resume = widget("Resume", 600, 300, 80, 40, &cover->transform());
+    GameObject& resume = widget("Resume", 600, 380, 80, 40, &cover->transform());
     resume.add_component<KeyShortcut>().key = "Escape";
     resume.add_component<Button>().onClick = {note("Resume.click")};
     input->key_down("Escape");
@@ -187,7 +197,7 @@ protected:
     void SetUp() override {
         InputTest::SetUp();
         name->onValueChanged = {note("changed")};
-        click_at({800, 125});
+        click_at({800, 595});
     }
     void keys(std::initializer_list<const char*> names) {
         for (const char* k : names) {
@@ -210,9 +220,9 @@ TEST_F(Typing, LettersDigitsAndSpaceTypeAndReturnConfirmsOnce) {
 }
 
 TEST_F(Typing, ShiftTypesCapitalsAndBackspaceTakesWholeCharacters) {
-    input->key_down("LeftShift");
+    input->key_down("Left Shift");
     keys({"B"});
-    input->key_up("LeftShift");
+    input->key_up("Left Shift");
     keys({"O"});
     input->text_input("é");
     EXPECT_EQ(name->text(), "Boé");
@@ -224,7 +234,7 @@ TEST_F(Typing, ShiftTypesCapitalsAndBackspaceTakesWholeCharacters) {
 }
 
 TEST_F(Typing, GameKeysAndShortcutsWaitWhileTyping) {
-    GameObject& o = widget("Enter", 0, 600, 50, 50);
+    GameObject& o = widget("Enter", 0, 70, 50, 50);
     o.add_component<KeyShortcut>().key = "F";
     o.add_component<Button>().onClick = {note("Enter.click")};
     keys({"F"});
@@ -243,7 +253,7 @@ TEST_F(Typing, TheCharacterLimitHolds) {
 
 TEST_F(Typing, ClickingElsewhereEndsTheEdit) {
     keys({"O", "K"});
-    click_at({640, 500});
+    click_at({640, 220});
     EXPECT_EQ(journal.back(), "end ok");
     keys({"X"});
     EXPECT_EQ(name->text(), "ok");
@@ -323,7 +333,7 @@ TEST_F(InputTest, GamepadButtonsHoldTheVirtualButtons) {
 }
 
 TEST_F(InputTest, AFrameWithHeldKeysSticksAndThePointerAllocatesNothing) {
-    input->mouse_move({200, 150});
+    input->mouse_move({200, 570});
     input->key_down("W");
     input->key_down("D");
     input->gamepad_axis(GamepadAxis::RightX, 0.7f);

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "character_framework.h"
+#include "character_controls.h"
 #include "input_fixture.h"
 #include "view/ui_layout.h"
 
 namespace cm::test {
 namespace {
 
-constexpr Vector2 kPlay{200, 150};
-constexpr Vector2 kLabel{150, 140};
-constexpr Vector2 kPad{1050, 150};
-constexpr Vector2 kEmpty{640, 500};
+constexpr Vector2 kPlay{200, 570};
+constexpr Vector2 kLabel{150, 580};
+constexpr Vector2 kPad{1050, 570};
+constexpr Vector2 kEmpty{640, 220};
 
 enum class Do { Move, Down, Up, RightDown, RightUp, HidePlay, PlayOff, CoverAll, SliderOff };
 struct Step {
@@ -58,7 +58,7 @@ TEST_P(Pointer, EventsAndClicksFollowThePointer) {
 
 const PointerCase kPointerCases[] = {
     {"ClickWhenReleasedOverTheButton",
-     {{Do::Down, kPlay}, {Do::Up, {210, 160}}},
+     {{Do::Down, kPlay}, {Do::Up, {210, 560}}},
      {"Play.enter", "Play.down", "Play.up", "Play.click"}},
     {"NoClickWhenReleasedElsewhere",
      {{Do::Down, kPlay}, {Do::Up, kEmpty}},
@@ -103,7 +103,7 @@ class SliderDragCases : public InputTest, public ::testing::WithParamInterface<S
 
 TEST_P(SliderDragCases, ValueFromThePointerAlongTheSlider) {
     const SliderCase& c = GetParam();
-    const float y = c.whole ? 220 : 120;
+    const float y = c.whole ? 500 : 600;
     for (const Step& s : c.steps) {
         const Vector2 p{s.at.x, y};
         if (s.what == Do::Down) input->mouse_down(p);
@@ -132,23 +132,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, SliderDragCases, ::testing::ValuesIn(kSliderCase
 
 TEST_F(InputTest, SliderChangesReachItsBindings) {
     volume->onValueChanged = {to_notes("Changed")};
-    input->mouse_down({500, 120});
-    input->mouse_move({500, 125});
-    input->mouse_move({600, 125});
+    input->mouse_down({500, 600});
+    input->mouse_move({500, 595});
+    input->mouse_move({600, 595});
     EXPECT_EQ(journal, (std::vector<std::string>{"changed 5", "changed 10"}));
 }
 
 TEST_F(InputTest, TheOnScreenStickFollowsTheDragAndRestsOnRelease) {
     const Input& in = world->input();
-    const Vector2 centre{1180, 480};
+    const Vector2 centre{1180, 240};
     auto axes = [&] { return std::pair{in.axis(input_names::kHorizontal), in.axis(input_names::kVertical)}; };
     input->mouse_down({centre.x + 40, centre.y});
     EXPECT_EQ(axes(), (std::pair{0.5f, 0.0f}));
     EXPECT_FALSE(in.button(input_names::kFire));
     // Past its rim the stick stays at full tilt, wherever the finger goes.
-    input->mouse_move({centre.x, centre.y - 300});
+    input->mouse_move({centre.x, centre.y + 300});
     EXPECT_EQ(axes(), (std::pair{0.0f, -1.0f}));
-    input->mouse_move({centre.x + 300, centre.y + 400});
+    input->mouse_move({centre.x + 300, centre.y - 400});
     EXPECT_FLOAT_EQ(axes().first, 0.6f);
     EXPECT_FLOAT_EQ(axes().second, 0.8f);
     // Idle keys leave it be.
@@ -159,10 +159,10 @@ TEST_F(InputTest, TheOnScreenStickFollowsTheDragAndRestsOnRelease) {
 }
 
 TEST_F(InputTest, AStickHiddenUnderTheFingerLetsGo) {
-    input->mouse_down({1180, 540});
+    input->mouse_down({1180, 180});
     EXPECT_FLOAT_EQ(world->input().axis(input_names::kVertical), 0.75f);
     stick->game_object().set_active(false);
-    input->mouse_move({1180, 560});
+    input->mouse_move({1180, 160});
     EXPECT_EQ(world->input().axis(input_names::kVertical), 0);
 }
 
@@ -187,15 +187,16 @@ TEST_F(InputTest, FireTappedBetweenFramesIsStillSeenGoingDown) {
 TEST_F(InputTest, RightDragOverTheWorldTurnsTheCameraForOneFrame) {
     const Input& in = world->input();
     input->mouse_down(kEmpty, MouseButton::Right);
-    input->mouse_move({kEmpty.x + 4, kEmpty.y - 2});
-    input->mouse_move({kEmpty.x + 10, kEmpty.y + 5});
+    // Up the screen looks up.
+    input->mouse_move({kEmpty.x + 4, kEmpty.y + 2});
+    input->mouse_move({kEmpty.x + 10, kEmpty.y - 5});
     input->before_frame();
     EXPECT_FLOAT_EQ(in.axis(input_names::kCameraHorizontal), 1.0f);
     EXPECT_FLOAT_EQ(in.axis(input_names::kCameraVertical), 0.5f);
     input->before_frame();
     EXPECT_EQ(in.axis(input_names::kCameraHorizontal), 0);
     EXPECT_EQ(in.axis(input_names::kCameraVertical), 0);
-    input->mouse_up({kEmpty.x + 10, kEmpty.y + 5}, MouseButton::Right);
+    input->mouse_up({kEmpty.x + 10, kEmpty.y - 5}, MouseButton::Right);
     input->mouse_move({0, 0});
     input->before_frame();
     EXPECT_EQ(in.axis(input_names::kCameraHorizontal), 0);
@@ -218,6 +219,18 @@ TEST_F(InputTest, APanelComingAndGoingUnderAStillPointerExitsAndEnters) {
     EXPECT_EQ(journal, (std::vector<std::string>{"Play.enter", "Play.exit", "Play.enter"}));
 }
 
+TEST_F(InputTest, ALiftedPointerLeavesWhatItWasOverUntilItComesBack) {
+    input->mouse_move(kPlay);
+    input->lift();
+    // A panel coming and going under where it was finds nothing there.
+    cover->set_active(true);
+    input->before_frame();
+    cover->set_active(false);
+    input->before_frame();
+    input->mouse_move(kPad);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Play.enter", "Play.exit", "Pad.enter"}));
+}
+
 TEST_F(InputTest, CanvasesStackBySortingOrderThenSceneOrder) {
     // A full-screen panel on a canvas of its own.
     auto screen = [&](const std::string& n, int order) {
@@ -237,16 +250,24 @@ TEST_F(InputTest, CanvasesStackBySortingOrderThenSceneOrder) {
     EXPECT_EQ(journal, (std::vector<std::string>{"Play.enter", "Play.down", "Play.up", "Play.click", "Play.exit"}));
 }
 
-TEST_F(InputTest, MovePutsThePointerWhereInputReadsIt) {
-    input->mouse_move({12.5f, 700});
-    EXPECT_EQ(world->input().pointer_position().x, 12.5f);
-    EXPECT_EQ(world->input().pointer_position().y, 700);
+TEST_F(InputTest, ThePointerCrossesIntoTheEnginesScreenFromTheBottomLeft) {
+    // Mouse pixels run down from the top; Input's pointer, as cameras take it, up from the bottom.
+    const struct {
+        int height;
+        Vector2 mouse, engine;
+    } cases[] = {{720, {12.5f, 20}, {12.5f, 700}}, {720, {0, 0}, {0, 720}}, {360, {640, 360}, {640, 0}}};
+    for (const auto& c : cases) {
+        world->app().set_screen_size(1280, c.height);
+        input->mouse_move(c.mouse);
+        EXPECT_EQ(world->input().pointer_position().x, c.engine.x) << c.height;
+        EXPECT_EQ(world->input().pointer_position().y, c.engine.y) << c.mouse.y;
+    }
 }
 
 TEST_F(InputTest, TheCanvasFollowsTheScreenSize) {
-    // Half the screen: the canvas scales by 0.5, so Play lies at 50..150 × 50..100.
+    // Half the screen: the canvas scales by 0.5, so Play lies at 50..150 × 260..310.
     world->app().set_screen_size(640, 360);
-    click_at({100, 75});
+    click_at({100, 285});
     click_at(kPlay);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "Play.click"), 1);
 }
@@ -264,14 +285,90 @@ TEST_F(InputTest, MarksTheHoveredPressedAndFocusedNodes) {
                               (n.focused ? " focused" : ""));
         return out;
     };
-    click_at({800, 125});
+    click_at({800, 595});
     input->mouse_move(kPlay);
     EXPECT_EQ(marks(), (std::vector<std::string>{"Play hovered", "Name focused"}));
     input->mouse_down(kPlay);
     EXPECT_EQ(marks(), (std::vector<std::string>{"Play hovered pressed"}));
     input->mouse_up(kEmpty);
-    input->mouse_down({500, 120});
+    input->mouse_down({500, 600});
     EXPECT_EQ(marks(), (std::vector<std::string>{"Volume hovered pressed"}));
+}
+
+// What stops a finger from pressing an object at its centre, as the runner asks before acting.
+enum class Spoil { None, Hide, Disable, Lock, Cover, OffScreen, ChildControl };
+struct BlockedCase {
+    const char* name;
+    Spoil spoil;
+    bool pad;  // the Pad's event trigger, else the Play button
+    const char* reason;
+};
+
+std::ostream& operator<<(std::ostream& os, const BlockedCase& c) { return os << c.name; }
+
+class Blocked : public InputTest, public ::testing::WithParamInterface<BlockedCase> {};
+
+TEST_P(Blocked, SaysWhyAPressCannotReachIt) {
+    const BlockedCase& c = GetParam();
+    GameObject& o = c.pad ? *pad : *play;
+    switch (c.spoil) {
+    case Spoil::None: break;
+    case Spoil::Hide: o.set_active(false); break;
+    case Spoil::Disable:
+        if (c.pad)
+            o.get_component<EventTrigger>()->set_enabled(false);
+        else
+            o.get_component<Button>()->set_enabled(false);
+        break;
+    case Spoil::Lock: play->get_component<Button>()->interactable = false; break;
+    case Spoil::Cover: cover->set_active(true); break;
+    case Spoil::OffScreen: o.get_component<RectTransform>()->anchoredPosition = {1300, -100}; break;
+    case Spoil::ChildControl: widget("Inner", 50, 20, 100, 60, &o.transform()).add_component<Button>(); break;
+    }
+    Vector2 at{-1, -1};
+    input->centre_of(o, at);
+    EXPECT_EQ(input->blocked(o, !c.pad, at), c.reason);
+}
+
+const BlockedCase kBlockedCases[] = {
+    {"Reachable", Spoil::None, false, ""},
+    {"ReachableTrigger", Spoil::None, true, ""},
+    {"Hidden", Spoil::Hide, false, "hidden"},
+    {"HiddenTrigger", Spoil::Hide, true, "hidden"},
+    {"Disabled", Spoil::Disable, false, "disabled"},
+    {"NothingAnswersOnTheTrigger", Spoil::Disable, true, "disabled"},
+    {"NotInteractable", Spoil::Lock, false, "not interactable"},
+    {"UnderAPanel", Spoil::Cover, false, "covered by Canvas/Cover"},
+    {"TriggerUnderAPanel", Spoil::Cover, true, "covered by Canvas/Cover"},
+    {"OffTheScreen", Spoil::OffScreen, false, "off screen"},
+    {"AControlInsideTakesThePress", Spoil::ChildControl, false, "covered by Canvas/Play/Inner"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Blocked, ::testing::ValuesIn(kBlockedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A drag from the handle to slider_point's place lands on the value, as near as a float pixel
+// on the track comes (a millionth of the slider's span), and the press alone moves nothing.
+TEST_F(InputTest, ADragToASlidersPointLandsOnTheValue) {
+    const struct {
+        Slider* slider;
+        float from, to;
+    } cases[] = {{volume, 0, 3.3f},    {volume, 3.3f, 7.77f}, {volume, 7.77f, 0.001f},
+                 {volume, 0.001f, 10}, {volume, 10, 9.999f},  {volume, 9.999f, 0},
+                 {steps, 0, 3},        {steps, 3, 4},         {steps, 4, 1}};
+    for (const auto& c : cases) {
+        c.slider->set_value_without_notify(c.from);
+        Vector2 from, to;
+        ASSERT_TRUE(input->slider_point(*c.slider, c.from, true, from));
+        ASSERT_TRUE(input->slider_point(*c.slider, c.to, false, to));
+        EXPECT_EQ(input->blocked(c.slider->game_object(), true, from), "") << c.from;
+        input->mouse_down(from);
+        const float near = (c.slider->maxValue - c.slider->minValue) * 1e-6f;
+        EXPECT_NEAR(c.slider->value(), c.from, near) << "the press moved it";
+        input->mouse_move(to);
+        input->mouse_up(to);
+        EXPECT_NEAR(c.slider->value(), c.to, near) << c.from << " to " << c.to;
+    }
 }
 
 TEST_F(InputTest, AHandlerThatDestroysItsButtonLeavesNothingDangling) {

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "character.h"
 #include "character_combat.h"
-#include "character_framework.h"
+#include "character_controls.h"
+#include "character_driving.h"
 #include "engine/physics.h"
 
 namespace cm::test {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene_components.h"
+#include "engine/animator.h"
 #include "vector_expect.h"
 #include "world_fixture.h"
 

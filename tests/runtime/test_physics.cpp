@@ -2,7 +2,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/character_controller.h"
 #include "engine/physics.h"
+#include "engine/physics_settings.h"
+#include "runtime/host.h"
 #include "world_fixture.h"
 
 namespace cm::test {
@@ -375,7 +378,7 @@ TEST_F(Queries, OverlapSphereKeepsTheSelectedColliders) {
 
 // A column of mixed bodies falling onto the ground and onto each other, then scattering
 // (nothing holds them: there is no friction).
-std::vector<Vector3> pile_positions(World& w) {
+std::vector<Vector3> pile_positions(HostWorld& w) {
     std::vector<GameObject*> bodies;
     GameObject& g = w.create_object("Ground");
     g.transform().set_position({0, -0.5f, 0});
@@ -400,7 +403,7 @@ std::vector<Vector3> pile_positions(World& w) {
 
 TEST_F(PhysicsTest, SameSceneTwiceGivesTheSamePositionsBitForBit) {
     std::vector<Vector3> first = pile_positions(*world);
-    World again(registry);
+    HostWorld again(registry);
     again.set_content(&content);
     again.step(0);
     std::vector<Vector3> second = pile_positions(again);
@@ -481,10 +484,10 @@ TEST_F(Queries, SphereCastStopsTouchingTheFirstSolidPassingWhatItStartsIn) {
         float distance;
     };
     const Case cases[] = {
-        {{0, 0, 0}, kAllLayers, false, "Near", 1.25f},    // touching the box's face at z = 1.5
-        {{0, 0, 2}, kAllLayers, false, "Mid", 1.25f},     // starts inside Near
+        {{0, 0, 0}, kAllLayers, false, "Near", 1.25f},  // touching the box's face at z = 1.5
+        {{0, 0, 2}, kAllLayers, false, "Mid", 1.25f},   // starts inside Near
         {{0, 0, 0}, ~layers({0}), false, "Mid", 3.25f},
-        {{0, 0, 0}, layers({5}), false, nullptr, 0},      // Far is a trigger
+        {{0, 0, 0}, layers({5}), false, nullptr, 0},  // Far is a trigger
         {{0, 0, 0}, layers({5}), true, "Far", 5.25f},
     };
     for (const Case& c : cases) {

@@ -29,6 +29,7 @@
 
 #include "engine/log.h"
 #include "engine/saved_state.h"
+#include "runtime/host.h"
 
 namespace cm {
 namespace {
@@ -112,7 +113,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    std::unique_ptr<SavedState> open(const std::string& path) { return SavedState::open(path, log_); }
+    std::unique_ptr<HostStore> open(const std::string& path) { return HostStore::open(path, log_); }
 
     fs::path dir_;
     std::string path_;
@@ -300,7 +301,7 @@ TEST_F(SavedStateFile, ListingShowsEachKeyWithItsLastWriteInByteOrder) {
 // A listing replaces what the vector held, however long it was.
 TEST(SavedStateMemory, ListingReplacesEarlierEntries) {
     Log log;
-    auto store = SavedState::open(":memory:", log);
+    auto store = HostStore::open(":memory:", log);
     std::vector<StoredEntry> listed(5, StoredEntry{"stale", StoredType::String, "old"});
     store->list(listed);
     EXPECT_TRUE(listed.empty());
@@ -333,12 +334,12 @@ TEST(SavedStateMemory, KeepsNothingAndCreatesNoFile) {
     LogCapture cap(log);
     const fs::path cwd_file = fs::current_path() / ":memory:";
     {
-        auto store = SavedState::open(":memory:", log);
+        auto store = HostStore::open(":memory:", log);
         store->set_int("coins", 5);
         EXPECT_EQ(store->get_int("coins"), 5);
         store->sync();
     }
-    EXPECT_FALSE(SavedState::open(":memory:", log)->has_key("coins"));
+    EXPECT_FALSE(HostStore::open(":memory:", log)->has_key("coins"));
     EXPECT_FALSE(fs::exists(cwd_file));
     EXPECT_EQ(cap.count(LogLevel::Error), 0);
 }
@@ -351,7 +352,7 @@ TEST_F(SavedStateFile, WriteSurvivesKillRightAfterItReturns) {
     if (child == 0) {
         close(fds[0]);
         Log log;
-        auto store = SavedState::open(path_, log);
+        auto store = HostStore::open(path_, log);
         store->set_int("coins", 1234);
         store->set_string("name", "before the kill");
         const char done = 1;
@@ -381,7 +382,7 @@ TEST_F(SavedStateFile, WritesGoToTheJournalUntilSync) {
         fs::copy_file(path_, copy, fs::copy_options::overwrite_existing);
         fs::remove(dir_ / "copy.db-wal");
         Log quiet;
-        return SavedState::open(copy.string(), quiet)->get_int("level", -1) == 4;
+        return HostStore::open(copy.string(), quiet)->get_int("level", -1) == 4;
     };
     auto store = open(path_);
     store->set_int("level", 4);
@@ -541,7 +542,7 @@ TEST_F(SavedStateFile, AnotherProgramsDatabaseIsLeftUntouchedAndPlayedFromDefaul
 TEST_F(SavedStateFile, AnUnwritableSaveIsReportedOnceAndPlayedFromItsValuesInMemory) {
     const auto our_save = [](const std::string& path) {
         Log log;
-        auto store = SavedState::open(path, log);
+        auto store = HostStore::open(path, log);
         store->set_int("TotalCash", 500);
     };
     const auto journaled_save = [](const std::string& path) {
@@ -594,7 +595,7 @@ TEST_F(SavedStateFile, AnUnwritableSaveIsReportedOnceAndPlayedFromItsValuesInMem
             };
             Log log;
             LogCapture cap(log);
-            auto store = SavedState::open(path, log);
+            auto store = HostStore::open(path, log);
             std::vector<std::string> seen;
             store->set_listener([&seen](std::string_view key, StoredType, std::string_view) { seen.emplace_back(key); });
             check(cap.lines().size() == 1, "want one log line at open, got " + std::to_string(cap.lines().size()));
@@ -617,8 +618,9 @@ TEST_F(SavedStateFile, AnUnwritableSaveIsReportedOnceAndPlayedFromItsValuesInMem
     }
 }
 
-// Another connection's write transaction: a short one is waited out, one past the timeout costs the write.
-TEST_F(SavedStateFile, AWriteWaitsOutAShortLockAndIsDroppedUnnotifiedPastTheTimeout) {
+// Another connection's write transaction: a short one is waited out, one past the timeout keeps
+// the write until a retry after the lock goes.
+TEST_F(SavedStateFile, AWriteWaitsOutAShortLockAndIsKeptPastTheTimeout) {
     using namespace std::chrono_literals;
     auto store = open(path_);
     store->set_int("coins", 1);
@@ -628,10 +630,9 @@ TEST_F(SavedStateFile, AWriteWaitsOutAShortLockAndIsDroppedUnnotifiedPastTheTime
         const char* name;
         bool released_soon;
         int write;
-        int want;
     } cases[] = {
-        {"released within the wait", true, 2, 2},
-        {"held past the wait", false, 3, 2},
+        {"released within the wait", true, 2},
+        {"held past the wait", false, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -656,22 +657,31 @@ TEST_F(SavedStateFile, AWriteWaitsOutAShortLockAndIsDroppedUnnotifiedPastTheTime
         const auto begin = std::chrono::steady_clock::now();
         store->set_int("coins", c.write);
         const auto waited = std::chrono::steady_clock::now() - begin;
+        const std::vector<std::string> seen_in_lock = seen;
         written.set_value();
         holder.join();
         ASSERT_TRUE(held);
 
         EXPECT_GE(waited, 40ms) << "the write did not meet the lock";
-        EXPECT_EQ(store->get_int("coins"), c.want);
-        EXPECT_EQ(store->get_int("other"), 1) << "the other connection's write is lost";
+        EXPECT_EQ(store->get_int("coins"), c.write);
         if (c.released_soon) {
             EXPECT_EQ(seen, std::vector<std::string>{"2"});
-            EXPECT_EQ(cap.count(LogLevel::Error), 0);
+            EXPECT_EQ(cap.lines().size(), 0u);
         } else {
-            EXPECT_TRUE(seen.empty()) << "a write that did not land was announced";
-            ASSERT_EQ(cap.count(LogLevel::Error), 1);
-            EXPECT_NE(cap.lines()[0].text.find("cannot write coins"), std::string::npos) << cap.lines()[0].text;
-            EXPECT_NE(cap.lines()[0].text.find("locked"), std::string::npos) << cap.lines()[0].text;
+            EXPECT_TRUE(seen_in_lock.empty()) << "a write that did not land was announced";
+            ASSERT_EQ(cap.lines().size(), 1u);
+            EXPECT_EQ(cap.lines()[0].level, LogLevel::Warning);
+            EXPECT_EQ(cap.lines()[0].text, "saving delayed: the save file is busy (" + path_ + ")");
+            store->retry();
+            EXPECT_EQ(seen, std::vector<std::string>{"3"});
+            ASSERT_EQ(cap.lines().size(), 2u);
+            EXPECT_EQ(cap.lines()[1].text, "saving caught up (" + path_ + ")");
         }
+        EXPECT_EQ(store->get_int("other"), 1) << "the other connection's write is lost";
+        store.reset();
+        store = open(path_);
+        store->set_listener([&seen](std::string_view, StoredType, std::string_view text) { seen.emplace_back(text); });
+        EXPECT_EQ(store->get_int("coins"), c.write);
     }
 }
 
@@ -701,11 +711,17 @@ TEST_F(SavedStateFile, UnopenablePathFallsBackToMemoryWithoutMovingAnything) {
     }
 }
 
-TEST_F(SavedStateFile, FailedWriteIsLoggedAndLaterWritesWork) {
+// Kept writes read back at once, land before a later write once the lock goes, one per key in the
+// order of their last writes, and the listing shows them meanwhile.
+TEST_F(SavedStateFile, KeptWritesLandInOrderBeforeALaterWrite) {
     auto store = open(path_);
     store->set_int("coins", 1);
+    store->set_string("slot", "old");
+    std::vector<std::string> seen;
+    store->set_listener([&seen](std::string_view key, StoredType, std::string_view text) {
+        seen.push_back(std::string(key) + "=" + std::string(text));
+    });
 
-    // Another connection holding the write lock makes our writes fail with "database is locked".
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -713,16 +729,37 @@ TEST_F(SavedStateFile, FailedWriteIsLoggedAndLaterWritesWork) {
     LogCapture cap(log_);
     store->set_int("coins", 2);
     store->set_string("name", "locked out");
-    EXPECT_EQ(cap.count(LogLevel::Error), 2);
-    EXPECT_NE(cap.lines().at(0).text.find("coins"), std::string::npos) << cap.lines().at(0).text;
-    EXPECT_EQ(store->get_int("coins"), 1);
-    EXPECT_FALSE(store->has_key("name"));
+    store->set_int("coins", 5);
+    store->set_float("slot", 0.5f);
+    EXPECT_EQ(cap.lines().size(), 1u) << "the delay is said once";
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(store->get_int("coins"), 5);
+    EXPECT_EQ(store->get_string("name"), "locked out");
+    EXPECT_EQ(store->get_string("slot", "none"), "none");
+    EXPECT_EQ(store->get_float("slot"), 0.5f);
+    EXPECT_EQ(store->type_of("slot"), StoredType::Float);
+    EXPECT_TRUE(store->has_key("name"));
+    std::vector<StoredEntry> listed;
+    store->list(listed);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].key + "=" + listed[0].value, "coins=5");
+    EXPECT_EQ(listed[1].key + "=" + listed[1].value, "name=locked out");
+    EXPECT_EQ(listed[2].key + "=" + listed[2].value, "slot=0.5");
+    EXPECT_EQ(listed[2].type, StoredType::Float);
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    store->set_int("coins", 3);
-    EXPECT_EQ(store->get_int("coins"), 3);
-    EXPECT_EQ(cap.count(LogLevel::Error), 2);
+    store->set_int("level0", 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"name=locked out", "coins=5", "slot=0.5", "level0=1"}));
+    ASSERT_EQ(cap.lines().size(), 2u);
+    EXPECT_EQ(cap.lines()[1].text, "saving caught up (" + path_ + ")");
+    EXPECT_EQ(cap.count(LogLevel::Error), 0);
+
+    store.reset();
+    store = open(path_);
+    EXPECT_EQ(store->get_int("coins"), 5);
+    EXPECT_EQ(store->get_float("slot"), 0.5f);
+    EXPECT_EQ(store->get_int("level0"), 1);
 }
 
 TEST(IndexedKey, AppendsPlainDecimal) {

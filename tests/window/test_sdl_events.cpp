@@ -14,10 +14,17 @@ TEST(WindowKeys, SdlScancodesMapOntoTheInputsKeyNames) {
     const struct {
         SDL_Scancode code;
         const char* name;
-    } cases[] = {{SDL_SCANCODE_W, "W"},         {SDL_SCANCODE_LSHIFT, "LeftShift"}, {SDL_SCANCODE_RCTRL, "RightCtrl"},
-                 {SDL_SCANCODE_RETURN, "Return"}, {SDL_SCANCODE_ESCAPE, "Escape"},    {SDL_SCANCODE_F1, "F1"},
-                 {SDL_SCANCODE_UP, "Up"},        {SDL_SCANCODE_0, "0"},              {SDL_SCANCODE_SPACE, "Space"},
-                 {SDL_SCANCODE_KP_5, ""},        {SDL_SCANCODE_UNKNOWN, ""}};
+    } cases[] = {{SDL_SCANCODE_W, "W"},
+                 {SDL_SCANCODE_LSHIFT, "Left Shift"},
+                 {SDL_SCANCODE_RCTRL, "Right Ctrl"},
+                 {SDL_SCANCODE_RETURN, "Return"},
+                 {SDL_SCANCODE_ESCAPE, "Escape"},
+                 {SDL_SCANCODE_F1, "F1"},
+                 {SDL_SCANCODE_UP, "Up"},
+                 {SDL_SCANCODE_0, "0"},
+                 {SDL_SCANCODE_SPACE, "Space"},
+                 {SDL_SCANCODE_KP_5, ""},
+                 {SDL_SCANCODE_UNKNOWN, ""}};
     for (const auto& c : cases) EXPECT_EQ(key_name(c.code), c.name) << SDL_GetScancodeName(c.code);
 }
 

@@ -2,8 +2,8 @@
 // gameplay.h: the mission controller: sets a level up, runs its panels, ad breaks, reward and ways out.
 #include <string>
 
+#include "engine/animator.h"
 #include "engine/assets.h"
-#include "engine/scene_components.h"
 #include "frontend/audio_settings.h"
 
 namespace cm {
@@ -11,6 +11,8 @@ namespace cm {
 class Gameplay : public AudioSettings {
 public:
     static void describe(TypeBuilder<Gameplay>& t);
+    // Logs every fixed index the scripts of the scene's levels would miss.
+    void awake() override;
     void start() override;
 
     // Pause panel and time scale.
@@ -61,6 +63,9 @@ public:
     float fadeDuration = 1;
     int KillCount = 0;
     int coin = 0;
+    // Once per load: a level starts once and pays once, whatever reaches its marker or finish.
+    bool levelStarted = false;
+    bool levelCompleted = false;
     static inline Ref<Gameplay> Instance;
     List<Ref<GameObject>> Magicparticles;
     List<Ref<GameObject>> Panel;
@@ -105,6 +110,7 @@ public:
     Ref<Text> Response;
 
 private:
+    void check_level_scripts() const;
     void place_at_start(GameObject& player);
     void reload_level();
     Sequence level_script(int level);

@@ -1,6 +1,9 @@
 // gameplay_opening.cpp: the level start, the scripted opening of every level and the skip.
+#include <utility>
+
 #include "common/ad_requests.h"
 #include "common/checked.h"
+#include "common/fixed_indices.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
@@ -20,7 +23,42 @@ void play_clip(AudioSource& source, AssetRef clip) {
 
 }  // namespace
 
+void Gameplay::awake() { check_level_scripts(); }
+
+// The panels, the openings and the complete sequences reach these by fixed index; a level's
+// needs count only when the scene has that level.
+void Gameplay::check_level_scripts() const {
+    FixedIndices check(*this);
+    for (int i : {0, 1, 2, 3, 5, 6}) check.object(Panel, i);
+    check.object(MeshComp, 0);
+    const int levels = Levels.size();
+    if (levels > 0) {
+        check.objects(ForHandTutorial, 0, 2);
+        check.objects(levelComObj, 0, 2);
+    }
+    if (levels > 1) {
+        check.object<AudioSource, CarController, AICarController, Rigidbody>(Level2Objects, 0);
+        check.objects<Animator>(Level2Objects, 1, 2);
+        check.objects(Level2Objects, 3, 20);
+        check.objects(levelComObj, 3, 4);
+    }
+    if (levels > 2) check.objects(Enemy, 1, 6);
+    if (levels > 3) {
+        check.object<AudioSource>(Cutscene, 3);
+        check.clips(level4Audios, 0, 2);
+        check.objects(level4objects, 0, 8);
+    }
+    if (levels > 4) check.objects(Enemy, 7, 9);
+    if (levels > 5) {
+        check.object(Enemy, 10);
+        check.object<AudioSource, CarController, Rigidbody>(Enemy, 11);
+        check.objects(Enemy, 12, 18);
+        check.clips(level6Audios, 0, 1);
+    }
+}
+
 void Gameplay::mallboro() {
+    if (std::exchange(levelStarted, true)) return;
     stop_all_sequences();
     Smallmobile->set_active(false);
     smallmobileoff();

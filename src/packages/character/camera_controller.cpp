@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "character_framework.h"
+#include "character.h"
+#include "character_camera.h"
+#include "character_controls.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/registry.h"
@@ -62,7 +64,8 @@ void CameraController::place(Transform& rig, const PlayerCharacter& character) c
     Vector3 back = -(turn * Vector3::forward());
     float reach = distance;
     RaycastHit hit;
-    if (collisionRadius > 0 && world().physics().sphere_cast(pivot, collisionRadius, back, distance, collisionMask, hit))
+    if (collisionRadius > 0 &&
+        world().physics().sphere_cast(pivot, collisionRadius, back, distance, collisionMask, hit))
         reach = hit.distance;
     rig.set_position_and_rotation(pivot + back * reach, turn);
 }

@@ -1,5 +1,6 @@
 // driving_ability.cpp: the vehicle a character drives: the one whose object it sits below.
-#include "character_framework.h"
+#include "character.h"
+#include "character_driving.h"
 #include "engine/reflect.h"
 
 namespace cm {

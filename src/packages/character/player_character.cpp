@@ -1,9 +1,12 @@
 // player_character.cpp: the framework's character: input movement, fire mode, up direction, spine.
 #include <algorithm>
 
+#include "character.h"
+#include "character_camera.h"
 #include "character_combat.h"
-#include "character_framework.h"
+#include "character_controls.h"
 #include "engine/app.h"
+#include "engine/character_controller.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
@@ -78,8 +81,10 @@ void PlayerCharacter::move(float dt) {
     if (!playerControlled || isDriving || isRagdolled) return;
     Transform& t = transform();
     // With a character controller it walks as a capsule: along walls, up kerbs, never through.
-    if (CharacterController* c = controller_; c && c->is_active_and_enabled()) c->move(direction * (speed_ * dt));
-    else t.translate(direction * (speed_ * dt));
+    if (CharacterController* c = controller_; c && c->is_active_and_enabled())
+        c->move(direction * (speed_ * dt));
+    else
+        t.translate(direction * (speed_ * dt));
     Vector3 facing = aim_direction();
     if (facing == Vector3{}) facing = isMoving ? direction : Vector3{};
     if (facing != Vector3{})

@@ -6,15 +6,11 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/range.h"
-#include "engine/ref.h"
 
 namespace cm {
 
 template <class T> class TypeBuilder;
 class PhysicsScene;
-struct EngineAccess;
-struct RecordInfo;
-class Walker;
 
 // How a body is checked for contacts: Discrete at the end of each step; the continuous modes also
 // sweep a fast body along its step, so it cannot pass through a thin wall between two steps.
@@ -56,7 +52,7 @@ public:
     CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;
 
 private:
-    friend struct EngineAccess;
+    friend class World;
     int32_t physics_slot_ = -1;  // its place in the physics scene's list while it takes part
     Vector3 force_{};
 };
@@ -79,7 +75,7 @@ protected:
     explicit Collider(ColliderShape shape) : shape_(shape) {}
 
 private:
-    friend struct EngineAccess;
+    friend class World;
     ColliderShape shape_;
     uint32_t serial_ = 0;  // the scene's number for it, for pairing contacts; 0 until it first joins
     int32_t physics_slot_ = -1;
@@ -126,27 +122,6 @@ public:
     bool steer = false;  // the vehicle turns this wheel by its steering
 };
 
-// A capsule moved only by code (a walking character): it slides along solid colliders on its
-// mask, steps up onto what is at most stepOffset high and down again onto what is below, and
-// never ends inside a wall. It is no collider itself: add one for others to meet it.
-class CharacterController : public Component {
-public:
-    static void describe(TypeBuilder<CharacterController>&);
-    // Moves by motion (world units) as far as the walls let it; returns where it ended up.
-    Vector3 move(Vector3 motion);
-
-    Vector3 center{0, 0.9f, 0};  // of the capsule, on the object: by default it stands on the origin
-    float radius = 0.3f;
-    float height = 1.8f;  // end to end, caps included
-    float stepOffset = 0.3f;
-    float skinWidth = 0.02f;  // the gap kept to what it slides along
-    uint32_t collisionMask = 0xffffffffu;
-    bool isGrounded = false;  // it stood on something after its last move
-
-private:
-    bool walk(Walker& walker, Vector3 along, Vector3 vertical, float lift);
-};
-
 // One contact as a collision callback sees it: the other side, and its velocity minus ours.
 struct Collision {
     Collider* collider = nullptr;
@@ -162,24 +137,6 @@ struct RaycastHit {
 };
 
 inline constexpr uint32_t kAllLayers = 0xffffffffu;
-
-// Two layers whose colliders never meet: no contact, no trigger (queries still see both).
-struct LayerPair {
-    static void describe_record(RecordInfo& r);
-    int layerA = 0;
-    int layerB = 0;
-};
-
-// The scene's collision layers. Pairs apart when colliders join take effect for them; it is
-// undone when the settings go (with their scene).
-class PhysicsSettings : public Component {
-public:
-    static void describe(TypeBuilder<PhysicsSettings>&);
-    void on_enable() override;
-    void on_disable() override;
-
-    List<LayerPair> ignoredLayerCollisions;
-};
 
 // Queries over the colliders taking part now (enabled, on objects active in hierarchy), placed
 // where their transforms are now.

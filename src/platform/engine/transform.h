@@ -47,7 +47,9 @@ public:
     Vector3 transform_point(Vector3 local) const;
     Vector3 inverse_transform_point(Vector3 world) const;
     void translate(Vector3 world_offset) { set_position(position() + world_offset); }
-    void rotate(Vector3 local_euler_degrees) { change(local_rotation_, local_rotation_ * Quaternion::euler(local_euler_degrees)); }
+    void rotate(Vector3 local_euler_degrees) {
+        change(local_rotation_, local_rotation_ * Quaternion::euler(local_euler_degrees));
+    }
 
     Transform* parent() const { return parent_; }
     // keep_world: the object keeps its world position, rotation and, where the new parent's
@@ -67,7 +69,6 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    friend struct EngineAccess;
     // Every change of a local value goes through here, so the physics hears of moves it watches.
     template <class V> void change(V& value, V to) {
         // Bitwise, so a write of -0 over 0 still lands.
