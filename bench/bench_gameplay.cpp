@@ -94,6 +94,11 @@ void BM_GameplayFrameDriving(benchmark::State& state) {
     if (GameObject* player = world.find("Player0")) player->transform().set_position({150, 0, -300});
     if (!click(world, "Canvas/Controls/BringCarButton")) return state.SkipWithError("no bring-car button");
     for (int i = 0; i < 3 * 60; ++i) world.step(kFrame);
+    // The car landed 10 ahead: a step beside it, and the walk to its door, where Drive shows.
+    if (GameObject* player = world.find("Player0")) player->transform().set_position({150, 0, -292});
+    for (int i = 0; i < 6; ++i) world.step(kFrame);
+    if (!click(world, "Canvas/EnterButtons/EnterCar0")) return state.SkipWithError("no enter-car button");
+    for (int i = 0; i < 3 * 60; ++i) world.step(kFrame);
     if (!click(world, "Canvas/Controls/DriveButton")) return state.SkipWithError("no drive button");
     world.input().set_axis("Vertical", 1);
     world.input().set_axis("Horizontal", 0.4f);

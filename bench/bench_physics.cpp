@@ -1,7 +1,8 @@
-// The physics on its own: a fixed step of many static boxes and falling bodies, and ray casts
-// among a city's worth of buildings.
+// The physics on its own, in the peer's scenes: a fixed step of a city's buildings and bodies
+// dropped in its streets, and ray casts among the buildings.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -49,72 +50,77 @@ struct PhysicsWorld {
     std::unique_ptr<HostWorld> world;
 };
 
-// S static 1 m boxes on a grid 3 m apart over a ground slab, and D bodies (boxes, spheres and
-// capsules in turn) dropped over them from 1 to 11 m.
-void fill(PhysicsWorld& w, int statics, int dynamics) {
-    const int side = static_cast<int>(std::ceil(std::sqrt(statics)));
-    const float extent = 3.0f * static_cast<float>(side);
-    w.box({extent / 2, -0.5f, extent / 2}, {extent + 10, 1, extent + 10});
-    for (int i = 0; i + 1 < statics; ++i)
-        w.box({3.0f * static_cast<float>(i % side), 0.5f, 3.0f * static_cast<float>(i / side)}, {1, 1, 1});
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> across(0, extent), high(1, 11);
-    for (int i = 0; i < dynamics; ++i) {
+// The peer's city (shared/peers/godot3/physics): S static buildings 10 x 20 x 10 m on a 20 m
+// pitch over a ground slab whose top is y = 0; returns the grid's width.
+float city(PhysicsWorld& w, int buildings) {
+    const int cols = static_cast<int>(std::ceil(std::sqrt(std::max(buildings, 1))));
+    const float width = 20.0f * static_cast<float>(cols);
+    for (int i = 0; i < buildings; ++i)
+        w.box({20.0f * static_cast<float>(i % cols) + 5, 10, 20.0f * static_cast<float>(i / cols) + 5}, {10, 20, 10});
+    w.box({width / 2, -0.5f, width / 2}, {width + 100, 1, width + 100});
+    return width;
+}
+
+// D bodies of 1 m (boxes and spheres in turn, mass 1) in piles of ten at random points of the
+// east-west streets, 1.3 m apart in height, turned at random, drifting sideways at up to 1 m/s.
+void drop(PhysicsWorld& w, int buildings, float width, int bodies) {
+    const int cols = static_cast<int>(std::ceil(std::sqrt(std::max(buildings, 1))));
+    const int rows = std::max(1, (buildings + cols - 1) / cols);
+    std::mt19937 rng(12345);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    float px = 0, pz = 0;
+    for (int i = 0; i < bodies; ++i) {
+        const int k = i % 10;
+        if (k == 0) {
+            px = uniform(1, width - 1);
+            pz = 20.0f * static_cast<float>(std::uniform_int_distribution<int>(0, rows - 1)(rng)) + 10 + uniform(0.6f, 9.4f);
+        }
         GameObject& o = w.world->create_object("Body");
-        o.transform().set_position({across(rng), high(rng), across(rng)});
-        o.add_component<Rigidbody>();
-        if (i % 3 == 0)
-            o.add_component<BoxCollider>().size = {0.6f, 0.6f, 0.6f};
-        else if (i % 3 == 1)
-            o.add_component<SphereCollider>().radius = 0.3f;
-        else
-            o.add_component<CapsuleCollider>().height = 1;
+        o.transform().set_position({px + uniform(-0.4f, 0.4f), 1 + 1.3f * static_cast<float>(k), pz + uniform(-0.4f, 0.4f)});
+        o.transform().set_rotation(Quaternion::angle_axis(uniform(0, 180), {uniform(0, 1), uniform(0, 1), uniform(0, 1)}));
+        auto& b = o.add_component<Rigidbody>();
+        b.velocity = {uniform(-1, 1), 0, uniform(-1, 1)};
+        if (i % 2 == 0) o.add_component<BoxCollider>();
+        else o.add_component<SphereCollider>();
     }
 }
 
-// One fixed step (a frame of 0.02 s) while the bodies fall, land and scatter: the scene is made
-// again every 2 seconds of it, untimed, so no measured step is of a pile gone to sleep.
+// One fixed step over the peer's 600 measured frames, after its 120 to settle; the bodies may
+// fall asleep once still, as the peer's do by default.
 void BM_PhysicsStep(benchmark::State& state) {
-    const auto statics = static_cast<int>(state.range(0)), dynamics = static_cast<int>(state.range(1));
-    std::unique_ptr<PhysicsWorld> w;
-    int steps = 0;
-    for (auto _ : state) {
-        if (steps % 100 == 0) {
-            state.PauseTiming();
-            w = std::make_unique<PhysicsWorld>();
-            fill(*w, statics, dynamics);
-            w->world->step(kStep);
-            state.ResumeTiming();
-        }
-        w->world->step(kStep);
-        ++steps;
-    }
+    const auto buildings = static_cast<int>(state.range(0)), bodies = static_cast<int>(state.range(1));
+    PhysicsWorld w;
+    drop(w, buildings, city(w, buildings), bodies);
+    for (int i = 0; i < 120; ++i) w.world->step(kStep);
+    for (auto _ : state) w.world->step(kStep);
 }
 BENCHMARK(BM_PhysicsStep)
     ->Args({1'000, 100})
     ->Args({10'000, 500})
     ->Args({10'000, 2'000})
     ->Args({10'000, 5'000})
+    ->Iterations(600)
     ->Unit(benchmark::kMicrosecond);
 
-// 10,000 rays of up to 100 m, from random points 1.5 m up, level in random directions, among
-// 10,000 buildings (boxes 6 to 14 m across and 8 to 40 m high on a 20 m grid): per batch.
+// 10,000 rays of 100 m among the peer's 10,000 buildings: from random points of the streets 1 to
+// 30 m up, in directions uniform on the sphere; per batch of 10,000.
 void BM_RaycastsAmongBuildings(benchmark::State& state) {
     PhysicsWorld w;
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<float> width(6, 14), height(8, 40);
-    constexpr int kSide = 100;
-    for (int i = 0; i < kSide * kSide; ++i) {
-        const float h = height(rng);
-        w.box({20.0f * static_cast<float>(i % kSide), h / 2, 20.0f * static_cast<float>(i / kSide)},
-              {width(rng), h, width(rng)});
-    }
+    constexpr int kBuildings = 10'000;
+    const float width = city(w, kBuildings);
     w.world->step(kStep);
-    std::uniform_real_distribution<float> across(0, 20.0f * kSide), turn(0, 6.2831853f);
+    std::mt19937 rng(777);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    const int cols = static_cast<int>(std::ceil(std::sqrt(kBuildings)));
     std::vector<std::pair<Vector3, Vector3>> rays;
     for (int i = 0; i < 10'000; ++i) {
-        const float a = turn(rng);
-        rays.push_back({{across(rng), 1.5f, across(rng)}, {std::cos(a), 0, std::sin(a)}});
+        const float along = uniform(0, width);
+        const float across = 20.0f * static_cast<float>(std::uniform_int_distribution<int>(0, cols - 1)(rng)) + 10 +
+                             uniform(0.5f, 9.5f);
+        const float height = uniform(1, 30);
+        const Vector3 origin = i % 2 == 0 ? Vector3{along, height, across} : Vector3{across, height, along};
+        const float z = uniform(-1, 1), a = uniform(0, 6.2831853f), r = std::sqrt(1 - z * z);
+        rays.push_back({origin, {r * std::cos(a), z, r * std::sin(a)}});
     }
     const Physics& physics = w.world->physics();
     int64_t hits = 0;

@@ -21,8 +21,10 @@ constexpr float kMinMass = 1e-6f;
 constexpr float kTouching = 0.005f;
 // A trigger pair overlaps past this depth: a capsule standing on the ground only touches it.
 constexpr float kOverlapping = 1e-4f;
-// Static colliders added before the broad phase is rebalanced.
+// Static colliders added before the broad phase is rebalanced, and the leaves below which the
+// rebuild pairs them bottom-up.
 constexpr int kRebalance = 256;
+constexpr int kBottomUp = 8;
 // Below these speeds for two seconds a body falls asleep.
 constexpr float kSleepLinear = 0.05f, kSleepAngular = 0.05f;
 
@@ -202,7 +204,8 @@ void Simulation::sync() {
     // After a scene's worth of static geometry came, the broad phase's trees are built again
     // from the top, so queries through them stay short.
     if (statics_joined_ >= kRebalance) {
-        broadphase_->optimize();
+        // Bullet's own optimize() pairs up to 128 leaves bottom-up, cubic in their number.
+        for (btDbvt& set : broadphase_->m_sets) set.optimizeTopDown(kBottomUp);
         statics_joined_ = 0;
     }
 }
