@@ -19,6 +19,7 @@ inline constexpr std::string_view kCameraVertical = "CameraVertical";
 inline constexpr std::string_view kRun = "Run";
 inline constexpr std::string_view kJump = "Jump";
 inline constexpr std::string_view kFire = "Fire";
+inline constexpr std::string_view kInteract = "Interact";  // held to pick up the offered item
 }  // namespace input_names
 
 // The framework's on-screen button: its pressed state is the input button buttonName.

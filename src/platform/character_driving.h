@@ -58,7 +58,8 @@ private:
 };
 
 // The framework's driving ability on a character: the vehicle it drives, empty on foot. The
-// character drives while it sits below a vehicle's object.
+// character drives while it sits below a vehicle's object, and sits where the vehicle's player
+// location is, facing as it faces.
 class DrivingAbility : public Component {
 public:
     static void describe(TypeBuilder<DrivingAbility>& t);

@@ -59,8 +59,9 @@ struct AnimatorStateInfo {
 // Plays states and poses a humanoid rig. Each animation pass (after the frame's updates and
 // sequences) it switches to a state asked for by play(), notifies the state's behaviours, puts
 // every bone back to its rest pose, clears the IK goals, then runs the IK pass (on_animator_ik)
-// of the components on its object once per layer in ikPassLayers. The pose set there is what
-// the frame shows, and what tests read after the frame.
+// of the components on its object once per layer in ikPassLayers, and last turns the rig's limbs
+// onto the goals set there (bending toward their hints) and its head to the look-at. That pose
+// is what the frame shows, and what tests read after the frame.
 class Animator : public Component {
 public:
     static void describe(TypeBuilder<Animator>&);
@@ -111,7 +112,9 @@ private:
     void animation_pass();
     bool advance_state();
     void reset_pose();
-    void run_ik_layers();
+    bool run_ik_layers();
+    // The limbs onto the goals with weight, the head toward the look-at.
+    void solve_ik();
     AnimatorStateInfo info() const;
     // Parameters by name; an unset one reads 0 (false).
     std::vector<std::pair<std::string, float>> parameters_;
