@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "runtime/physics_contacts.h"
 #include "runtime/physics_scene.h"
 #include "runtime/physics_shapes.h"
@@ -85,6 +86,8 @@ struct PairFilter : btOverlapFilterCallback {
 Simulation::Simulation(WorldState& state, const PhysicsScene& scene)
     : state_(state),
       scene_(scene),
+      types_{state.registry.find<Rigidbody>(), state.registry.find<BoxCollider>(),
+             state.registry.find<SphereCollider>(), state.registry.find<CapsuleCollider>()},
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
@@ -230,9 +233,12 @@ void Simulation::place(GameObject& o) {
         walk_.pop_back();
         if (WorldState::watched(*t) == 0) continue;
         for (const ComponentPtr& component : t->game_object().components()) {
-            if (auto* rb = dynamic_cast<Rigidbody*>(component.get())) {
+            const TypeInfo* type = &component->type();
+            if (type == types_[0]) {
+                auto* rb = static_cast<Rigidbody*>(component.get());
                 if (int32_t slot = WorldState::physics_slot(*rb); slot >= 0) place(bodies_[static_cast<size_t>(slot)]);
-            } else if (auto* c = dynamic_cast<Collider*>(component.get())) {
+            } else if (type == types_[1] || type == types_[2] || type == types_[3]) {
+                auto* c = static_cast<Collider*>(component.get());
                 int32_t slot = WorldState::physics_slot(*c);
                 if (slot >= 0 && colliders_[static_cast<size_t>(slot)].placed != syncs_)
                     place(colliders_[static_cast<size_t>(slot)], slot);

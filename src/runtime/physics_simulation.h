@@ -149,6 +149,8 @@ private:
 
     WorldState& state_;
     const PhysicsScene& scene_;
+    // Rigidbody and the three colliders, told apart by type on the walks over what moved.
+    const TypeInfo* types_[4];
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
