@@ -1254,7 +1254,8 @@ def shop_sign(oid, face_x, outward, z, length):
     if pick % 2:
         return []
     name = list(SIGNS)[pick // 2 % len(SIGNS)]
-    return [shape(f"{oid}Sign", "Box", name, (face_x + outward * 0.15, 3.2, z), (0.2, 0.8, min(6, length * 0.5))),
+    return [shape(f"{oid}Sign", "Box", name, (face_x + outward * 0.15, 3.2, z), (0.2, 0.8, min(6, length * 0.5)),
+                  solid=True),
             lamp(f"{oid}SignLight", (face_x + outward * 1.2, 3, z), {**SIGN_GLOW, "color": SIGNS[name]})]
 
 
