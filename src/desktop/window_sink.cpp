@@ -121,6 +121,8 @@ void WindowSink::follow_quality() {
     target_.set_samples(low ? 1 : kSamples);
 }
 
+render::Quality WindowSink::quality() const { return scene_ ? scene_->quality() : render::Quality::Default; }
+
 void WindowSink::draw_frame_counter() {
     // A fixed size: an auto-sized window stays hidden in its first frame, which a shot may be.
     ImGui::SetNextWindowPos(ImVec2(8, 8));

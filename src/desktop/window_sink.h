@@ -11,6 +11,7 @@
 #include "engine/ref.h"
 #include "render/framebuffer.h"
 #include "render/gl_context.h"
+#include "render/scene_renderer.h"
 #include "view/frame_view.h"
 
 union SDL_Event;
@@ -18,7 +19,6 @@ union SDL_Event;
 namespace cm {
 
 namespace render {
-class SceneRenderer;
 class UiRenderer;
 }  // namespace render
 namespace desktop {
@@ -56,6 +56,9 @@ public:
     // The frame as it is now, drawn offscreen: RGBA rows from the top, at the screen's size.
     void picture(std::vector<std::uint8_t>& rgba);
     const std::string& title() const { return title_; }
+    // The settings' quality choice as drawn: low, or the default.
+    render::Quality quality() const;
+    int samples() const { return target_.samples(); }
 
 private:
     // The frame at the screen's size into the offscreen target.

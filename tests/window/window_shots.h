@@ -28,6 +28,8 @@ struct Seen {
     view::UiView ui;
     view::SceneView scene;
     view::AdsView ads;
+    render::Quality quality = render::Quality::Default;
+    int samples = 0;  // of the 3D scene's target
 };
 
 class RecordingSink : public WindowSink {
@@ -47,6 +49,8 @@ public:
         for (const view::UiNode& n : seen.ui.nodes) seen.nodes[n.object->name()] = n;
         view::capture_scene(*world_, seen.scene);
         view::capture_ads(*world_, w, h, seen.ads);
+        seen.quality = quality();
+        seen.samples = samples();
         return true;
     }
 
