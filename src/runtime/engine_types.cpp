@@ -6,7 +6,9 @@
 
 #include "engine/animator.h"
 #include "engine/audio.h"
+#include "engine/character_controller.h"
 #include "engine/physics.h"
+#include "engine/physics_settings.h"
 #include "engine/reflect.h"
 #include "engine/scene_components.h"
 #include "engine/ui.h"
@@ -36,6 +38,7 @@ void Text::set_text(std::string_view t) {
 
 bool Button::click() {
     if (!interactable || !is_active_and_enabled()) return false;
+    if (const Canvas* canvas = game_object().get_component_in_parent<Canvas>()) AudioSource::play_clip(world(), canvas->clickSound);
     invoke_bindings(onClick, nullptr);
     return true;
 }
@@ -57,7 +60,8 @@ void Slider::set_value(float v) {
 
 void InputField::set_text(std::string_view t) {
     std::string next(t);
-    if (characterLimit > 0 && next.size() > static_cast<size_t>(characterLimit)) next.resize(static_cast<size_t>(characterLimit));
+    if (characterLimit > 0 && next.size() > static_cast<size_t>(characterLimit))
+        next.resize(static_cast<size_t>(characterLimit));
     if (next == text_) return;
     text_ = std::move(next);
     Value arg = Value::of(text_);
@@ -103,26 +107,44 @@ bool raise_pointer_event(GameObject& object, PointerEvent e) {
 void AudioSource::play() {
     playing_ = true;
     started_at_ = world().time();
+    ++play_serial_;
 }
 
-void AudioSource::play_one_shot(AssetRef shot) {
+void AudioSource::play_one_shot(AssetRef shot, float volume_scale) {
     if (!shot) return;
     one_shot_ = shot;
     one_shot_playing_ = true;
     one_shot_at_ = world().time();
+    ++one_shot_serial_;
+    const uint64_t stamp = WorldState::of(world()).point_sounds.next_stamp();
+    one_shots_[one_shot_serial_ % kOneShotSlots] = {shot, volume_scale, one_shot_serial_, stamp};
 }
 
 void AudioSource::stop() {
+    if (playing_) ++play_serial_;
     playing_ = false;
     one_shot_playing_ = false;
+    one_shots_stopped_ = one_shot_serial_;
 }
 
-bool AudioSource::is_playing() const {
-    if (one_shot_playing_ && world().time() - one_shot_at_ < one_shot_->number("length", 0)) return true;
+bool AudioSource::clip_playing() const {
     if (!playing_) return false;
     if (loop || !clip) return true;
     double length = clip->number("length", 0);
     return length <= 0 || world().time() - started_at_ < length;
+}
+
+bool AudioSource::is_playing() const {
+    if (one_shot_playing_ && world().time() - one_shot_at_ < one_shot_->number("length", 0)) return true;
+    return clip_playing();
+}
+
+void AudioSource::play_clip_at_point(World& world, AssetRef clip, Vector3 position, float volume) {
+    if (clip) WorldState::of(world).point_sounds.push(clip, position, volume, true);
+}
+
+void AudioSource::play_clip(World& world, AssetRef clip, float volume) {
+    if (clip) WorldState::of(world).point_sounds.push(clip, {}, volume, false);
 }
 
 void AudioSource::on_enable() {
@@ -134,7 +156,8 @@ void AudioSource::on_disable() { stop(); }
 void Canvas::describe(TypeBuilder<Canvas>& t) {
     t.field("sortingOrder", &Canvas::sortingOrder)
         .field("referenceResolution", &Canvas::referenceResolution)
-        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("clickSound", &Canvas::clickSound);
 }
 
 void KeyShortcut::describe(TypeBuilder<KeyShortcut>& t) { t.field("key", &KeyShortcut::key); }
@@ -190,8 +213,15 @@ void EventTrigger::describe(TypeBuilder<EventTrigger>& t) {
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
     t.field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("channel", &AudioSource::channel)
+        .field("followsSettings", &AudioSource::followsSettings)
+        .field("spatialBlend", &AudioSource::spatialBlend)
+        .field("minDistance", &AudioSource::minDistance)
+        .field("maxDistance", &AudioSource::maxDistance)
+        .field("priority", &AudioSource::priority)
         .property("isPlaying", &AudioSource::is_playing, &AudioSource::set_playing)
         .readonly("oneShotClip", &AudioSource::one_shot_clip)
         .op("Play", &AudioSource::play)
@@ -203,14 +233,18 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
         .field("drag", &Rigidbody::drag)
         .field("angularDrag", &Rigidbody::angularDrag)
         .field("velocity", &Rigidbody::velocity)
+        .field("angularVelocity", &Rigidbody::angularVelocity)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("useGravity", &Rigidbody::useGravity)
+        .field("constraints", &Rigidbody::constraints)
         .field("collisionDetectionMode", &Rigidbody::collisionDetectionMode)
         .op("AddForce", &Rigidbody::add_force);
 }
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
-    t.field("isTrigger", &BoxCollider::isTrigger).field("center", &BoxCollider::center).field("size", &BoxCollider::size);
+    t.field("isTrigger", &BoxCollider::isTrigger)
+        .field("center", &BoxCollider::center)
+        .field("size", &BoxCollider::size);
 }
 
 void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
@@ -226,6 +260,16 @@ void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
         .field("height", &CapsuleCollider::height);
 }
 
+void LayerPair::describe_record(RecordInfo& r) {
+    r.name = "LayerPair";
+    record_field(r, "layerA", &LayerPair::layerA);
+    record_field(r, "layerB", &LayerPair::layerB);
+}
+
+void PhysicsSettings::describe(TypeBuilder<PhysicsSettings>& t) {
+    t.field("ignoredLayerCollisions", &PhysicsSettings::ignoredLayerCollisions);
+}
+
 void WheelCollider::describe(TypeBuilder<WheelCollider>& t) {
     t.field("radius", &WheelCollider::radius)
         .field("motorTorque", &WheelCollider::motorTorque)
@@ -236,7 +280,12 @@ void WheelCollider::describe(TypeBuilder<WheelCollider>& t) {
 }
 
 void Light::describe(TypeBuilder<Light>& t) {
-    t.field("intensity", &Light::intensity).field("color", &Light::color).field("shadows", &Light::shadows);
+    t.field("lightType", &Light::lightType)
+        .field("intensity", &Light::intensity)
+        .field("color", &Light::color)
+        .field("shadows", &Light::shadows)
+        .field("range", &Light::range)
+        .field("spotAngle", &Light::spotAngle);
 }
 
 void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
@@ -254,7 +303,6 @@ void NavMeshAgent::describe(TypeBuilder<NavMeshAgent>& t) {
         .field("obstacleAvoidanceType", &NavMeshAgent::obstacleAvoidanceType);
 }
 
-
 void register_engine_types(Registry& r) {
     register_type<Canvas>(r, "Canvas");
     register_type<RectTransform>(r, "RectTransform");
@@ -271,6 +319,8 @@ void register_engine_types(Registry& r) {
     register_type<SphereCollider>(r, "SphereCollider");
     register_type<CapsuleCollider>(r, "CapsuleCollider");
     register_type<WheelCollider>(r, "WheelCollider");
+    register_type<CharacterController>(r, "CharacterController");
+    register_type<PhysicsSettings>(r, "PhysicsSettings");
     register_type<Animator>(r, "Animator");
     register_type<Camera>(r, "Camera");
     register_type<Light>(r, "Light");

@@ -51,7 +51,9 @@ WorldState::Host(World& w, const Registry& r, std::unique_ptr<HostStore> s)
 
 void WorldState::set_store(std::unique_ptr<HostStore> s) {
     store = std::move(s);
+    ++store_writes;
     store->set_listener([this](std::string_view key, StoredType type, std::string_view value) {
+        ++store_writes;
         if (observer) observer->on_store(key, type, value);
     });
 }
@@ -373,6 +375,12 @@ GameObject* World::resolve(ObjectId id) const {
     if (id.is_null() || id.index >= s.slots.size()) return nullptr;
     const auto& slot = s.slots[id.index];
     return slot.generation == id.generation ? slot.object.get() : nullptr;
+}
+
+const std::vector<Component*>& World::components_of(const TypeInfo& type) const {
+    static const std::vector<Component*> kNone;
+    ComponentPool* pool = WorldState::of(*this).components.find(type);
+    return pool ? pool->members() : kNone;
 }
 
 const std::vector<GameObject*>& World::objects() const {

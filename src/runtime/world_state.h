@@ -14,6 +14,7 @@
 #include "runtime/component_pool.h"
 #include "runtime/host.h"
 #include "runtime/physics_scene.h"
+#include "runtime/point_sounds.h"
 #include "runtime/scheduler.h"
 #include "runtime/sequence_frames.h"
 
@@ -46,12 +47,16 @@ struct World::Host {
     static int32_t& physics_slot(Collider& c) { return c.physics_slot_; }
     static Vector3& force(Rigidbody& b) { return b.force_; }
     static uint32_t& serial(Collider& c) { return c.serial_; }
+    static uint32_t& watched(Transform& t) { return t.watched_; }
+    static bool& moved(Transform& t) { return t.moved_; }
     static void animation_pass(Animator& a) { a.animation_pass(); }
 
     World& world;
     const Registry& registry;
     mutable Log log;
     std::unique_ptr<HostStore> store;
+    // Counts the store's writes (and replacements), so a reader of a key knows when to read again.
+    uint64_t store_writes = 0;
     AppServices app;
     HostInput input;
     WorldObserver* observer = nullptr;
@@ -101,6 +106,7 @@ struct World::Host {
     int walks = 0;
     std::vector<ObjectId> destroy_after_walks;
     Scheduler scheduler;
+    PointSounds point_sounds;
     PhysicsScene physics{*this};
 
     void set_store(std::unique_ptr<HostStore> s);
