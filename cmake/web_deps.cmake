@@ -29,3 +29,7 @@ cm_web_library(PkgConfig::SDL2 libSDL2.a "${CM_WEB_DEPS}/include/SDL2")
 cm_web_library(PkgConfig::EPOXY "")
 cm_web_library(PkgConfig::IMGUI libimgui.a "${CM_WEB_DEPS}/include/imgui")
 cm_web_library(PkgConfig::STB libstb.a "${CM_WEB_DEPS}/include/stb")
+cm_web_library(PkgConfig::BULLET "" "${CM_WEB_DEPS}/include/bullet")
+target_link_libraries(PkgConfig::BULLET INTERFACE "${CM_WEB_DEPS}/lib/libBulletSoftBody.a"
+                      "${CM_WEB_DEPS}/lib/libBulletDynamics.a" "${CM_WEB_DEPS}/lib/libBulletCollision.a"
+                      "${CM_WEB_DEPS}/lib/libLinearMath.a")

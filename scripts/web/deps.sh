@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the web build's libraries to wasm from Debian's own source packages, once per source
-# version: SDL2, SQLite, simdjson and Dear ImGui into PREFIX (lib/, include/). Header-only
+# version: SDL2, SQLite, simdjson, Dear ImGui and Bullet into PREFIX (lib/, include/). Header-only
 # libraries (nlohmann-json, CLI11, stb, fast_float) come from their installed -dev packages.
 # A built library is kept in build-web/deps/ and in the user's cache, so a clean clone reuses it.
 # Usage: deps.sh BUILD_WEB_DIR
@@ -87,6 +87,19 @@ build_imgui() {
   cp "$s"/backends/imgui_impl_sdl.h "$s"/backends/imgui_impl_opengl3*.h "$2/include/imgui/backends/"
 }
 
+build_bullet() {
+  emcmake cmake -S "$1/src" -B "$1/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF \
+    -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
+    -DINSTALL_LIBS=ON -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF \
+    -DCMAKE_CXX_FLAGS="-fwasm-exceptions" >/dev/null
+  cmake --build "$1/build" -j "$jobs" --target BulletDynamics BulletCollision LinearMath BulletSoftBody >/dev/null
+  cmake --install "$1/build" >/dev/null 2>&1 || true
+  mkdir -p "$2/lib" "$2/include/bullet"
+  find "$1/build" -name 'lib*.a' -exec cp {} "$2/lib/" \;
+  (cd "$1/src/src" && find . -name '*.h' -exec cp --parents {} "$2/include/bullet/" \;)
+}
+
 # Builds package $1 with build_$2 unless this version is built already with this recipe, here or
 # in the cache.
 dep() {
@@ -118,6 +131,7 @@ dep libsdl2 sdl2
 dep sqlite3 sqlite3
 dep simdjson simdjson
 dep imgui imgui
+dep bullet bullet
 
 # Header-only libraries, from the installed packages; stb's PNG writer compiled once.
 for h in nlohmann CLI stb fast_float; do

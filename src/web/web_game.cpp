@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ref_path.h"
+#include "audio/clip_bank.h"
+#include "audio/mixer.h"
+#include "desktop/audio_device.h"
 #include "desktop/sdl_events.h"
 #include "render/scene_renderer.h"
 #include "render/ui_renderer.h"
 #include "runtime/host.h"
-#include "app/ref_path.h"
 #include "view/frame_capture.h"
 
 namespace cm::web {
@@ -26,12 +29,13 @@ constexpr double kLongestStep = 0.1;
 WebGame::Quality device_quality() {
     const int high = EM_ASM_INT({
         var asked = new URLSearchParams(location.search).get('quality');
-        if (asked === 'low' || asked === 'high') return asked === 'high' ? 1 : 0;
+        if (asked == = 'low' || asked == = 'high') return asked == = 'high' ? 1 : 0;
         var gl = Module.canvas.getContext('webgl2');
         var renderer = gl ? String(gl.getParameter(gl.RENDERER)) : '';
         var info = gl && gl.getExtension('WEBGL_debug_renderer_info');
         if (info) renderer += ' ' + gl.getParameter(info.UNMASKED_RENDERER_WEBGL);
-        var slow = /SwiftShader|llvmpipe|softpipe|Mali-4|Adreno .TM. [34][0-9][0-9]|PowerVR SGX/i.test(renderer);
+        var slow = / SwiftShader | llvmpipe | softpipe | Mali - 4 | Adreno.TM.[34][0 - 9][0 - 9] |
+                   PowerVR SGX / i.test(renderer);
         var small = Math.min(screen.width, screen.height) * (window.devicePixelRatio || 1) < 720;
         var few = (navigator.hardwareConcurrency || 8) <= 4;
         return slow || small || few ? 0 : 1;
@@ -45,7 +49,8 @@ WebGame::WebGame() = default;
 
 WebGame::~WebGame() = default;
 
-bool WebGame::open(const std::string& content_dir, const std::string& save_path, std::string& error) {
+bool WebGame::open(const std::string& content_dir, const std::string& sound_dir, const std::string& save_path,
+                   std::string& error) {
     if (!game_.open({content_dir, save_path}, error, [this](World& w) { host(w).set_observer(this); })) return false;
     sync_ = std::make_unique<StorageSync>(storage_, game_.world().log(), "browser storage");
     if (!gl_.open("City Mission", 1280, kScreenHeight, true, error)) return false;
@@ -55,7 +60,29 @@ bool WebGame::open(const std::string& content_dir, const std::string& save_path,
     input_ = std::make_unique<DesktopInput>(game_.world());
     quality_ = device_quality();
     fit_canvas();
+    open_sound(sound_dir);
     return true;
+}
+
+void WebGame::open_sound(const std::string& dir) {
+    auto clips = std::make_unique<audio::ClipBank>();
+    auto device = std::make_unique<AudioDevice>();
+    std::string why;
+    // The browser starts the output on the page's first touch or click.
+    if (!clips->load(dir, why) || !device->open(audio::Mixer::kRate, why)) {
+        game_.world().log().warning("no sound: " + why);
+        return;
+    }
+    clips_ = std::move(clips);
+    device_ = std::move(device);
+    mixer_ = std::make_unique<audio::Mixer>(*clips_);
+}
+
+void WebGame::sound() {
+    if (!mixer_) return;
+    mix_.resize(2 * static_cast<size_t>(audio::Mixer::samples_for_frame(++mixed_frames_, 60)));
+    mixer_->mix(game_.world(), mix_);
+    device_->queue(mix_);
 }
 
 void WebGame::on_store(std::string_view, StoredType, std::string_view) {
@@ -95,6 +122,7 @@ void WebGame::frame() {
     game_.world().step(dt);
     const double stepped = emscripten_get_now();
     sync_->frame();
+    sound();
     draw();
     const int slot = timed_++ % kTimedFrames;
     step_ms_[slot] = static_cast<float>(stepped - stepping);
@@ -114,7 +142,8 @@ template <size_t N> float median(std::array<float, N> times, int n) {
 
 const std::string& WebGame::frame_times() {
     const int n = std::min(timed_, kTimedFrames);
-    hook_text_ = n == 0 ? std::string() : std::to_string(median(step_ms_, n)) + "," + std::to_string(median(frame_ms_, n));
+    hook_text_ =
+        n == 0 ? std::string() : std::to_string(median(step_ms_, n)) + "," + std::to_string(median(frame_ms_, n));
     return hook_text_;
 }
 

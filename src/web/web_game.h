@@ -2,8 +2,10 @@
 // web_game.h: the game on a browser page: one frame per animation frame on the page's canvas,
 // sized to the window and the device's pixels, the saved state kept in the browser's storage.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game.h"
 #include "input/desktop_input.h"
@@ -15,6 +17,11 @@
 
 namespace cm {
 
+class AudioDevice;
+namespace audio {
+class ClipBank;
+class Mixer;
+}  // namespace audio
 namespace render {
 class SceneRenderer;
 class UiRenderer;
@@ -34,8 +41,10 @@ public:
     WebGame();
     ~WebGame() override;
 
-    // The content and the saved state from the page's file system; false with error set.
-    bool open(const std::string& content_dir, const std::string& save_path, std::string& error);
+    // The content, the sounds and the saved state from the page's file system; false with error
+    // set. Without sound (no clips, no device) the game plays on silent.
+    bool open(const std::string& content_dir, const std::string& sound_dir, const std::string& save_path,
+              std::string& error);
     // One animation frame: the events, a step of the world, the picture.
     void frame();
 
@@ -61,6 +70,9 @@ private:
     void fit_canvas();
     void poll();
     void draw();
+    void open_sound(const std::string& dir);
+    // A frame's worth of the mix, at 60 frames a second as the browser paces them.
+    void sound();
 
     Game game_;
     render::GlContext gl_;
@@ -68,6 +80,11 @@ private:
     std::unique_ptr<render::SceneRenderer> scene_;
     std::unique_ptr<render::UiRenderer> ui_;
     std::unique_ptr<DesktopInput> input_;
+    std::unique_ptr<audio::ClipBank> clips_;
+    std::unique_ptr<audio::Mixer> mixer_;
+    std::unique_ptr<AudioDevice> device_;
+    std::vector<float> mix_;
+    std::int64_t mixed_frames_ = 0;
     IdbStorage storage_;
     std::unique_ptr<StorageSync> sync_;
     view::FrameView view_;

@@ -30,9 +30,13 @@ EMSCRIPTEN_KEEPALIVE int cm_synced(cm::web::WebGame* game) { return game->synced
 int main() {
     auto game = std::make_unique<cm::web::WebGame>();
     std::string error;
-    if (!game->open("/content", "/save/save.db", error)) {
+    if (!game->open("/content", "/sounds", "/save/save.db", error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        EM_ASM({ if (Module.cmFailed) Module.cmFailed(UTF8ToString($0)); }, error.c_str());
+        EM_ASM(
+            {
+                if (Module.cmFailed) Module.cmFailed(UTF8ToString($0));
+            },
+            error.c_str());
         return 1;
     }
     // The game lives as long as the page.

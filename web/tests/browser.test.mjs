@@ -41,7 +41,7 @@ const rounds = (label) => {
 };
 const green = ([r, g, b]) => g > 140 && r < 110 && b < 130;
 
-test('the page loads and the consent screen is drawn, then a touch on Accept reaches the splash', async () => {
+test('the page loads and the consent screen is drawn, then a touch on Accept starts the sound and reaches the splash', async () => {
   const page = await open(browser, server.url);
   assert.equal(await game.scene(page), 0);
   const accept = await game.centre(page, 'Canvas/ConsentPanel/AcceptButton');
@@ -56,6 +56,9 @@ test('the page loads and the consent screen is drawn, then a touch on Accept rea
 
   await page.touchscreen.tap(accept.x, accept.y);
   await page.waitForFunction(() => Module.cmGestured === true);
+  // The sound plays (headless Chromium lets it start before a gesture; a phone's browser waits
+  // for this first touch, which resumes it).
+  await page.waitForFunction(() => Module.SDL2?.audioContext?.state === 'running', { timeout: 10000 });
   await framesPast(page, 5);
   assert.equal(await game.read(page, 'Canvas/ConsentPanel.active'), 'false');
   assert.equal(await game.read(page, 'Canvas/SplashPanel.active'), 'true');
