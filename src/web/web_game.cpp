@@ -27,19 +27,23 @@ constexpr double kLongestStep = 0.1;
 
 // What the page's device can draw well, asked once the context is made.
 WebGame::Quality device_quality() {
+    // JavaScript, and a macro's argument: no commas outside parentheses.
+    // clang-format off
     const int high = EM_ASM_INT({
-        var asked = new URLSearchParams(location.search).get('quality');
-        if (asked == = 'low' || asked == = 'high') return asked == = 'high' ? 1 : 0;
-        var gl = Module.canvas.getContext('webgl2');
-        var renderer = gl ? String(gl.getParameter(gl.RENDERER)) : '';
-        var info = gl && gl.getExtension('WEBGL_debug_renderer_info');
-        if (info) renderer += ' ' + gl.getParameter(info.UNMASKED_RENDERER_WEBGL);
-        var slow = / SwiftShader | llvmpipe | softpipe | Mali - 4 | Adreno.TM.[34][0 - 9][0 - 9] |
-                   PowerVR SGX / i.test(renderer);
+        var asked = new URLSearchParams(location.search).get("quality");
+        if (asked === "low" || asked === "high") return asked === "high" ? 1 : 0;
+        var gl = Module.canvas.getContext("webgl2");
+        var renderer = gl ? String(gl.getParameter(gl.RENDERER)) : "";
+        var info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+        if (info) renderer += " " + gl.getParameter(info.UNMASKED_RENDERER_WEBGL);
+        renderer = renderer.toLowerCase();
+        var slow = "swiftshader|llvmpipe|softpipe|mali-4|adreno (tm) 3|adreno (tm) 4|powervr sgx".split("|")
+            .some(function(name) { return renderer.indexOf(name) >= 0; });
         var small = Math.min(screen.width, screen.height) * (window.devicePixelRatio || 1) < 720;
         var few = (navigator.hardwareConcurrency || 8) <= 4;
         return slow || small || few ? 0 : 1;
     });
+    // clang-format on
     return high ? WebGame::Quality::High : WebGame::Quality::Low;
 }
 
