@@ -273,7 +273,11 @@ void WheelCollider::describe(TypeBuilder<WheelCollider>& t) {
         .field("brakeTorque", &WheelCollider::brakeTorque)
         .field("steerAngle", &WheelCollider::steerAngle)
         .field("rpm", &WheelCollider::rpm)
-        .field("steer", &WheelCollider::steer);
+        .field("steer", &WheelCollider::steer)
+        .field("suspensionDistance", &WheelCollider::suspensionDistance)
+        .field("suspensionSpring", &WheelCollider::suspensionSpring)
+        .field("suspensionDamper", &WheelCollider::suspensionDamper)
+        .readonly("isGrounded", &WheelCollider::isGrounded);
 }
 
 void Light::describe(TypeBuilder<Light>& t) {
