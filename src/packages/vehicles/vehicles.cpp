@@ -53,13 +53,14 @@ void CarController::hold_up(Rigidbody& body) {
     const Vector3 up = transform().up();
     const float share = body.useGravity && !wheels_.empty() ? body.mass * -Physics::kGravity.y / wheels_.size() : 0;
     for (WheelCollider* w : wheels_) {
-        const float reach = w->suspensionDistance + w->radius;
-        const Vector3 top = w->transform().position() + up * w->suspensionDistance;
+        // The wheel travels suspensionDistance either side of its place.
+        const float travel = w->suspensionDistance;
+        const Vector3 top = w->transform().position() + up * travel;
         RaycastHit hit;
-        w->isGrounded = world().physics().raycast(top, -up, reach, groundLayers, hit, false);
+        w->isGrounded = world().physics().raycast(top, -up, 2 * travel + w->radius, groundLayers, hit, false);
         if (!w->isGrounded) continue;
         ++grounded;
-        const float pressed = reach - hit.distance;
+        const float pressed = travel + w->radius - hit.distance;
         push += std::max(share + w->suspensionSpring * pressed - w->suspensionDamper * dot(body.velocity, up), 0.0f);
     }
     if (grounded > 0) body.add_force(up * push);

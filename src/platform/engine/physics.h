@@ -110,7 +110,7 @@ public:
 };
 
 // A wheel of a vehicle: the torques and steering the vehicle applies to it, and its suspension,
-// a spring from its top of travel (suspensionDistance above the wheel) down to the ground under it.
+// a spring that lets the wheel travel suspensionDistance above and below its place.
 class WheelCollider : public Component {
 public:
     static void describe(TypeBuilder<WheelCollider>&);
@@ -120,7 +120,7 @@ public:
     float steerAngle = 0;  // degrees about the wheel's up axis
     float rpm = 0;
     bool steer = false;               // the vehicle turns this wheel by its steering
-    float suspensionDistance = 0.2f;  // m of travel above the wheel's place
+    float suspensionDistance = 0.2f;  // m of travel either side of the wheel's place
     float suspensionSpring = 35000;   // N per m pressed past the wheel's place
     float suspensionDamper = 4500;    // N per m/s of the body's fall
     bool isGrounded = false;          // the wheel touched the ground at the last step
