@@ -31,11 +31,12 @@ public:
     // Current speed in km/h, from the rigid body's velocity.
     float speed() const;
 
-    float maxSpeed = 120;    // km/h
-    float acceleration = 8;  // m/s²
-    float braking = 12;      // m/s² at full brake
-    float turnRate = 60;     // degrees per second at full steer
-    float grip = 0.9f;       // the sideways pull the tyres hold, in g: at speed it limits the turn
+    float maxSpeed = 120;        // km/h
+    float maxReverseSpeed = 40;  // km/h, at most maxSpeed
+    float acceleration = 8;      // m/s²
+    float braking = 12;          // m/s² at full brake
+    float turnRate = 60;         // degrees per second at full steer
+    float grip = 0.9f;           // the sideways pull the tyres hold, in g: at speed it limits the turn
     float throttle = 0;
     float steer = 0;
     float maxMotorTorque = 400;           // N·m at full throttle

@@ -101,7 +101,8 @@ void CarController::drive(Rigidbody& body) {
     const float current = dot(body.velocity, forward);
     const float pedal = std::clamp(throttle, -1.0f, 1.0f);
     braking_ = current * pedal < 0 && std::abs(current) > kMovingSpeed;
-    const float target = braking_ ? 0 : pedal * maxSpeed / kKmhPerMs;
+    const float top = pedal > 0 ? maxSpeed : std::min(maxReverseSpeed, maxSpeed);
+    const float target = braking_ ? 0 : pedal * top / kKmhPerMs;
     const float step = (braking_ ? braking * std::abs(pedal) : acceleration) * dt;
     const float next = current < target ? std::min(current + step, target) : std::max(current - step, target);
     // The engine also works against the body's drag, which the step then takes off again.
@@ -117,6 +118,7 @@ float CarController::speed() const {
 
 void CarController::describe(TypeBuilder<CarController>& t) {
     t.field("maxSpeed", &CarController::maxSpeed)
+        .field("maxReverseSpeed", &CarController::maxReverseSpeed)
         .field("acceleration", &CarController::acceleration)
         .field("braking", &CarController::braking)
         .field("turnRate", &CarController::turnRate)
