@@ -48,7 +48,6 @@ void CarController::on_collision_enter(const Collision& c) { impactSpeed = c.rel
 // Each wheel's spring pushes the body up from the ground under it, carrying its share of the
 // body's weight when pressed to the wheel's place; a wheel off the ground pushes nothing.
 void CarController::hold_up(Rigidbody& body) {
-    int grounded = 0;
     float push = 0;
     const Vector3 up = transform().up();
     const float share = body.useGravity && !wheels_.empty() ? body.mass * -Physics::kGravity.y / wheels_.size() : 0;
@@ -59,11 +58,10 @@ void CarController::hold_up(Rigidbody& body) {
         RaycastHit hit;
         w->isGrounded = world().physics().raycast(top, -up, 2 * travel + w->radius, groundLayers, hit, false);
         if (!w->isGrounded) continue;
-        ++grounded;
         const float pressed = travel + w->radius - hit.distance;
         push += std::max(share + w->suspensionSpring * pressed - w->suspensionDamper * dot(body.velocity, up), 0.0f);
     }
-    if (grounded > 0) body.add_force(up * push);
+    if (push > 0) body.add_force(up * push);
 }
 
 // The steering turns the car at turnRate, but never faster than the tyres' grip can pull it
