@@ -22,7 +22,8 @@ public:
     // Never fails: a damaged file is moved aside; a file that cannot be written is played from
     // its values in memory; another program's database is left untouched and a store that cannot
     // be created at all falls back to memory. Each is one line on the log. A file that is locked
-    // or on a full disk is played from its values until it opens, its writes kept meanwhile.
+    // or on a full disk is played from its values until it opens, its writes kept meanwhile. A
+    // file deleted or replaced under the game is noticed at the next write and written afresh.
     SqliteSavedState(const std::string& path, Log& log);
     ~SqliteSavedState() override;
     SqliteSavedState(const SqliteSavedState&) = delete;
