@@ -2,6 +2,7 @@
 """Writes content/scenes/gameplay.json: ten levels, three characters, four cars."""
 import argparse
 import json
+import math
 import pathlib
 import random
 
@@ -88,7 +89,10 @@ def panels():
 def canvas():
     fade = [{"type": "Image", "color": [1, 1, 1, 1]}]
     # The prompt comes first, so every control draws over it and takes the touch.
-    return laid_out(obj("Canvas", layer=5, position=SCREEN_CENTRE, components=[{"type": "Canvas"}, rect(*SCREEN)], children=
+    crosshair = {"type": "FireModeCrosshair", "crosshair": "Crosshair", "controls": "Controls"}
+    return laid_out(obj("Canvas", layer=5, position=SCREEN_CENTRE,
+                        components=[{"type": "Canvas", "clickSound": "ButtonClick"}, rect(*SCREEN), crosshair],
+                        children=
         interaction_prompt() + [
         obj("Controls", active=False, children=[
             obj("Joystick", components=fade + [{"type": "VirtualJoystick"}]),
@@ -106,7 +110,9 @@ def canvas():
         ]),
         obj("MobileImage", active=False, components=[{"type": "Image"}]),
         obj("BigMobile", active=False, components=button(call("mobileon"))),
-        obj("Smallmobile", active=False, components=button(call("smallmobileoff"))),
+        # The phone rings while its prompt is up.
+        obj("Smallmobile", active=False, components=button(call("smallmobileoff")) + [
+            {"type": "AudioSource", "clip": "PhoneRing", "loop": True, "playOnAwake": True, "volume": 0.6}]),
         obj("Phone", components=[{"type": "Animator", "controller": "Phone"}], children=[
             obj("ClosePhone", components=button(call("mobileoff"))),
         ]),
@@ -186,7 +192,9 @@ def interaction_prompt():
 def hud_overlay():
     """The crosshair with the hit marker and the damage number, over everything else."""
     return [
-        widget("Crosshair", [{"type": "Image", "color": [1, 1, 1, 0.9], "raycastTarget": False}], size=(10, 10)),
+        # Shown in fire mode; letting presses through to the world, which fire.
+        widget("Crosshair", [{"type": "Image", "color": [0.65, 1, 0.3, 1], "raycastTarget": False}], active=False,
+               size=(56, 56)),
         widget("HitMarker", [{"type": "Image", "color": [1, 1, 1, 0], "raycastTarget": False}, {"type": "AudioSource"},
                              {"type": "HitMarkerEffect", "HitAudioClip": "HitTick",
                               "CriticalDamageAudioClip": "CriticalHit", "HitTags": ["Enemy"],
@@ -323,6 +331,7 @@ def end_panels_layout():
 
 def hud_layout():
     return {
+        # At the screen's centre, where the camera's crosshair ray aims.
         "Joystick": {"rect": bottom_left(220, 220, 50, 40), "sprite": "Circle"},
         "FireButton": {"rect": bottom_right(160, 160, 40, 40), "sprite": "Circle",
                        "after": [caption("FireLabel", "FIRE", middle(160, 50), 30, DARK)]},
@@ -358,7 +367,7 @@ def hud_layout():
                          "before": [see_through(shade("PromptBackdrop", TOAST_SHADE))]},
         "PromptText": {"text": (22, WHITE)},
         # Where a shot straight ahead meets the road's far end, as the camera behind the player sees it.
-        "Crosshair": {"rect": middle(10, 10, 0, CROSSHAIR_Y), "sprite": "Circle"},
+        "Crosshair": {"rect": middle(56, 56, 0, CROSSHAIR_Y), "sprite": "Crosshair"},
         "HitMarker": {"rect": middle(28, 28, 0, CROSSHAIR_Y), "sprite": "Circle"},
     }
 
@@ -482,7 +491,11 @@ def car(i):
         {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [2, 1.5, 4.5]},
         {"type": "CarController"},
         vehicle(i),
-        {"type": "DamagePopulation"}], children=[
+        {"type": "DamagePopulation"},
+        {"type": "CarSounds", "engine": f"Car{i}Engine", "tyres": f"Car{i}Tyres", "crashSound": "Crash",
+         "doorSound": "Door"}], children=[
+        obj(f"Car{i}Engine", components=[car_loop("EngineLoop", 0.4)]),
+        obj(f"Car{i}Tyres", components=[car_loop("TyreSqueal", 0.5)]),
         obj(f"Girl{i}", active=False),
         obj(f"Door{i}", position=[-1.5, 0, 0.5], rotation=[0, 90, 0]),
         obj(f"EnterZone{i}", components=[
@@ -516,11 +529,22 @@ def driver_places(i):
     ]
 
 
+def car_loop(clip, volume):
+    """A car's looping sound, heard from the car (the camera rides a few metres behind it)."""
+    return {"type": "AudioSource", "clip": clip, "loop": True, "volume": volume, "spatialBlend": 1,
+            "minDistance": 8, "priority": 64}
+
+
 def vehicle(i):
     return {"type": "Vehicle", "ikTargets": {
         "playerLocation": f"Car{i}DriverSeat", "leftHandTarget": f"Car{i}LeftHand",
         "rightHandTarget": f"Car{i}RightHand", "leftFootTarget": f"Car{i}LeftPedal",
         "rightFootTarget": f"Car{i}RightPedal"}}
+
+
+def level2_car():
+    """Level 1's car comes up the avenue towards the crossing, where its opening stops it."""
+    return [dict(c, path=["L0Path"], cruiseSpeed=4) if c["type"] == "AICarController" else c for c in ai_car()]
 
 
 def ai_car():
@@ -583,26 +607,39 @@ def player_character(i):
     return [{"type": "PlayerCharacter", "cameraController": "TCam", "joystick": "Joystick",
              "itemPivot": f"Player{i}ItemPivot", "rightHandItem": f"Player{i}Pistol", "isItemEquipped": True},
             # The drive prompt within 3 of the car: inside its door zone, where "Enter car" shows.
-            {"type": "DrivingAbility"}, {"type": "Inventory", "vehicleRange": 3}]
+            {"type": "DrivingAbility"}, {"type": "Inventory", "vehicleRange": 3, "pickUpSound": "Pickup"},
+            {"type": "Footsteps", "hardStep": "FootstepConcrete", "softStep": "FootstepGrass",
+             "hardGround": ["Roads", "Sidewalks"]}]
 
 
-def weapon(name, icon, magazine, spare, fire_rate):
+def weapon(name, icon, magazine, spare, fire_rate, flash):
+    """A gun whose shots flash at its muzzle and trail a tracer."""
     return {"type": "Weapon", "itemName": name, "icon": icon, "magazineSize": magazine,
             "bulletsInMagazine": magazine, "totalBullets": spare, "damage": 25, "fireRate": fire_rate,
-            "hitMask": SHOT_MASK}
+            "hitMask": SHOT_MASK, "muzzleFlash": flash, "tracer": "Tracer", "shotSound": name + "Shot",
+            "emptySound": "EmptyClick", "reloadSound": "Reload", "stoneImpact": "ImpactStone",
+            "metalImpact": "ImpactMetal", "bodyImpact": "ImpactBody"}
+
+
+def muzzle_flash(oid, ahead):
+    """A burst wider than the character's head, so the camera behind the character sees it."""
+    return obj(oid, "MuzzleFlash", active=False, position=[0, 0.02, ahead], scale=[1, 0.7, 0.12],
+               components=[{"type": "MeshRenderer", "mesh": 1, "materials": ["MuzzleFlash"]}])
 
 
 def pistol(i):
     """Each player starts with a pistol in the right hand, at its item pivot."""
-    return obj(f"Player{i}Pistol", "Pistol", components=[weapon("Pistol", "PistolIcon", 12, 36, 5)])
+    flash = f"Player{i}PistolFlash"
+    return obj(f"Player{i}Pistol", "Pistol", components=[weapon("Pistol", "PistolIcon", 12, 36, 5, flash)],
+               children=[muzzle_flash(flash, 0.45)])
 
 
 def combat_objects():
     """The framework's current-player lookup, its slow motion, and a rifle lying near level 0's start."""
     return [obj("CharacterGameManager", components=[{"type": "CharacterGameManager"}]),
             obj("SlowMotion", components=[{"type": "SlowMotion"}]),
-            obj("Rifle", position=[1.5, 0, 3], components=[weapon("Rifle", "RifleIcon", 30, 90, 10)],
-                children=[pickup_glow("RifleGlow")])]
+            obj("Rifle", position=[1.5, 0, 3], components=[weapon("Rifle", "RifleIcon", 30, 90, 10, "RifleFlash")],
+                children=[pickup_glow("RifleGlow"), muzzle_flash("RifleFlash", 0.6)])]
 
 
 def pickup_glow(oid):
@@ -695,18 +732,19 @@ def thug_hit_zone(bone):
 
 
 def thug_body(i):
-    """A thug's rig, health and damageable body: at 0 health the thug is hidden."""
+    """A thug's rig, health and damageable body: it flinches at each hit, and at 0 health it falls
+    (forward, away from the road's start behind it) and lies a while before it goes."""
     return [{"type": "Animator", "controller": "Humanoid", "humanBones": rig_bones(i, "Thug")},
             {"type": "Health", "currentHealth": 100, "maxHealth": 100,
-             "onDeath": [{"target": f"Thug{i}", "op": "SetActive", "arg": False}]},
-            {"type": "DamageableBody"}]
+             "onDeath": [{"target": f"Thug{i}", "type": "HitReaction", "op": "Fall"}]},
+            {"type": "DamageableBody"}, {"type": "HitReaction"}]
 
 
 def breakable_props():
     """Props off level 0's road beyond its start marker that a shot or a hard knock breaks."""
-    crate = {"type": "DestructibleObject", "FracturedObject": "CrateFractured", "DestructionFX": "PropDust",
+    crate = {"type": "DestructibleObject", "FracturedObject": "CrateFractured", "DestructionFX": "PropDust", "BreakSound": "Break",
              "TimeToFracture": 0.1, "TimeToDestroy": 5}
-    barrel = {"type": "DestructibleObject", "FracturedObject": "BarrelFractured", "DestructionFX": "PropDust",
+    barrel = {"type": "DestructibleObject", "FracturedObject": "BarrelFractured", "DestructionFX": "PropDust", "BreakSound": "Break",
               "TimeToFracture": 0.05, "TimeToDestroy": 5, "DoSlowmotionWhenDestroy": True}
     # Both stand taller than the height the player's gun aims at (1.4 m), so a shot can reach them.
     return obj("Props", children=[
@@ -722,7 +760,7 @@ def ammo_boxes():
     def box(name, x, weapon):
         return obj(name, position=[x, 0, 4], components=[
             {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.5, 0], "size": [1, 1, 1]},
-            {"type": "AmmoBox", "WeaponName": weapon, "Effect": "AmmoPickupSparkle"}])
+            {"type": "AmmoBox", "WeaponName": weapon, "Effect": "AmmoPickupSparkle", "PickupSound": "Pickup"}])
     return obj("AmmoBoxes", children=[box("AnyWeapon", 2, "AnyWeapon"), box("PistolAmmo", -2, "Pistol")])
 
 
@@ -746,6 +784,84 @@ def route_looks():
     return {f"RouteMarker{k}": chevron(f"RouteMarker{k}") for k in range(ROUTE_MARKERS)}
 
 
+def aim(frm, to):
+    """The Euler angles (pitch, yaw) of a camera at frm looking at to."""
+    dx, dy, dz = (b - a for a, b in zip(frm, to))
+    return [round(math.degrees(math.atan2(-dy, math.hypot(dx, dz))), 3), round(math.degrees(math.atan2(dx, dz)), 3), 0]
+
+
+# Where the openings' actors stand: level 1's crossing 35 m up its avenue (its car comes from the
+# start and brakes there), level 2's gang walking
+# to its hideout, level 4's getaway car, level 5's stopped truck.
+LEVEL2_SPOTS = {0: [LEVEL_X + 3, 0, -5], 1: [LEVEL_X + 1.5, 0, 37], 2: [LEVEL_X + 4.5, 0, 37],
+                12: [LEVEL_X + 6.5, 0, 38], 13: [LEVEL_X + 6, 0, 33], 14: [LEVEL_X + 6, 0, 36],
+                15: [LEVEL_X + 7, 0, 34.5], 20: [LEVEL_X + 9, 0, 30],
+                **{i: [LEVEL_X + (-0.5 if i % 2 else 6.5), 0, 33.5 + 2 * (i - 3)] for i in range(3, 7)},
+                **{i: [LEVEL_X + 0.5 * (i - 7) + 1, 0, 31.5] for i in range(7, 12)},
+                **{i: [LEVEL_X + 7.5, 0, 40 + 1.2 * (i - 16)] for i in range(16, 20)}}
+ENEMY_SPOTS = {2: [2 * LEVEL_X + 3, 0, 30], 3: [2 * LEVEL_X + 5, 0, 40], 4: [2 * LEVEL_X + 6.5, 0, 50],
+               5: [2 * LEVEL_X + 6, 0, 58], 6: [2 * LEVEL_X + 7.5, 0, 57],
+               7: [4 * LEVEL_X + 3, 0, 30], 8: [4 * LEVEL_X + 3, 0, 45], 9: [4 * LEVEL_X + 6, 0, 47],
+               10: [5 * LEVEL_X + 3, 0, 40], 12: [5 * LEVEL_X + 1, 0, 37], 13: [5 * LEVEL_X + 5.5, 0, 41],
+               16: [5 * LEVEL_X - 1, 0, 34], 17: [5 * LEVEL_X + 7, 0, 34], 18: [5 * LEVEL_X + 3, 0, 43]}
+
+
+# Each opening's camera: (seconds, where it is, what it looks at), from the moment the level shows.
+def opening_shots(i):
+    x = LEVEL_X * i
+    crossing = [x + 3, 1, 36]
+    shots = {
+        1: [(0, [x - 4, 6, 12], crossing), (8, [x - 5, 5, -16], [x + 3, 1, 0]), (17, [x - 3, 4, 22], crossing),
+            (28, [x + 6, 3.5, 24], crossing), (42, [x + 6.5, 5, 20], [x + 4, 1, 36])],
+        2: [(0, [x - 5, 5, 15], [x + 3, 1, 30]), (4.25, [x - 5, 5, 16], [x + 3, 1, 30]),
+            (8.25, [x - 2, 5, 26], [x + 5, 1, 40]), (11.25, [x - 1, 5, 36], [x + 6.5, 1, 50]),
+            (15.25, [x, 5, 44], [x + 7, 1, 57])],
+        3: [(0, [x - 4, 3, 4], [x, 1, 60]), (10, [x + 5, 9, 40], [x, 0, 60])],
+        4: [(0, [x - 4, 4, 14], [x + 3, 1, 30]), (8, [x - 3, 5, 30], [x + 4, 1, 45])],
+        5: [(0, [x - 6, 5, 20], [x + 3, 1, 40]), (21, [x + 6, 4, 28], [x + 3, 1, 39])],
+    }
+    end = {6: 5, 7: 3.25, 8: 5}
+    if i in end:
+        return [(0, [x - 3, 4, 2], [x, 1, 60]), (end[i], [x + 3, 9, 32], [x, 0, 60])]
+    return shots.get(i, [])
+
+
+def camera_points(oid, shots):
+    return ({"path": [f"{oid}Point{k}" for k in range(len(shots))], "times": [t for t, _, _ in shots]},
+            [obj(f"{oid}Point{k}", position=at, rotation=aim(at, to)) for k, (_, at, to) in enumerate(shots)])
+
+
+def opening_camera(i):
+    """Level i's opening camera, running from the moment its opening shows the level until the
+    cutscene is hidden; level 0's follows the bomb carrier. Level 9 has no opening to show."""
+    if i == 0:
+        shots = [(0, [7, 3, 22], [0, 1, 30]), (6, [8, 4, 34], [0, 1, 36])]
+        extra = {"lookAt": "Bombman"}
+    else:
+        shots, extra = opening_shots(i), {}
+    if not shots:
+        return None
+    oid = f"OpeningCamera{i}"
+    fields, points = camera_points(oid, shots)
+    return [obj(oid, tag="MainCamera", position=shots[0][1], rotation=aim(shots[0][1], shots[0][2]), components=[
+        {"type": "Camera", "fieldOfView": 50},
+        dict({"type": "CutsceneCamera", "cue": f"Level{i}"}, **fields, **extra)])] + points
+
+
+def balloon_camera():
+    """The first visit's balloon ride, seen from beside the basket, then down to the start while
+    the controls are still hidden."""
+    shots = [(0, [14, 43, -16], [0, 40, 0]), (7, [-10, 41, -14], [0, 40, 0]), (13.5, [0, 4, -10], [0, 1, 5])]
+    fields, points = camera_points("BalloonCamera", shots)
+    # The balloon sits 40 m up: its children are placed relative to it.
+    def local(o):
+        o["position"] = [o["position"][0], o["position"][1] - 40, o["position"][2]]
+        return o
+    return [local(obj("BalloonCamera", tag="MainCamera", position=shots[0][1], components=[
+        {"type": "Camera", "fieldOfView": 55},
+        dict({"type": "CutsceneCamera", "cue": "Controls", "cueShown": False}, **fields)]))] + [local(p) for p in points]
+
+
 def world_objects():
     player = [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
               {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 1, 0]},
@@ -753,7 +869,8 @@ def world_objects():
               {"type": "Animator", "controller": "Humanoid", "ikPassLayers": [0]},
               {"type": "Health", "currentHealth": 1000, "maxHealth": 1500, "onDeath": [call("fail")]}]
     levels = [level(i) for i in range(LEVELS)]
-    cutscenes = [obj(f"Cutscene{i}", components=[{"type": "AudioSource"}] if i == 3 else None)
+    cutscenes = [obj(f"Cutscene{i}", components=[{"type": "AudioSource"}] if i == 3 else None,
+                     children=opening_camera(i))
                  for i in range(LEVELS)]
     characters = [obj(f"Player{i}", tag="Player", layer=PLAYER_LAYER,
                       components=with_rig(player, i) + player_character(i) + [driving_pose()] + root_motion_states()
@@ -762,17 +879,23 @@ def world_objects():
                                 humanoid_rig(i)])
                   for i in range(CHARACTERS)]
     cars = [car(i) for i in range(CARS)]
-    level2 = [obj(f"L{i}", active=i in (12, 16, 17, 18, 19),
-                  components=ai_car() if i == 0 else
+    level2 = [obj(f"L{i}", active=i in (12, 16, 17, 18, 19), position=LEVEL2_SPOTS.get(i, [0, 0, 0]),
+                  components=level2_car() if i == 0 else
                   [{"type": "Animator", "enabled": False}] if i in (1, 2) else None) for i in range(21)]
-    enemies = [obj(f"Enemy{i}", active=False, components=ai_car() if i == 11 else None) for i in range(19)]
+    enemies = [obj(f"Enemy{i}", active=False, position=ENEMY_SPOTS.get(i, [0, 0, 0]),
+                   components=ai_car() if i == 11 else None) for i in range(19)]
+    braking_path = [obj("L0Path", position=[LEVEL_X + 3, 0, 80])]
     return [
         obj("GameManager", components=[gameplay()]),
+        # The settings set these sources' volumes themselves.
         obj("Music", components=[{"type": "AudioSource", "clip": "GameMusic", "loop": True, "playOnAwake": True,
-                                  "volume": 0.5}]),
+                                  "volume": 0.5, "channel": 1, "followsSettings": True}]),
         obj("Sounds", children=[obj(f"Sound{i}", components=[{"type": "AudioSource", "clip": "ButtonClick",
-                                                              "volume": 0.5}]) for i in range(2)]),
-        obj("BgMusic", active=False, components=[{"type": "AudioSource", "clip": "GameMusic", "loop": True}]),
+                                                              "volume": 0.5, "followsSettings": True}])
+                                for i in range(2)]),
+        obj("BgMusic", active=False, components=[{"type": "AudioSource", "clip": "GameMusic", "loop": True,
+                                                  "channel": 1}]),
+        city_sounds(),
         canvas(),
         obj("Levels", children=levels),
         markers(),
@@ -807,14 +930,14 @@ def world_objects():
         group("Maps", "Map", CHARACTERS),
         group("Meshes", "MeshComp", CHARACTERS),
         obj("Balloon", position=[0, 40, 0], children=[obj(f"BaloonPerson{i}", active=False) for i in range(CHARACTERS)]
-            + [obj(f"BaloonMan{i}", active=False) for i in range(CHARACTERS)]),
+            + [obj(f"BaloonMan{i}", active=False) for i in range(CHARACTERS)] + balloon_camera()),
         obj("Enemies", children=enemies),
         aim_targets(),
         breakable_props(),
         ammo_boxes(),
         group("Tutorial", "Hand", 3),
         obj("LevelComplete", children=[obj(f"ComObj{i}", active=i == 4) for i in range(5)]),
-        obj("Level2Actors", children=level2),
+        obj("Level2Actors", children=level2 + braking_path),
         obj("Level4Props", children=[obj(f"Prop{i}", position=[LEVEL_X * 3 + 30, 0, 90] if i == 5 else [0, 0, 0])
                                      for i in range(9)]),
         obj("MagicParticles", children=[obj(f"Magic{i}", components=[{"type": "ParticleSystem"}]) for i in range(2)]),
@@ -835,6 +958,16 @@ def world_objects():
 DAY_SHADER, NIGHT_SHADER = "Legacy Shaders/Self-Illumin/VertexLit", "Standard"
 SKIES = {"DaySky": [0.5, 0.75, 1, 1], "NightSky": [0.05, 0.05, 0.15, 1], "YellowSky": [1, 0.8, 0.4, 1]}
 WORLD_MATERIALS = {"Road": [0.16, 0.16, 0.17, 1], "Building": [0.62, 0.58, 0.54, 1], "Grass": [0.2, 0.36, 0.15, 1]}
+
+
+def city_sounds():
+    """Traffic, birds and crickets, their volumes following the sun."""
+    def loop(oid, clip):
+        return obj(oid, components=[{"type": "AudioSource", "clip": clip, "loop": True, "playOnAwake": True,
+                                     "volume": 0, "priority": 200}])
+    return obj("CitySounds", components=[{"type": "CityAmbience", "sun": "Sun", "fullDayIntensity": 2.5,
+                                          "traffic": "Traffic", "birds": "Birds", "crickets": "Crickets"}],
+               children=[loop("Traffic", "Traffic"), loop("Birds", "Birds"), loop("Crickets", "Crickets")])
 
 
 def ambience():
@@ -976,7 +1109,8 @@ THING_MATERIALS = {
     "AmmoStripe": ([0.95, 0.75, 0.1, 1], [0.3, 0.2, 0, 1]), "CratePlank": ([0.66, 0.47, 0.26, 1], None),
     "BarrelRed": ([0.7, 0.12, 0.1, 1], None), "BalloonCloth": ([0.95, 0.3, 0.25, 1], None),
     "Wicker": ([0.55, 0.4, 0.2, 1], None), "BombShell": ([0.05, 0.05, 0.05, 1], None),
-    "BombLight": ([1, 0.1, 0.1, 1], [1, 0.1, 0.1, 1]), "HullPaint": ([0.9, 0.9, 0.9, 1], None),
+    "BombLight": ([1, 0.1, 0.1, 1], [1, 0.1, 0.1, 1]), "TrafficGreen": ([0.1, 0.9, 0.25, 1], [0.05, 0.7, 0.15, 1]),
+    "Tracer": ([1, 0.8, 0.2, 1], [1, 0.6, 0.05, 1]), "MuzzleFlash": ([1, 0.7, 0.15, 1], [1, 0.55, 0.05, 1]), "HullPaint": ([0.9, 0.9, 0.9, 1], None),
     "RouteArrow": ([0.25, 0.85, 1, 1], [0.15, 0.65, 0.9, 1]),
 }
 
@@ -1201,8 +1335,11 @@ CAR_PAINT = ["CarRed", "CarBlue", "CarYellow", "CarWhite"]
 
 
 def car_look(i):
+    return vehicle_body(f"Car{i}", CAR_PAINT[i])
+
+
+def vehicle_body(c, paint):
     """Body, cabin and roof, four wheels, head and tail lights; the car faces +z."""
-    c, paint = f"Car{i}", CAR_PAINT[i]
     parts = [shape(f"{c}Body", "Box", paint, (0, 0.65, 0), (1.9, 0.7, 4.4)),
              shape(f"{c}Cabin", "Box", "CarGlass", (0, 1.25, -0.2), (1.7, 0.5, 2.2)),
              shape(f"{c}Roof", "Box", paint, (0, 1.53, -0.3), (1.74, 0.07, 1.9))]
@@ -1312,6 +1449,21 @@ def landmark_looks():
     }
 
 
+def opening_looks():
+    """The actors the openings switch: level 1's car, crossing light and people, level 2's gang,
+    level 4's getaway car and level 5's stopped truck with the people around it."""
+    shirts = ["ThugShirt", "ShirtOrange", "BuildingTeal", "CarYellow", "ShirtGreen", "ShirtBlue"]
+    looks = {"L0": vehicle_body("L0", "CarWhite"),
+             "L12": [shape("L12Pole", "Cylinder", "Metal", (0, 1.5, 0), (0.15, 1.5, 0.15)),
+                     shape("L12Lamp", "Sphere", "TrafficGreen", (0, 3.1, 0), (0.35, 0.35, 0.35))]}
+    looks.update({f"L{i}": simple_figure(f"L{i}", shirts[i % len(shirts)]) for i in range(1, 21) if i != 12})
+    looks.update({f"Enemy{i}": simple_figure(f"Enemy{i}", "ThugShirt") for i in (2, 3, 4, 5, 6, 9, 12, 13, 16, 17)})
+    looks.update({"Enemy7": vehicle_body("Enemy7", "CarYellow"), "Enemy8": vehicle_body("Enemy8", "CarYellow"),
+                  "Enemy10": vehicle_body("Enemy10", "CarBlue"),
+                  "Enemy18": [shape("Enemy18Lamp", "Sphere", "BombLight", (0, 2.2, 0), (0.4, 0.4, 0.4))]})
+    return looks
+
+
 def rifle_look(glow):
     """The rifle's blinking mesh is its long body, lying on the ground."""
     glow.update(position=[0, 0.07, 0], scale=[0.08, 0.14, 0.95])
@@ -1320,7 +1472,7 @@ def rifle_look(glow):
 def dress(objects):
     """Hangs every look under its object, adds the materials and makes the city's day/night ones."""
     looks = {**bone_looks(), **level_looks(), **vehicle_looks(), **pickup_looks(), **prop_looks(),
-             **landmark_looks(), **route_looks()}
+             **landmark_looks(), **route_looks(), **opening_looks()}
 
     def visit(o):
         o.setdefault("children", []).extend(looks.pop(o["id"], []))

@@ -4,6 +4,7 @@
 #include "ads/admob_manager.h"
 #include "ads/ads_controller.h"
 #include "ads/ads_strategy.h"
+#include "ambience/city_ambience.h"
 #include "ambience/day_night_manager.h"
 #include "ambience/speed_cam_manager.h"
 #include "character/aim_on_mouse_position.h"
@@ -17,8 +18,10 @@
 #include "combat/ammo_box.h"
 #include "combat/damageable_body.h"
 #include "combat/destructible_object.h"
+#include "combat/hit_reaction.h"
 #include "engine/reflect.h"
 #include "flow/bike.h"
+#include "flow/cutscene_camera.h"
 #include "flow/game_controller.h"
 #include "flow/gameplay.h"
 #include "flow/objectives.h"
@@ -30,6 +33,7 @@
 #include "frontend/main_menu.h"
 #include "frontend/profile_creator.h"
 #include "frontend/setting.h"
+#include "hud/fire_mode_crosshair.h"
 #include "hud/glow_blink.h"
 #include "hud/hit_marker_effect.h"
 #include "hud/ui_element_to_world_position.h"
@@ -69,6 +73,7 @@ void register_game_types(Registry& r) {
     register_type<AdsController>(r, "AdsController");
     register_type<ShowInterstital>(r, "ShowInterstital");
     register_type<DayNightManager>(r, "DayNightManager");
+    register_type<CityAmbience>(r, "CityAmbience");
     register_type<SpeedCamManager>(r, "SpeedCamManager");
     register_type<ProceduralDrivingAnimation>(r, "ProceduralDrivingAnimation");
     register_type<BikePedal>(r, "BikePedal");
@@ -81,12 +86,15 @@ void register_game_types(Registry& r) {
     register_type<DamageableBody>(r, "DamageableBody");
     register_type<DestructibleObject>(r, "DestructibleObject");
     register_type<AmmoBox>(r, "AmmoBox");
+    register_type<HitReaction>(r, "HitReaction");
     register_type<UIElementToWorldPosition>(r, "UIElementToWorldPosition");
     register_type<UIHealhBar>(r, "UIHealhBar");
     register_type<HitMarkerEffect>(r, "HitMarkerEffect");
     register_type<GlowBlink>(r, "GlowBlink");
+    register_type<CutsceneCamera>(r, "CutsceneCamera");
     register_type<UIInteractMessages>(r, "UIInteractMessages");
     register_type<UIItemInformation>(r, "UIItemInformation");
+    register_type<FireModeCrosshair>(r, "FireModeCrosshair");
 }
 
 }  // namespace cm

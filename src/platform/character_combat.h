@@ -27,6 +27,8 @@ public:
     bool fire();
     // Fills the magazine from totalBullets.
     void reload();
+    // Hides the muzzle flash once its time is over.
+    void update() override;
 
     int totalBullets = 90;  // spare rounds
     int bulletsInMagazine = 30;
@@ -41,13 +43,24 @@ public:
     // The class-level operation a hit is reported to (hit tag, owner tag, point, damage), by name.
     std::string hitReport = "HitMarkerEffect.HitCheck";
     LayerMask hitMask = 0xffffffffu;  // the layers its shots (and strikes) hit
+    Ref<GameObject> muzzleFlash;      // shown for muzzleFlashTime after each shot
+    float muzzleFlashTime = 0.06f;
+    Ref<Material> tracer;  // each bullet trails a streak tracerLength long in it; none without
+    float tracerLength = 3;
+    AssetRef shotSound = nullptr;      // at the muzzle, each shot
+    AssetRef emptySound = nullptr;     // the trigger pulled with nothing left
+    AssetRef reloadSound = nullptr;
+    // Where its bullets land: stone (anything still), metal (a body that moves), a character.
+    AssetRef stoneImpact = nullptr, metalImpact = nullptr, bodyImpact = nullptr;
 
 private:
     bool ready_to_shoot();
     void shoot();
     void strike();
+    void trail(GameObject& shot, Vector3 heading);
 
     double next_shot_time_ = 0;  // scaled game time of the earliest next shot
+    double flash_until_ = 0;
 };
 
 // A shot in flight, tagged "Bullet": it moves each physics step, and the first collider on its
@@ -64,8 +77,10 @@ public:
     std::string hitReport;
     LayerMask hitMask = 0xffffffffu;
     Ref<GameObject> owner;  // the character that fired it: its own colliders are passed through
+    AssetRef stoneImpact = nullptr, metalImpact = nullptr, bodyImpact = nullptr;
 
 private:
+    AssetRef impact_sound(const Collider& hit) const;
     bool arrived_ = false;  // at the hit point, waiting one step for the contact to be seen
 };
 
@@ -85,6 +100,7 @@ public:
     float pickUpHoldTime = 0.5f;
     Ref<Item> itemToPickUp;      // the nearest free item within pickUpRange
     Ref<Vehicle> vehicleInArea;  // the nearest vehicle within vehicleRange
+    AssetRef pickUpSound = nullptr;
 
 private:
     // One pick-up per hold: the dropped item, offered next, waits for the button to go up.

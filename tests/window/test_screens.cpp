@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -68,8 +69,11 @@ float difference(Color a, Color b) {
 class Screens : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        out_ = (std::filesystem::temp_directory_path() / "cm_window_regions").string();
-        std::filesystem::create_directories(out_);
+        // A folder of this process's own: CTest runs each test of the suite as a process, and
+        // one reading a picture while another rewrites it read a torn file.
+        std::string pattern = (std::filesystem::temp_directory_path() / "cm_window_regions_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        out_ = pattern;
         WindowOptions options;
         options.run.content_dir = CM_TEST_CONTENT_DIR;
         options.run.save_path = ":memory:";
@@ -84,7 +88,11 @@ protected:
         status_ = run_scenario(options.run, account ? account : stdout, stderr);
         if (account) std::fclose(account);
     }
-    static void TearDownTestSuite() { delete sink_; }
+    static void TearDownTestSuite() {
+        delete sink_;
+        std::error_code ignored;
+        std::filesystem::remove_all(out_, ignored);
+    }
 
     static Picture picture(const std::string& name) {
         Picture p;

@@ -2,8 +2,11 @@
 #include <algorithm>
 
 #include "character_combat.h"
+#include "engine/audio.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
+#include "engine/scene_components.h"
+#include "engine/transform.h"
 #include "engine/world.h"
 #include "packages/character/combat_hits.h"
 #include "packages/character/item_fields.h"
@@ -13,6 +16,7 @@ namespace {
 
 constexpr float kMeleeReach = 1.5f;
 constexpr float kBulletRadius = 0.05f;
+constexpr float kTracerWidth = 0.1f;
 
 PlayerCharacter* holder_of(const Weapon& w) { return w.game_object().get_component_in_parent<PlayerCharacter>(); }
 
@@ -42,13 +46,18 @@ bool Weapon::ready_to_shoot() {
     if (world().time() < next_shot_time_) return false;
     if (isMelee) return meleeHealth > 0;
     if (bulletsInMagazine <= 0) reload();
-    return bulletsInMagazine > 0;
+    if (bulletsInMagazine > 0) return true;
+    // A held trigger clicks at the fire rate, not every frame.
+    next_shot_time_ = world().time() + 1.0 / std::max(fireRate, 1e-3f);
+    AudioSource::play_clip_at_point(world(), emptySound, transform().position());
+    return false;
 }
 
 void Weapon::reload() {
     int moved = std::clamp(magazineSize - bulletsInMagazine, 0, std::max(totalBullets, 0));
     bulletsInMagazine += moved;
     totalBullets -= moved;
+    if (moved > 0) AudioSource::play_clip_at_point(world(), reloadSound, transform().position());
 }
 
 // The bullet has a small kinematic body and a trigger sphere, so whatever it stops at sees it
@@ -58,6 +67,7 @@ void Weapon::shoot() {
     --bulletsInMagazine;
     const PlayerCharacter* holder = holder_of(*this);
     const Transform& from = muzzle ? muzzle->transform() : transform();
+    AudioSource::play_clip_at_point(world(), shotSound, from.position());
     GameObject& shot = world().create_object("Bullet");
     shot.set_tag("Bullet");
     shot.transform().set_position(from.position());
@@ -69,13 +79,39 @@ void Weapon::shoot() {
     sphere.radius = kBulletRadius;
     sphere.set_enabled(false);
     auto& bullet = shot.add_component<Bullet>();
-    bullet.velocity = shot_direction(holder, from.position(), from.forward()) * bulletSpeed;
+    const Vector3 heading = shot_direction(holder, from.position(), from.forward());
+    bullet.velocity = heading * bulletSpeed;
     bullet.damage = damage;
     bullet.rangeLeft = range;
     bullet.hitReport = hitReport;
     bullet.hitMask = hitMask;
     bullet.owner = holder ? &holder->game_object() : &game_object();
     bullet.ownerTag = bullet.owner->tag();
+    bullet.stoneImpact = stoneImpact;
+    bullet.metalImpact = metalImpact;
+    bullet.bodyImpact = bodyImpact;
+    trail(shot, heading);
+    if (GameObject* flash = muzzleFlash.get()) {
+        flash->set_active(true);
+        flash_until_ = world().time() + muzzleFlashTime;
+    }
+}
+
+// The streak is a child, so the bullet's own sphere keeps its size; it ends at the bullet's point.
+void Weapon::trail(GameObject& shot, Vector3 heading) {
+    Material* look = tracer.get();
+    if (!look || heading == Vector3{}) return;
+    shot.transform().set_rotation(Quaternion::look_rotation(heading));
+    GameObject& streak = world().create_object("Tracer", &shot.transform());
+    streak.transform().set_local_position({0, 0, -tracerLength / 2});
+    streak.transform().set_local_scale({kTracerWidth, kTracerWidth, tracerLength});
+    auto& renderer = streak.add_component<MeshRenderer>();
+    renderer.materials.push_back(look);
+}
+
+void Weapon::update() {
+    GameObject* flash = muzzleFlash.get();
+    if (flash && flash->active_self() && world().time() >= flash_until_) flash->set_active(false);
 }
 
 void Weapon::strike() {
@@ -106,6 +142,16 @@ void Weapon::describe(TypeBuilder<Weapon>& t) {
         .field("muzzle", &W::muzzle)
         .field("hitReport", &W::hitReport)
         .field("hitMask", &W::hitMask)
+        .field("shotSound", &W::shotSound)
+        .field("emptySound", &W::emptySound)
+        .field("reloadSound", &W::reloadSound)
+        .field("stoneImpact", &W::stoneImpact)
+        .field("metalImpact", &W::metalImpact)
+        .field("bodyImpact", &W::bodyImpact)
+        .field("muzzleFlash", &W::muzzleFlash)
+        .field("muzzleFlashTime", &W::muzzleFlashTime, Range{0, 10})
+        .field("tracer", &W::tracer)
+        .field("tracerLength", &W::tracerLength, Range{0, 100})
         .op("Fire", &W::fire)
         .op("Reload", &W::reload);
 }
