@@ -153,11 +153,12 @@ TEST_F(SaveUnderTheGame, ADeletedOrReplacedSaveIsNoticedAtTheNextWriteAndWritten
         store->set_int("coins", 11);
         store->sync();
 
-        ASSERT_EQ(cap.lines().size(), 1u);
-        const std::string& line = cap.lines()[0].text;
-        EXPECT_EQ(cap.lines()[0].level, LogLevel::Error);
         const std::string what = save.string() + (replaced ? " was replaced" : " was deleted");
-        EXPECT_NE(line.find(what), std::string::npos) << line;
+        EXPECT_EQ(cap.lines().size(), 1u);
+        if (!cap.lines().empty()) {
+            EXPECT_EQ(cap.lines()[0].level, LogLevel::Error);
+            EXPECT_NE(cap.lines()[0].text.find(what), std::string::npos) << cap.lines()[0].text;
+        }
         EXPECT_EQ(heard, (std::vector<std::string>{"level=3", "coins=11"}));
         EXPECT_EQ(store->get_string("name"), "ada");
         store.reset();
