@@ -20,7 +20,8 @@ REPLAY_SECONDS = 900
 CLOCK = re.compile(r"^\[\s*([0-9.]+)\]")
 
 
-def replay():
+def replay(fps):
+    # Seven frames and the 14 s of the level's end fill the replay up to its length.
     return [
         "static LevelSelection.levelno 0",
         "load-scene 2",
@@ -29,7 +30,7 @@ def replay():
         "frames 2",
         "click Canvas/SkipButton",
         "frames 1",
-        f"advance {REPLAY_SECONDS - 20}",
+        f"advance {REPLAY_SECONDS - 14 - 7 / fps:.6f}",
         "move Player0 Levels/Level0/Finish0",
         "frames 2",
         "advance 14",
@@ -61,7 +62,7 @@ def main():
     replays = max(1, round(args.hours * 3600 / REPLAY_SECONDS))
     lines = ["store-int Baloon 1", "store-int CarTutorial 1"]
     for _ in range(replays):
-        lines += replay()
+        lines += replay(args.fps)
     with tempfile.TemporaryDirectory(prefix="cm-soak-") as work:
         script = os.path.join(work, "soak.scn")
         with open(script, "w", encoding="utf-8") as out:
