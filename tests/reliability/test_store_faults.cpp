@@ -135,11 +135,13 @@ TEST_F(StoreFaults, TheGamePlaysOnKeepsWhatCannotLandAndAnnouncesOnlyWhatLanded)
         Witness witness;
         std::vector<LogCapture::Line> lines;
         {
+            // The store's own log, which outlives the world: the quit's line comes as the world goes.
+            Log log;
+            LogCapture cap(log);
             auto world = std::make_unique<HostWorld>(registry_, nullptr);
             world->set_content(&content_);
             world->step(0);
-            LogCapture cap(world->log());
-            world->replace_store(HostStore::open(path, world->log()));
+            world->replace_store(HostStore::open(path, log));
             ASSERT_EQ(sqlite3_open_v2(path.c_str(), &witness.reader, SQLITE_OPEN_READONLY, "unix"), SQLITE_OK);
             world->set_observer(&witness);
             for (int frame = 0; frame < kFrames; ++frame) {
