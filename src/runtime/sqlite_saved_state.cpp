@@ -509,32 +509,37 @@ void SqliteSavedState::rebuild_file(bool replaced) {
 
     const std::string what = path_ + (replaced ? " was replaced" : " was deleted") + " while the game ran";
     std::string dest;
-    std::error_code ec;
     if (replaced && !move_aside(".replaced", dest, why)) {
         log_.error("saved state: " + what + " and cannot be moved aside (" + why + ")" + kMemoryOnly);
         restore_handles(memory);
         return;
     }
     // What is left beside a deleted file belonged to it.
+    std::error_code ec;
     for (const char* side : kSideFiles) fs::remove(path_ + side, ec);
-    const auto parent = fs::path(path_).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
-
     const std::string moved = replaced ? "; moved the new file to " + dest : std::string();
-    const Outcome fresh = copied ? connect(path_, why, kBusyTimeoutMs) : Outcome::Failed;
-    int rc = fresh == Outcome::Ok || fresh == Outcome::Fresh ? SQLITE_OK : SQLITE_ERROR;
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK && !copy_from(memory.db, why)) rc = SQLITE_ERROR;
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) {
+    if (copied && write_fresh(memory.db, why)) {
         release(memory);
         log_.error("saved state: " + what + moved + "; this session's values are saved to a fresh file there");
         return;
     }
-    if (fresh == Outcome::Ok || fresh == Outcome::Fresh) why = sqlite3_errmsg(db_);
     disconnect();
     restore_handles(memory);
     log_.error("saved state: " + what + moved + "; a fresh file cannot be made there (" + why + ")" + kMemoryOnly);
+}
+
+bool SqliteSavedState::write_fresh(sqlite3* source, std::string& why) {
+    std::error_code ec;
+    const auto parent = std::filesystem::path(path_).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    const Outcome fresh = connect(path_, why, kBusyTimeoutMs);
+    if (fresh != Outcome::Ok && fresh != Outcome::Fresh) return false;
+    // One transaction: a crash meanwhile leaves an empty file, never a part of the values.
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && !copy_from(source, why)) return false;
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) why = sqlite3_errmsg(db_);
+    return rc == SQLITE_OK;
 }
 
 void SqliteSavedState::remove_own_side_files(const std::optional<FileId>& wal, const std::optional<FileId>& shm) const {

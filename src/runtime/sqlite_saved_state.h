@@ -93,6 +93,8 @@ private:
     // values go to a fresh file there, with one line on the log.
     void check_file();
     void rebuild_file(bool replaced);
+    // Makes a fresh store at the path holding source's values; db_ is the fresh file when true.
+    bool write_fresh(sqlite3* source, std::string& why);
     // Removes the side files at the path that are db_'s own, so no other file is read with them.
     void remove_own_side_files(const std::optional<FileId>& wal, const std::optional<FileId>& shm) const;
     // Closes a connection set aside with take_handles.
