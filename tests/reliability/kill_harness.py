@@ -3,7 +3,8 @@
 
 Each round copies the save, plays a script on the copy to its end (the reference: every write the
 script makes, in order), then plays it again on the save itself and SIGKILLs it at a random
-moment. The killed save must open, pass PRAGMA integrity_check, and hold the state after some
+moment. The killed save must open without a word from the game (the next round's reference, or a
+last short run, opens it), pass PRAGMA integrity_check, and hold the state after some
 prefix of the reference writes at least as long as the prefix its own trace reported: every write
 reported before the kill is there, and no value went back or came from elsewhere. The save carries
 on to the next round, so each round starts where the last kill left it.
@@ -83,6 +84,18 @@ def store_writes(trace_path):
     return writes
 
 
+def store_complaints(trace_path):
+    """What the game said about its save as it opened it and played: damaged, not saved, delayed."""
+    said = []
+    with open(trace_path, encoding="utf-8", errors="replace") as trace:
+        for line in trace:
+            event = json.loads(line)
+            if event["ev"] == "log" and event["level"] != "normal" and (
+                    event["text"].startswith(("saved state:", "saving delayed", "not saved"))):
+                said.append(event["text"])
+    return said
+
+
 def value_text(kind, value):
     if kind == "float":
         return repr(float(value))
@@ -97,6 +110,9 @@ def saved_state(save):
     try:
         verdict = db.execute("PRAGMA integrity_check").fetchone()[0]
         rows = {}
+        # A kill before the store's first commit leaves a file without its table: nothing saved yet.
+        if not db.execute("SELECT 1 FROM sqlite_schema WHERE name = 'kv'").fetchone():
+            return verdict, rows
         for key, kind, value in db.execute("SELECT key, type, value FROM kv"):
             rows[key] = value_text(("int", "float", "string")[kind], value)
         return verdict, rows
@@ -177,6 +193,8 @@ def main():
         play(args.game, script, reference_save, reference_trace)
         reference_seconds = time.monotonic() - started
         reference = store_writes(reference_trace)
+        # The reference opened what the last kill left: the game must have taken it as it was.
+        complaints = store_complaints(reference_trace)
         # Every prefix of the reference, from the state the round starts in.
         prefixes = [dict(state)]
         for key, value in reference:
@@ -188,7 +206,9 @@ def main():
         verdict, found = saved_state(save)
 
         problem = None
-        if verdict != "ok":
+        if complaints:
+            problem = f"the save the last kill left did not open cleanly: {complaints}"
+        elif verdict != "ok":
             problem = f"integrity_check: {verdict}"
         elif reported != reference[: len(reported)]:
             problem = "the killed run wrote otherwise than the reference"
@@ -202,6 +222,12 @@ def main():
         state = found
         print(f"kill {kill}: at {moment:.3f}s of {reference_seconds:.3f}s, {len(reported)} of {len(reference)} "
               f"writes reported, {'FAILED: ' + problem if problem else 'ok'}", flush=True)
+
+    with open(script, "w", encoding="utf-8") as out:
+        out.write("frames 1\n")
+    play(args.game, script, save, trace)
+    if store_complaints(trace):
+        failures.append(f"the last kill's save did not open cleanly: {store_complaints(trace)}")
 
     print(f"{args.kills} runs, {killed} killed before their end, {len(failures)} failed")
     for failure in failures:

@@ -55,7 +55,7 @@ def main():
     parser.add_argument("--game", required=True, help="the citymission executable")
     parser.add_argument("--hours", type=float, default=1.0)
     parser.add_argument("--warmup", type=float, default=0.25, help="hours before the peak is taken")
-    parser.add_argument("--fps", type=int, default=30)
+    parser.add_argument("--fps", type=int, default=60)
     parser.add_argument("--growth", type=float, default=0.01, help="largest growth of the peak after the warm-up")
     args = parser.parse_args()
 
