@@ -173,7 +173,7 @@ TEST_F(StoreFaults, TheGamePlaysOnKeepsWhatCannotLandAndAnnouncesOnlyWhatLanded)
         sqlite3_finalize(check);
         // Every key holds the game's last value when the fault went, else the last one announced;
         // what never landed is named at the quit.
-        std::string lost;
+        std::vector<std::string> lost;
         for (const auto& [key, value] : written) {
             const std::string found = in_file(file, key);
             if (c.cleared) {
@@ -181,7 +181,7 @@ TEST_F(StoreFaults, TheGamePlaysOnKeepsWhatCannotLandAndAnnouncesOnlyWhatLanded)
             } else if (witness.heard.contains(key)) {
                 EXPECT_EQ(found, witness.heard[key]) << key;
             }
-            if (!c.cleared && found != value) lost += key;
+            if (!c.cleared && found != value) lost.push_back(key);
         }
         sqlite3_close(file);
         if (c.cleared) {
@@ -190,8 +190,8 @@ TEST_F(StoreFaults, TheGamePlaysOnKeepsWhatCannotLandAndAnnouncesOnlyWhatLanded)
         } else {
             EXPECT_EQ(lines[1].level, LogLevel::Error);
             EXPECT_TRUE(lines[1].text.starts_with("not saved: ")) << lines[1].text;
-            EXPECT_NE(lines[1].text.find("TotalCash"), std::string::npos) << lines[1].text;
             EXPECT_FALSE(lost.empty());
+            for (const std::string& key : lost) EXPECT_NE(lines[1].text.find(key), std::string::npos) << key;
         }
     }
 }
