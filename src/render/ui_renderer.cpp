@@ -38,6 +38,21 @@ constexpr Color kBannerText{0.15f, 0.15f, 0.18f, 1};
 constexpr Color kDim{0, 0, 0, 0.55f};
 constexpr Color kCountdownPlate{0.25f, 0.27f, 0.31f, 1};
 
+// ImGui takes an arc's segment count from a table by its radius and divides by it: a radius under
+// a millionth of a pixel finds 0 there, NaN or one past 2^31 reads outside it. Arcs under half a
+// pixel draw nothing.
+constexpr float kMaxRadius = 1e6f;
+
+bool drawable(float radius) { return radius >= 0.5f && radius <= kMaxRadius; }
+
+// The rounding of a rect from a to b, filled or outlined (half a pixel in), or none where ImGui
+// would fit it into an arc too small to draw.
+float rounding(ImVec2 a, ImVec2 b, float r) {
+    const float w = std::fabs(b.x - a.x), h = std::fabs(b.y - a.y);
+    if (!drawable(r) || !std::isfinite(w) || !std::isfinite(h)) return 0;
+    return drawable(std::min({r, w * 0.5f - 1.5f, h * 0.5f - 1.5f})) ? r : 0;
+}
+
 ImU32 u32(const Color& c) { return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a}); }
 
 ImVec2 min_of(const view::Rect& r) { return {r.x, r.y}; }
@@ -182,6 +197,11 @@ const ImFont* UiRenderer::font_for(float px) const {
 }
 
 void UiRenderer::node(const view::UiNode& n, float scale) {
+    // ImGui outlines even an unrounded rect as arcs of whatever its corners make of NaN.
+    const view::Rect& r = n.rect;
+    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h) ||
+        !std::isfinite(scale))
+        return;
     if (n.has_image) image(n, scale);
     if (n.is_slider) slider(n, scale);
     if (n.is_input) {
@@ -201,16 +221,17 @@ void UiRenderer::image(const view::UiNode& n, float scale) {
     if (round_sprite(n.sprite)) {
         const ImVec2 centre{r.x + r.w / 2, r.y + r.h / 2};
         const float radius = std::min(r.w, r.h) / 2;
-        list_->AddCircleFilled(centre, radius, u32(c));
+        if (drawable(radius)) list_->AddCircleFilled(centre, radius, u32(c));
         if (n.sprite.starts_with("Avatar")) avatar(centre, radius, avatar_figure(n.sprite, c.a));
     } else {
-        list_->AddRectFilled(min_of(r), max_of(r), u32(c), corner_radius(n, scale));
+        list_->AddRectFilled(min_of(r), max_of(r), u32(c), rounding(min_of(r), max_of(r), corner_radius(n, scale)));
     }
     if (partial) list_->PopClipRect();
 }
 
 // A head over the dome of the shoulders, inside the disc.
 void UiRenderer::avatar(ImVec2 centre, float radius, const Color& figure) {
+    if (!drawable(radius * 0.3f)) return;
     list_->AddCircleFilled({centre.x, centre.y - radius * 0.1f}, radius * 0.3f, u32(figure));
     list_->PathArcTo({centre.x, centre.y + radius * 0.8f}, radius * 0.5f, std::numbers::pi_v<float>,
                      2 * std::numbers::pi_v<float>);
@@ -223,18 +244,20 @@ void UiRenderer::slider(const view::UiNode& n, float scale) {
     const float track_h = std::max(4 * scale, r.h * 0.25f);
     const float x0 = r.x + radius, x1 = r.x + r.w - radius, cy = r.y + r.h / 2;
     const float hx = x0 + (x1 - x0) * std::clamp(n.slider_fraction, 0.f, 1.f);
-    list_->AddRectFilled({x0, cy - track_h / 2}, {x1, cy + track_h / 2}, u32(control_tint(n, kTrack)), track_h / 2);
-    list_->AddRectFilled({x0, cy - track_h / 2}, {hx, cy + track_h / 2}, u32(control_tint(n, kSliderFill)),
-                         track_h / 2);
-    list_->AddCircleFilled({hx, cy}, radius, u32(control_tint(n, kOutline)));
-    list_->AddCircleFilled({hx, cy}, radius - std::max(1.f, 2 * scale), u32(control_tint(n, kHandle)));
+    const ImVec2 a{x0, cy - track_h / 2}, b{x1, cy + track_h / 2}, h{hx, b.y};
+    list_->AddRectFilled(a, b, u32(control_tint(n, kTrack)), rounding(a, b, track_h / 2));
+    list_->AddRectFilled(a, h, u32(control_tint(n, kSliderFill)), rounding(a, h, track_h / 2));
+    const float inner = radius - std::max(1.f, 2 * scale);
+    if (drawable(radius)) list_->AddCircleFilled({hx, cy}, radius, u32(control_tint(n, kOutline)));
+    if (drawable(inner)) list_->AddCircleFilled({hx, cy}, inner, u32(control_tint(n, kHandle)));
 }
 
 void UiRenderer::input_field(const view::UiNode& n, float scale) {
     const view::Rect& r = n.rect;
-    if (!n.has_image) list_->AddRectFilled(min_of(r), max_of(r), u32(control_tint(n, kFieldBox)), 4 * scale);
+    const float round = rounding(min_of(r), max_of(r), 4 * scale);
+    if (!n.has_image) list_->AddRectFilled(min_of(r), max_of(r), u32(control_tint(n, kFieldBox)), round);
     const Color border = n.focused ? kFocus : kFieldBorder;
-    list_->AddRect(min_of(r), max_of(r), u32(border), 4 * scale, 0, (n.focused ? 2 : 1) * scale);
+    list_->AddRect(min_of(r), max_of(r), u32(border), round, 0, (n.focused ? 2 : 1) * scale);
     const float pad = 8 * scale;
     const view::Rect inner{r.x + pad, r.y, r.w - 2 * pad, r.h};
     if (!n.text.empty())
@@ -300,10 +323,10 @@ void UiRenderer::full_screen(const view::FullScreenAd& ad, float s) {
     const view::Rect& c = ad.close_button;
     if (ad.seconds_to_reward > 0) {
         std::snprintf(line_, sizeof line_, "Reward in %d s", static_cast<int>(std::ceil(ad.seconds_to_reward)));
-        list_->AddRectFilled(min_of(c), max_of(c), u32(kCountdownPlate), 10 * s);
+        list_->AddRectFilled(min_of(c), max_of(c), u32(kCountdownPlate), rounding(min_of(c), max_of(c), 10 * s));
         text_centred(line_, c, 18 * s, kAdText);
     } else {
-        list_->AddRectFilled(min_of(c), max_of(c), u32(kWhite), 10 * s);
+        list_->AddRectFilled(min_of(c), max_of(c), u32(kWhite), rounding(min_of(c), max_of(c), 10 * s));
         text_centred("Close", c, 22 * s, kBannerText);
     }
 }
@@ -311,13 +334,13 @@ void UiRenderer::full_screen(const view::FullScreenAd& ad, float s) {
 void UiRenderer::consent(const view::ConsentDialog& d, float s) {
     list_->AddRectFilled({0, 0}, {static_cast<float>(width_), static_cast<float>(height_)}, u32(kDim));
     const view::Rect& p = d.panel;
-    list_->AddRectFilled(min_of(p), max_of(p), u32(kBannerFill), 16 * s);
+    list_->AddRectFilled(min_of(p), max_of(p), u32(kBannerFill), rounding(min_of(p), max_of(p), 16 * s));
     const float pad = 28 * s;
     text_centred("Your privacy", {p.x, p.y + pad, p.w, 34 * s}, 30 * s, kBannerText);
     text_centred("This app shows ads. With your consent they can use your data to suit you better.",
                  {p.x + pad, p.y + pad + 52 * s, p.w - 2 * pad, 90 * s}, 21 * s, kBannerText);
     const view::Rect& b = d.accept_button;
-    list_->AddRectFilled(min_of(b), max_of(b), u32(kFocus), 10 * s);
+    list_->AddRectFilled(min_of(b), max_of(b), u32(kFocus), rounding(min_of(b), max_of(b), 10 * s));
     text_centred("Consent", b, 22 * s, kWhite);
 }
 
