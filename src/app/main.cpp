@@ -2,6 +2,7 @@
 // or describe the registry.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -31,6 +32,21 @@ Exit status: 0 every expectation held, 1 one (or an action) failed, 2 unusable s
 Trace (--trace): one JSON object per line with frame, rt, gt and ev: log, scene, active,
 text, store, timescale, ads, analytics, url, quit, expect.)";
 
+// A whole number from min (to max, when max is above it), named as people write the range.
+CLI::Validator whole_number(long min, long max = 0) {
+    const std::string range =
+        max > min ? "from " + std::to_string(min) + " to " + std::to_string(max) : std::to_string(min) + " or more";
+    return CLI::Validator(
+        [min, max, range](std::string& text) -> std::string {
+            long v = 0;
+            const char* end = text.data() + text.size();
+            const auto r = std::from_chars(text.data(), end, v);
+            if (r.ec == std::errc{} && r.ptr == end && v >= min && (max <= min || v <= max)) return {};
+            return "takes a whole number " + range + ", not '" + text + "'";
+        },
+        range);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,7 +60,7 @@ int main(int argc, char** argv) {
     run_cmd->add_option("--script", run.script_path, "scenario script")->required();
     run_cmd->add_option("--trace", run.trace_path, "write a JSON-lines trace here");
     run_cmd->add_option("--save", run.save_path, "saved-state database (default: the user's data folder; :memory: for none)");
-    run_cmd->add_option("--fps", run.fps, "simulated frames per second")->check(CLI::Range(1, 1000));
+    run_cmd->add_option("--fps", run.fps, "simulated frames per second")->check(whole_number(1, 1000));
     run_cmd->add_option("--content", run.content_dir, "content folder");
 
     cm::WindowOptions play;
@@ -52,10 +68,12 @@ int main(int argc, char** argv) {
     std::string play_size = "1280x720";
     auto* play_cmd = app.add_subcommand("play", "play in a window (a scenario script may drive it first)");
     play_cmd->add_option("--script", play.run.script_path, "scenario script played before the person takes over");
-    play_cmd->add_option("--scene", play.scene, "build index to start in (default: the first scene)")->check(CLI::NonNegativeNumber);
+    play_cmd->add_option("--scene", play.scene, "build index to start in (default: the first scene)")
+        ->check(whole_number(0));
     play_cmd->add_option("--size", play_size, "window size WxH in pixels (default 1280x720)");
     play_cmd->add_option("--save", play.run.save_path, "saved-state database (as for run)");
     play_cmd->add_option("--content", play.run.content_dir, "content folder");
+    play_cmd->add_option("--font", play.font, "TrueType file for the texts (default: DejaVu Sans)");
 
     cm::WindowOptions shot;
     shot.run.content_dir = CM_CONTENT_DIR;
@@ -66,12 +84,18 @@ int main(int argc, char** argv) {
     shot_cmd->add_option("--size", shot_size, "picture size WxH in pixels (default 1280x720)");
     shot_cmd->add_option("--save", shot.run.save_path, "saved-state database (default :memory:)");
     shot_cmd->add_option("--content", shot.run.content_dir, "content folder");
+    shot_cmd->add_option("--font", shot.font, "TrueType file for the texts (default: DejaVu Sans)");
 
     std::string type;
     auto* describe_cmd = app.add_subcommand("describe", "print the registered types, fields and operations");
     describe_cmd->add_option("type", type, "only this type");
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help is an answer; any other unusable command line is 2, as an unusable script is.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
 
     if (*run_cmd) return cm::run_scenario(run, stdout, stderr);
     for (auto [cmd, options, size] : {std::tuple{play_cmd, &play, &play_size}, std::tuple{shot_cmd, &shot, &shot_size}}) {

@@ -11,11 +11,13 @@ namespace {
 
 int run_in_window(WindowOptions& options, bool interactive, std::FILE* out, std::FILE* err) {
     WindowSink sink({interactive, options.out_dir, options.width, options.height, options.run.fps});
+    sink.use_font(options.font);
     std::string error;
     if (!sink.open(error)) {
         std::fprintf(err, "%s\n", error.c_str());
         return 2;
     }
+    if (!sink.font_note().empty()) std::fprintf(err, "%s\n", sink.font_note().c_str());
     options.run.sink = &sink;
     return run_scenario(options.run, out, err);
 }

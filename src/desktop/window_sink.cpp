@@ -24,7 +24,7 @@ bool WindowSink::open(std::string& error) {
     scene_ = std::make_unique<render::SceneRenderer>();
     ui_ = std::make_unique<render::UiRenderer>();
     inspector_ = std::make_unique<desktop::Inspector>();
-    if (!scene_->init(error) || !ui_->init(error)) return false;
+    if (!scene_->init(error) || !ui_->init(error, font_)) return false;
     // The inspector's text fields edit with these keys.
     ImGuiIO& io = ImGui::GetIO();
     const std::pair<ImGuiKey_, SDL_Scancode> keys[] = {
@@ -40,6 +40,8 @@ bool WindowSink::open(std::string& error) {
     for (auto [key, code] : keys) io.KeyMap[key] = code;
     return true;
 }
+
+const std::string& WindowSink::font_note() const { return ui_->font_note(); }
 
 void WindowSink::attach(World& world, DesktopInput& input) {
     world_ = &world;

@@ -36,8 +36,12 @@ public:
     explicit WindowSink(Options options);
     ~WindowSink() override;
 
+    // The texts' TrueType file, before open; none set is the usual one.
+    void use_font(std::string path) { font_ = std::move(path); }
     // The window and the renderers; false with error set.
     bool open(std::string& error);
+    // Why the texts are in the built-in font, in one line; empty when they are not.
+    const std::string& font_note() const;
 
     void attach(World& world, DesktopInput& input) override;
     void after_frame() override;
@@ -56,6 +60,7 @@ private:
     bool write(const std::string& name, std::string& error);
 
     Options options_;
+    std::string font_;
     render::GlContext gl_;
     render::Framebuffer target_;
     std::unique_ptr<render::SceneRenderer> scene_;

@@ -4,13 +4,16 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
+#include <stb/stb_truetype.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <numbers>
 
@@ -20,6 +23,7 @@ namespace cm::render {
 namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr std::uintmax_t kMaxFontBytes = 32u << 20;
 constexpr float kFontPx[] = {16, 32, 64};
 
 constexpr Color kWhite{1, 1, 1, 1};
@@ -119,6 +123,28 @@ const char* next_line(const char* s, const char* end) {
     return s;
 }
 
+std::uint32_t big_endian(const std::vector<unsigned char>& b, size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = v << 8 | b[at + static_cast<size_t>(i)];
+    return v;
+}
+
+// Empty when the bytes are a font stb_truetype can read without leaving them: every table of
+// its directory lies inside the file, and stb takes it.
+std::string font_fault(const std::vector<unsigned char>& b) {
+    if (b.size() < 12) return "not a TrueType font";
+    const size_t tables = big_endian(b, 4, 2);
+    if (b.size() < 12 + 16 * tables) return "not a TrueType font";
+    for (size_t i = 0; i < tables; ++i) {
+        const std::uint64_t offset = big_endian(b, 12 + 16 * i + 8, 4), length = big_endian(b, 12 + 16 * i + 12, 4);
+        if (offset + length > b.size()) return "cut short";
+    }
+    stbtt_fontinfo info;
+    const int start = stbtt_GetFontOffsetForIndex(b.data(), 0);
+    if (start < 0 || !stbtt_InitFont(&info, b.data(), start)) return "not a TrueType font";
+    return {};
+}
+
 }  // namespace
 
 UiRenderer::~UiRenderer() {
@@ -128,7 +154,7 @@ UiRenderer::~UiRenderer() {
     ImGui::DestroyContext(context_);
 }
 
-bool UiRenderer::init(std::string& error) {
+bool UiRenderer::init(std::string& error, const std::string& font) {
     IMGUI_CHECKVERSION();
     context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(context_);
@@ -137,12 +163,9 @@ bool UiRenderer::init(std::string& error) {
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
-    std::error_code ec;
-    const bool have_font = std::filesystem::exists(kFontPath, ec);
-    for (int i = 0; i < kFontSizes; ++i) {
-        if (have_font) {
-            fonts_[i] = io.Fonts->AddFontFromFileTTF(kFontPath, kFontPx[i]);
-        } else {
+    if (!load_font(font.empty() ? kFontPath : font)) {
+        io.Fonts->Clear();
+        for (int i = 0; i < kFontSizes; ++i) {
             ImFontConfig config;
             config.SizePixels = kFontPx[i];
             fonts_[i] = io.Fonts->AddFontDefault(&config);
@@ -152,6 +175,30 @@ bool UiRenderer::init(std::string& error) {
     backend_ = ImGui_ImplOpenGL3_Init(glsl);
     if (!backend_) error = "the interface renderer found no usable OpenGL";
     return backend_;
+}
+
+// The text font at each size from the file; false, with the note said, when it cannot be used.
+bool UiRenderer::load_font(const std::string& path) {
+    const std::string fallback = "; the texts use the built-in font";
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return font_note_ = "UI font " + path + ": " + ec.message() + fallback, false;
+    if (size > kMaxFontBytes) return font_note_ = "UI font " + path + ": over 32 MiB" + fallback, false;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+        return font_note_ = "UI font " + path + ": cannot read it" + fallback, false;
+    if (std::string fault = font_fault(bytes); !fault.empty())
+        return font_note_ = "UI font " + path + ": " + fault + fallback, false;
+    ImGuiIO& io = ImGui::GetIO();
+    for (int i = 0; i < kFontSizes; ++i) {
+        // The atlas owns and frees a copy of the bytes for each size.
+        void* copy = ImGui::MemAlloc(bytes.size());
+        std::memcpy(copy, bytes.data(), bytes.size());
+        fonts_[i] = io.Fonts->AddFontFromMemoryTTF(copy, static_cast<int>(bytes.size()), kFontPx[i]);
+    }
+    if (io.Fonts->Build()) return true;
+    return font_note_ = "UI font " + path + ": its glyphs cannot be drawn" + fallback, false;
 }
 
 void UiRenderer::begin_frame(int width, int height, double dt) {
