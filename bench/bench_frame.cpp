@@ -10,6 +10,7 @@
 #include "engine/reflect.h"
 #include "engine/world.h"
 #include "runtime/engine_types.h"
+#include "runtime/host.h"
 #include "runtime/sequence_frames.h"
 
 namespace cm {
@@ -55,13 +56,13 @@ struct BenchWorld {
         register_engine_types(registry);
         register_type<Ticker>(registry, "Ticker");
         register_type<Looper>(registry, "Looper");
-        world = std::make_unique<World>(registry);
+        world = std::make_unique<HostWorld>(registry);
         world->set_content(&content);
         world->step(0);
     }
     Registry registry;
     EmptyContent content;
-    std::unique_ptr<World> world;
+    std::unique_ptr<HostWorld> world;
 };
 
 void BM_FrameStepUpdateHooks(benchmark::State& state) {

@@ -18,7 +18,7 @@ bool start_level(Game& game, std::string& error) {
     options.content_dir = CM_BENCH_CONTENT_DIR;
     options.save_path = ":memory:";
     if (!game.open(options, error)) return false;
-    World& world = game.world();
+    HostWorld& world = game.world();
     world.store().set_int("Baloon", 1);
     world.load_scene(kGameplayScene);
     for (int i = 0; i < 2; ++i) world.step(kFrame);
@@ -29,13 +29,13 @@ bool start_level(Game& game, std::string& error) {
     return true;
 }
 
-bool click(World& world, const char* path) {
+bool click(HostWorld& world, const char* path) {
     GameObject* o = world.find(path);
     Button* b = o ? o->get_component<Button>() : nullptr;
     return b && b->click();
 }
 
-void run_frames(benchmark::State& state, World& world) {
+void run_frames(benchmark::State& state, HostWorld& world) {
     for (int i = 0; i < 14 * 60; ++i) world.step(kFrame);
     for (auto _ : state) world.step(kFrame);
     state.counters["objects"] = static_cast<double>(world.objects().size());
@@ -45,7 +45,7 @@ void BM_GameplayFrameOnFoot(benchmark::State& state) {
     Game game;
     std::string error;
     if (!start_level(game, error)) return state.SkipWithError(error.c_str());
-    Input& input = game.world().input();
+    HostInput& input = game.world().input();
     input.set_axis("Vertical", 0.5f);
     input.set_axis("Horizontal", 0.3f);
     input.set_axis("CameraHorizontal", 0.2f);
@@ -57,10 +57,15 @@ void BM_GameplayFrameDriving(benchmark::State& state) {
     Game game;
     std::string error;
     if (!start_level(game, error)) return state.SkipWithError(error.c_str());
-    World& world = game.world();
+    HostWorld& world = game.world();
     // On open ground far from every marker, prop and planet, so the car circles clear of them.
     if (GameObject* player = world.find("Player0")) player->transform().set_position({150, 0, -300});
     if (!click(world, "Canvas/Controls/BringCarButton")) return state.SkipWithError("no bring-car button");
+    for (int i = 0; i < 3 * 60; ++i) world.step(kFrame);
+    // The car landed 10 ahead: a step beside it, and the walk to its door, where Drive shows.
+    if (GameObject* player = world.find("Player0")) player->transform().set_position({150, 0, -292});
+    for (int i = 0; i < 6; ++i) world.step(kFrame);
+    if (!click(world, "Canvas/EnterButtons/EnterCar0")) return state.SkipWithError("no enter-car button");
     for (int i = 0; i < 3 * 60; ++i) world.step(kFrame);
     if (!click(world, "Canvas/Controls/DriveButton")) return state.SkipWithError("no drive button");
     world.input().set_axis("Vertical", 1);

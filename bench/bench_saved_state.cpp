@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "engine/saved_state.h"
+#include "runtime/host.h"
 
 namespace cm {
 namespace {
@@ -21,7 +22,7 @@ void BM_SavedStateWrite(benchmark::State& state) {
     int errors = 0;
     log.add_sink([&](LogLevel level, std::string_view) { errors += level == LogLevel::Error; });
     {
-        auto store = SavedState::open(dir + "/save.db", log);
+        auto store = HostStore::open(dir + "/save.db", log);
         int i = 0;
         // Alternating keys so every write is an update of a row, as a game's autosave does.
         for (auto _ : state) {

@@ -9,6 +9,7 @@
 
 #include "app/game.h"
 #include "engine/world.h"
+#include "runtime/host.h"
 #include "runtime/scene_files.h"
 
 namespace cm {
@@ -69,7 +70,7 @@ void time_first_frames(benchmark::State& state, SceneFiles& files, const Registr
     size_t built = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto world = std::make_unique<World>(registry);
+        auto world = std::make_unique<HostWorld>(registry);
         world->set_content(&files);
         world->load_scene(index);
         state.ResumeTiming();
@@ -111,7 +112,7 @@ void BM_FirstLoadGeneratedScene(benchmark::State& state) {
             state.SkipWithError(("generated content: " + error).c_str());
             return;
         }
-        auto world = std::make_unique<World>(registry);
+        auto world = std::make_unique<HostWorld>(registry);
         world->set_content(files.get());
         world->load_scene(0);
         state.ResumeTiming();
@@ -137,7 +138,7 @@ void BM_LoadGameplayScene(benchmark::State& state) {
         return;
     }
     // The object count is whatever the shipped file holds; one load tells it.
-    World probe(registry);
+    HostWorld probe(registry);
     probe.set_content(&files);
     probe.load_scene(kGameplayScene);
     probe.step(0);

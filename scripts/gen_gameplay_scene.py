@@ -2,11 +2,13 @@
 """Writes content/scenes/gameplay.json: ten levels, three characters, four cars."""
 import argparse
 import json
+import math
 import pathlib
 import random
 
 LEVELS, CHARACTERS, CARS = 10, 3, 4
 GROUND_LAYER = 9  # what the drivers' foot rays stand on
+DAY_SECONDS = 720  # a whole day and night: twelve minutes
 INSTRUCTIONS = [
     "Follow the bomb carrier and stop him before the city blows up.",
     "Reach the crossing and watch what happens at the lights.",
@@ -86,19 +88,23 @@ def panels():
 
 def canvas():
     fade = [{"type": "Image", "color": [1, 1, 1, 1]}]
-    return laid_out(obj("Canvas", layer=5, position=SCREEN_CENTRE, components=[{"type": "Canvas"}, rect(*SCREEN)], children=[
+    # The prompt comes first, so every control draws over it and takes the touch.
+    crosshair = {"type": "FireModeCrosshair", "crosshair": "Crosshair", "controls": "Controls"}
+    return laid_out(obj("Canvas", layer=5, position=SCREEN_CENTRE,
+                        components=[{"type": "Canvas"}, rect(*SCREEN), crosshair], children=
+        interaction_prompt() + [
         obj("Controls", active=False, children=[
             obj("Joystick", components=fade + [{"type": "VirtualJoystick"}]),
             obj("FireButton", components=fade + fire_pad()),
             run_button(),
             obj("PauseButton", components=button(call("Pause"))),
-            obj("DriveButton", components=button(
+            # Shown by the car's door zone while the player stands at the door.
+            obj("DriveButton", active=False, components=button(
                 {"target": "GameController", "type": "GameController", "op": "ActivateDrev"}, call("B"))),
             obj("BringCarButton", components=button(call("Controltocar"))),
         ] + on_foot_hud()),
         obj("TopBar", active=False, children=[
             text("Levelno", "Level 1"),
-            text("BulletText", "30 / 120"),
             obj("MiniMap", components=fade),
         ]),
         obj("MobileImage", active=False, components=[{"type": "Image"}]),
@@ -108,8 +114,11 @@ def canvas():
             obj("ClosePhone", components=button(call("mobileoff"))),
         ]),
         text("AdNotice", "An ad is coming in 5 seconds", active=False),
-        obj("SkipButton", active=False, components=button(call("SkipBtn"))),
+        # Pressed, the skip button goes: the opening it skips is over.
+        obj("SkipButton", active=False, components=button(
+            call("SkipBtn"), {"target": "SkipButton", "op": "SetActive", "arg": False})),
         obj("DriveControls", active=False, children=[
+            obj("DrivePauseButton", components=button(call("Pause"))),
             obj("Accelerate", components=[{"type": "Image"}, {"type": "EventTrigger",
                                            "onPointerDown": [call("pointerdown")],
                                            "onPointerUp": [call("pointerup")]}]),
@@ -130,6 +139,7 @@ def canvas():
 # screen point in pixels, its local position is relative to its parent's centre.
 SCREEN = (1280, 720)
 SCREEN_CENTRE = [SCREEN[0] / 2, SCREEN[1] / 2, 0]
+CROSSHAIR_Y = 86
 
 
 def rect(width, height):
@@ -163,20 +173,31 @@ def on_foot_hud():
     return [health_bar, item_panel]
 
 
-def hud_overlay():
-    """The hit marker with its damage number and the interaction prompt, over everything else."""
+def interaction_prompt():
+    """The pick-up and drive prompt, floating above the item or the car it names."""
     return [
+        obj("InteractMessages", components=[{"type": "UIInteractMessages", "PickUpMessageObject": "PickUpPrompt",
+                                             "ShowItemNameOnText": True, "WarningText": "PromptText",
+                                             "Offset": [0, 1, 0], "VehicleOffset": [0, 2.5, 0]}]),
+        # Held down, the prompt holds Interact, as E and the gamepad's X do: a held touch picks up.
+        widget("PickUpPrompt", [{"type": "VirtualButton", "buttonName": "Interact"}, {"type": "TouchButton"}],
+               active=False, size=(220, 36), children=[
+            widget("PromptText", [{"type": "Text", "text": ""}], size=(220, 36))]),
+    ]
+
+
+def hud_overlay():
+    """The crosshair with the hit marker and the damage number, over everything else."""
+    return [
+        # Shown in fire mode; letting presses through to the world, which fire.
+        widget("Crosshair", [{"type": "Image", "color": [0.65, 1, 0.3, 1], "raycastTarget": False}], active=False,
+               size=(56, 56)),
         widget("HitMarker", [{"type": "Image", "color": [1, 1, 1, 0], "raycastTarget": False}, {"type": "AudioSource"},
                              {"type": "HitMarkerEffect", "HitAudioClip": "HitTick",
                               "CriticalDamageAudioClip": "CriticalHit", "HitTags": ["Enemy"],
                               "HitColor": [1, 1, 1, 1], "ShowDamage": True, "DamageText": "DamageNumber"}],
                size=(48, 48)),
         widget("DamageNumber", [{"type": "Text", "text": ""}], size=(80, 30)),
-        obj("InteractMessages", components=[{"type": "UIInteractMessages", "PickUpMessageObject": "PickUpPrompt",
-                                             "ShowItemNameOnText": True, "WarningText": "PromptText",
-                                             "Offset": [0, 1, 0], "VehicleOffset": [0, 1.5, 0]}]),
-        widget("PickUpPrompt", [], active=False, size=(260, 40), children=[
-            widget("PromptText", [{"type": "Text", "text": ""}], size=(260, 40))]),
     ]
 
 
@@ -307,6 +328,7 @@ def end_panels_layout():
 
 def hud_layout():
     return {
+        # At the screen's centre, where the camera's crosshair ray aims.
         "Joystick": {"rect": bottom_left(220, 220, 50, 40), "sprite": "Circle"},
         "FireButton": {"rect": bottom_right(160, 160, 40, 40), "sprite": "Circle",
                        "after": [caption("FireLabel", "FIRE", middle(160, 50), 30, DARK)]},
@@ -314,9 +336,8 @@ def hud_layout():
                       "after": [caption("RunLabel", "RUN", middle(120, 40), 26, DARK)]},
         "RunLock": {"rect": anchored(40, 40, (0.5, 1), (0, 6), (0.5, 0)), "color": GOLD},
         "PauseButton": pressable(top_right(90, 70, 20, 20), SLATE, "Pause", 22, "Escape"),
-        # No "F" here: shown with the enter buttons and first in the scene, it would take the key and
-        # drive before the character reached the door.
-        "DriveButton": pressable(bottom_right(160, 64, 40, 220), ORANGE, "Drive", 28),
+        # Shown only at the door, and first in the scene: F walks to the door, then F drives.
+        "DriveButton": pressable(bottom_right(160, 64, 40, 220), ORANGE, "Drive", 28, "F"),
         "BringCarButton": pressable(bottom_right(160, 64, 40, 296), BLUE, "Bring car", 24),
         "HealthBar": {"rect": top_left(300, 24, 20, 206), "before": [health_back()]},
         "HealthNumbers": {"rect": middle(300, 24, 0, -27), "text": (18, WHITE)},
@@ -326,7 +347,6 @@ def hud_layout():
         "BulletQuantity": {"text": (20, MUTED)},
         # Below the top banner, which stays up from the menu on.
         "Levelno": {"rect": top(300, 44, 60), "text": (30, WHITE)},
-        "BulletText": {"rect": top_right(240, 36, 130, 146), "text": (24, GOLD)},
         "MiniMap": {"rect": top_left(170, 170, 20, 20)},
         "MobileImage": {"rect": middle(70, 120, -170, -150), "color": [0.1, 0.1, 0.14, 0.95]},
         "BigMobile": pressable(bottom_right(160, 64, 40, 372), GREEN, "Phone", 26),
@@ -336,10 +356,16 @@ def hud_layout():
         "SkipButton": pressable(anchored(200, 64, (0.5, 0), (0, 30)), SLATE, "Skip", 28),
         "Accelerate": {"rect": bottom_right(160, 160, 40, 40), "sprite": "Circle",
                        "after": [caption("AccelerateLabel", "GAS", middle(160, 50), 30, DARK)]},
-        "ExitCarButton": pressable(top_right(180, 64, 20, 20), RED, "Exit car", 26, "F"),
+        "DrivePauseButton": pressable(top_right(90, 70, 20, 20), SLATE, "Pause", 22, "Escape"),
+        "ExitCarButton": pressable(top_right(180, 64, 130, 23), RED, "Exit car", 26, "F"),
         "DamageNumber": {"rect": middle(80, 30), "text": (26, WHITE)},
-        "PickUpPrompt": {"rect": middle(260, 40), "before": [see_through(shade("PromptBackdrop", TOAST_SHADE))]},
-        "PromptText": {"text": (24, WHITE)},
+        # Above the point it names, not over it.
+        "PickUpPrompt": {"rect": anchored(220, 36, (0.5, 0.5), (0, 0), (0.5, 0)),
+                         "before": [see_through(shade("PromptBackdrop", TOAST_SHADE))]},
+        "PromptText": {"text": (22, WHITE)},
+        # Where a shot straight ahead meets the road's far end, as the camera behind the player sees it.
+        "Crosshair": {"rect": middle(56, 56, 0, CROSSHAIR_Y), "sprite": "Crosshair"},
+        "HitMarker": {"rect": middle(28, 28, 0, CROSSHAIR_Y), "sprite": "Circle"},
     }
 
 
@@ -452,7 +478,7 @@ def minimap_camera():
 def markers():
     return obj("StartMarkers", children=[
         obj(f"Marker{i}", position=[LEVEL_X * i, 0, 10],
-            components=[{"type": "BoxCollider", "isTrigger": True, "size": [4, 4, 4]}, {"type": "StartLevel"}])
+            components=[{"type": "BoxCollider", "isTrigger": True, "size": [4, 4, 4]}, {"type": "StartLevel", "level": i}])
         for i in range(LEVELS)])
 
 
@@ -469,22 +495,30 @@ def car(i):
             # Lifted clear of the ground: whatever enters becomes the remembered object.
             {"type": "SphereCollider", "isTrigger": True, "center": [0, 4.3, 0], "radius": 4},
             {"type": "VehicleData", "vehicleEnterPosition": f"Door{i}", "vehicleExitPosition": f"Door{i}",
-             "npcThrowPosition": f"Door{i}", "enterCarButton": f"EnterCar{i}"}]),
+             "npcThrowPosition": f"Door{i}", "enterCarButton": f"EnterCar{i}", "driveButton": "DriveButton"}]),
         obj(f"Seat{i}", active=False, components=[
             {"type": "BoxCollider", "isTrigger": True, "center": [-1, 1.2, 0.5], "size": [2, 2, 2]},
             {"type": "CarPlayer", "Player1": "Driver", "CarControll": "DriveControls", "PlayerControl": "Controls"}]),
     ] + driver_places(i))
 
 
+# The rig's hips stand this high over the character's origin.
+HIPS_HEIGHT = 1.0
+SEAT_HEIGHT = 0.6
+
+
 def driver_places(i):
-    """The driver's seat, hands on the steering wheel and feet on the pedals, left of the car's middle."""
+    """The driver's seat, hands on the steering wheel and feet on the pedals, left of the car's middle.
+
+    The seat is where the seated driver's origin goes: low enough that the hips rest on the seat
+    inside the body, and the wheel and pedals lie within the rig's arms and legs from there."""
     return [
-        obj(f"Car{i}DriverSeat", "DriverSeat", position=[-0.4, 0.45, 0.1]),
-        obj(f"Car{i}SteeringWheel", "SteeringWheel", position=[-0.4, 1.1, 0.7], rotation=[-20, 0, 0], children=[
+        obj(f"Car{i}DriverSeat", "DriverSeat", position=[-0.4, SEAT_HEIGHT - HIPS_HEIGHT, -0.2]),
+        obj(f"Car{i}SteeringWheel", "SteeringWheel", position=[-0.4, 1.1, 0.25], rotation=[-20, 0, 0], children=[
             obj(f"Car{i}LeftHand", "LeftHandTarget", position=[-0.18, 0, 0]),
             obj(f"Car{i}RightHand", "RightHandTarget", position=[0.18, 0, 0])]),
-        obj(f"Car{i}LeftPedal", "LeftFootTarget", position=[-0.55, 0.25, 1.2], rotation=[-30, 0, 0]),
-        obj(f"Car{i}RightPedal", "RightFootTarget", position=[-0.25, 0.25, 1.2], rotation=[-30, 0, 0]),
+        obj(f"Car{i}LeftPedal", "LeftFootTarget", position=[-0.5, 0.35, 0.55], rotation=[-30, 0, 0]),
+        obj(f"Car{i}RightPedal", "RightFootTarget", position=[-0.3, 0.35, 0.55], rotation=[-30, 0, 0]),
     ]
 
 
@@ -495,6 +529,11 @@ def vehicle(i):
         "rightFootTarget": f"Car{i}RightPedal"}}
 
 
+def level2_car():
+    """Level 1's car comes up the avenue towards the crossing, where its opening stops it."""
+    return [dict(c, path=["L0Path"], cruiseSpeed=4) if c["type"] == "AICarController" else c for c in ai_car()]
+
+
 def ai_car():
     return [{"type": "AudioSource"}, {"type": "Rigidbody", "useGravity": False},
             {"type": "CarController"}, {"type": "AICarController", "cruiseSpeed": 8}, {"type": "carAIplayer"}]
@@ -502,7 +541,7 @@ def ai_car():
 
 # A 1.8 m figure standing on its origin, arms down: (bone, parent, local position).
 RIG = [
-    ("Hips", None, [0, 1.0, 0]), ("Spine", "Hips", [0, 0.1, 0]), ("Chest", "Spine", [0, 0.2, 0]),
+    ("Hips", None, [0, HIPS_HEIGHT, 0]), ("Spine", "Hips", [0, 0.1, 0]), ("Chest", "Spine", [0, 0.2, 0]),
     ("Neck", "Chest", [0, 0.25, 0]), ("Head", "Neck", [0, 0.1, 0]),
     ("LeftUpperLeg", "Hips", [-0.1, -0.05, 0]), ("LeftLowerLeg", "LeftUpperLeg", [0, -0.45, 0]),
     ("LeftFoot", "LeftLowerLeg", [0, -0.42, 0]),
@@ -531,7 +570,18 @@ def rig_bones(i, prefix="Player"):
 # The players' own capsules are on this layer, which the crosshair ray passes through: the camera
 # looks at the player from behind, so the screen centre's ray would meet the player first.
 PLAYER_LAYER = 8
-CROSSHAIR_MASK = 0xFFFFFFFF & ~(1 << PLAYER_LAYER)
+# Trigger volumes (zones, markers, a car's enter zone and seat, pickups) lie on this layer, which
+# the crosshair ray passes through too: the pointer aims at what the player sees, not at them.
+ZONE_LAYER = 2
+CROSSHAIR_MASK = 0xFFFFFFFF & ~(1 << PLAYER_LAYER) & ~(1 << ZONE_LAYER)
+
+
+def zones_on_their_layer(o):
+    """Puts every object with a trigger volume and no layer of its own on the zones' layer."""
+    if "layer" not in o and any(c.get("isTrigger") for c in o.get("components", [])):
+        o["layer"] = ZONE_LAYER
+    for child in o.get("children", []):
+        zones_on_their_layer(child)
 
 
 def with_rig(components, i):
@@ -543,26 +593,36 @@ def with_rig(components, i):
 def player_character(i):
     return [{"type": "PlayerCharacter", "cameraController": "TCam", "joystick": "Joystick",
              "itemPivot": f"Player{i}ItemPivot", "rightHandItem": f"Player{i}Pistol", "isItemEquipped": True},
-            {"type": "DrivingAbility"}, {"type": "Inventory"}]
+            # The drive prompt within 3 of the car: inside its door zone, where "Enter car" shows.
+            {"type": "DrivingAbility"}, {"type": "Inventory", "vehicleRange": 3}]
 
 
-def weapon(name, icon, magazine, spare, fire_rate):
+def weapon(name, icon, magazine, spare, fire_rate, flash):
+    """A gun whose shots flash at its muzzle and trail a tracer."""
     return {"type": "Weapon", "itemName": name, "icon": icon, "magazineSize": magazine,
             "bulletsInMagazine": magazine, "totalBullets": spare, "damage": 25, "fireRate": fire_rate,
-            "hitMask": SHOT_MASK}
+            "hitMask": SHOT_MASK, "muzzleFlash": flash, "tracer": "Tracer"}
+
+
+def muzzle_flash(oid, ahead):
+    """A burst wider than the character's head, so the camera behind the character sees it."""
+    return obj(oid, "MuzzleFlash", active=False, position=[0, 0.02, ahead], scale=[1, 0.7, 0.12],
+               components=[{"type": "MeshRenderer", "mesh": 1, "materials": ["MuzzleFlash"]}])
 
 
 def pistol(i):
     """Each player starts with a pistol in the right hand, at its item pivot."""
-    return obj(f"Player{i}Pistol", "Pistol", components=[weapon("Pistol", "PistolIcon", 12, 36, 5)])
+    flash = f"Player{i}PistolFlash"
+    return obj(f"Player{i}Pistol", "Pistol", components=[weapon("Pistol", "PistolIcon", 12, 36, 5, flash)],
+               children=[muzzle_flash(flash, 0.45)])
 
 
 def combat_objects():
     """The framework's current-player lookup, its slow motion, and a rifle lying near level 0's start."""
     return [obj("CharacterGameManager", components=[{"type": "CharacterGameManager"}]),
             obj("SlowMotion", components=[{"type": "SlowMotion"}]),
-            obj("Rifle", position=[1.5, 0, 3], components=[weapon("Rifle", "RifleIcon", 30, 90, 10)],
-                children=[pickup_glow("RifleGlow")])]
+            obj("Rifle", position=[1.5, 0, 3], components=[weapon("Rifle", "RifleIcon", 30, 90, 10, "RifleFlash")],
+                children=[pickup_glow("RifleGlow"), muzzle_flash("RifleFlash", 0.6)])]
 
 
 def pickup_glow(oid):
@@ -655,11 +715,12 @@ def thug_hit_zone(bone):
 
 
 def thug_body(i):
-    """A thug's rig, health and damageable body: at 0 health the thug is hidden."""
+    """A thug's rig, health and damageable body: it flinches at each hit, and at 0 health it falls
+    (forward, away from the road's start behind it) and lies a while before it goes."""
     return [{"type": "Animator", "controller": "Humanoid", "humanBones": rig_bones(i, "Thug")},
             {"type": "Health", "currentHealth": 100, "maxHealth": 100,
-             "onDeath": [{"target": f"Thug{i}", "op": "SetActive", "arg": False}]},
-            {"type": "DamageableBody"}]
+             "onDeath": [{"target": f"Thug{i}", "type": "HitReaction", "op": "Fall"}]},
+            {"type": "DamageableBody"}, {"type": "HitReaction"}]
 
 
 def breakable_props():
@@ -706,6 +767,84 @@ def route_looks():
     return {f"RouteMarker{k}": chevron(f"RouteMarker{k}") for k in range(ROUTE_MARKERS)}
 
 
+def aim(frm, to):
+    """The Euler angles (pitch, yaw) of a camera at frm looking at to."""
+    dx, dy, dz = (b - a for a, b in zip(frm, to))
+    return [round(math.degrees(math.atan2(-dy, math.hypot(dx, dz))), 3), round(math.degrees(math.atan2(dx, dz)), 3), 0]
+
+
+# Where the openings' actors stand: level 1's crossing 35 m up its avenue (its car comes from the
+# start and brakes there), level 2's gang walking
+# to its hideout, level 4's getaway car, level 5's stopped truck.
+LEVEL2_SPOTS = {0: [LEVEL_X + 3, 0, -5], 1: [LEVEL_X + 1.5, 0, 37], 2: [LEVEL_X + 4.5, 0, 37],
+                12: [LEVEL_X + 6.5, 0, 38], 13: [LEVEL_X + 6, 0, 33], 14: [LEVEL_X + 6, 0, 36],
+                15: [LEVEL_X + 7, 0, 34.5], 20: [LEVEL_X + 9, 0, 30],
+                **{i: [LEVEL_X + (-0.5 if i % 2 else 6.5), 0, 33.5 + 2 * (i - 3)] for i in range(3, 7)},
+                **{i: [LEVEL_X + 0.5 * (i - 7) + 1, 0, 31.5] for i in range(7, 12)},
+                **{i: [LEVEL_X + 7.5, 0, 40 + 1.2 * (i - 16)] for i in range(16, 20)}}
+ENEMY_SPOTS = {2: [2 * LEVEL_X + 3, 0, 30], 3: [2 * LEVEL_X + 5, 0, 40], 4: [2 * LEVEL_X + 6.5, 0, 50],
+               5: [2 * LEVEL_X + 6, 0, 58], 6: [2 * LEVEL_X + 7.5, 0, 57],
+               7: [4 * LEVEL_X + 3, 0, 30], 8: [4 * LEVEL_X + 3, 0, 45], 9: [4 * LEVEL_X + 6, 0, 47],
+               10: [5 * LEVEL_X + 3, 0, 40], 12: [5 * LEVEL_X + 1, 0, 37], 13: [5 * LEVEL_X + 5.5, 0, 41],
+               16: [5 * LEVEL_X - 1, 0, 34], 17: [5 * LEVEL_X + 7, 0, 34], 18: [5 * LEVEL_X + 3, 0, 43]}
+
+
+# Each opening's camera: (seconds, where it is, what it looks at), from the moment the level shows.
+def opening_shots(i):
+    x = LEVEL_X * i
+    crossing = [x + 3, 1, 36]
+    shots = {
+        1: [(0, [x - 4, 6, 12], crossing), (8, [x - 5, 5, -16], [x + 3, 1, 0]), (17, [x - 3, 4, 22], crossing),
+            (28, [x + 6, 3.5, 24], crossing), (42, [x + 6.5, 5, 20], [x + 4, 1, 36])],
+        2: [(0, [x - 5, 5, 15], [x + 3, 1, 30]), (4.25, [x - 5, 5, 16], [x + 3, 1, 30]),
+            (8.25, [x - 2, 5, 26], [x + 5, 1, 40]), (11.25, [x - 1, 5, 36], [x + 6.5, 1, 50]),
+            (15.25, [x, 5, 44], [x + 7, 1, 57])],
+        3: [(0, [x - 4, 3, 4], [x, 1, 60]), (10, [x + 5, 9, 40], [x, 0, 60])],
+        4: [(0, [x - 4, 4, 14], [x + 3, 1, 30]), (8, [x - 3, 5, 30], [x + 4, 1, 45])],
+        5: [(0, [x - 6, 5, 20], [x + 3, 1, 40]), (21, [x + 6, 4, 28], [x + 3, 1, 39])],
+    }
+    end = {6: 5, 7: 3.25, 8: 5}
+    if i in end:
+        return [(0, [x - 3, 4, 2], [x, 1, 60]), (end[i], [x + 3, 9, 32], [x, 0, 60])]
+    return shots.get(i, [])
+
+
+def camera_points(oid, shots):
+    return ({"path": [f"{oid}Point{k}" for k in range(len(shots))], "times": [t for t, _, _ in shots]},
+            [obj(f"{oid}Point{k}", position=at, rotation=aim(at, to)) for k, (_, at, to) in enumerate(shots)])
+
+
+def opening_camera(i):
+    """Level i's opening camera, running from the moment its opening shows the level until the
+    cutscene is hidden; level 0's follows the bomb carrier. Level 9 has no opening to show."""
+    if i == 0:
+        shots = [(0, [7, 3, 22], [0, 1, 30]), (6, [8, 4, 34], [0, 1, 36])]
+        extra = {"lookAt": "Bombman"}
+    else:
+        shots, extra = opening_shots(i), {}
+    if not shots:
+        return None
+    oid = f"OpeningCamera{i}"
+    fields, points = camera_points(oid, shots)
+    return [obj(oid, tag="MainCamera", position=shots[0][1], rotation=aim(shots[0][1], shots[0][2]), components=[
+        {"type": "Camera", "fieldOfView": 50},
+        dict({"type": "CutsceneCamera", "cue": f"Level{i}"}, **fields, **extra)])] + points
+
+
+def balloon_camera():
+    """The first visit's balloon ride, seen from beside the basket, then down to the start while
+    the controls are still hidden."""
+    shots = [(0, [14, 43, -16], [0, 40, 0]), (7, [-10, 41, -14], [0, 40, 0]), (13.5, [0, 4, -10], [0, 1, 5])]
+    fields, points = camera_points("BalloonCamera", shots)
+    # The balloon sits 40 m up: its children are placed relative to it.
+    def local(o):
+        o["position"] = [o["position"][0], o["position"][1] - 40, o["position"][2]]
+        return o
+    return [local(obj("BalloonCamera", tag="MainCamera", position=shots[0][1], components=[
+        {"type": "Camera", "fieldOfView": 55},
+        dict({"type": "CutsceneCamera", "cue": "Controls", "cueShown": False}, **fields)]))] + [local(p) for p in points]
+
+
 def world_objects():
     player = [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
               {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 1, 0]},
@@ -713,7 +852,8 @@ def world_objects():
               {"type": "Animator", "controller": "Humanoid", "ikPassLayers": [0]},
               {"type": "Health", "currentHealth": 1000, "maxHealth": 1500, "onDeath": [call("fail")]}]
     levels = [level(i) for i in range(LEVELS)]
-    cutscenes = [obj(f"Cutscene{i}", components=[{"type": "AudioSource"}] if i == 3 else None)
+    cutscenes = [obj(f"Cutscene{i}", components=[{"type": "AudioSource"}] if i == 3 else None,
+                     children=opening_camera(i))
                  for i in range(LEVELS)]
     characters = [obj(f"Player{i}", tag="Player", layer=PLAYER_LAYER,
                       components=with_rig(player, i) + player_character(i) + [driving_pose()] + root_motion_states()
@@ -722,10 +862,12 @@ def world_objects():
                                 humanoid_rig(i)])
                   for i in range(CHARACTERS)]
     cars = [car(i) for i in range(CARS)]
-    level2 = [obj(f"L{i}", active=i in (12, 16, 17, 18, 19),
-                  components=ai_car() if i == 0 else
+    level2 = [obj(f"L{i}", active=i in (12, 16, 17, 18, 19), position=LEVEL2_SPOTS.get(i, [0, 0, 0]),
+                  components=level2_car() if i == 0 else
                   [{"type": "Animator", "enabled": False}] if i in (1, 2) else None) for i in range(21)]
-    enemies = [obj(f"Enemy{i}", active=False, components=ai_car() if i == 11 else None) for i in range(19)]
+    enemies = [obj(f"Enemy{i}", active=False, position=ENEMY_SPOTS.get(i, [0, 0, 0]),
+                   components=ai_car() if i == 11 else None) for i in range(19)]
+    braking_path = [obj("L0Path", position=[LEVEL_X + 3, 0, 80])]
     return [
         obj("GameManager", components=[gameplay()]),
         obj("Music", components=[{"type": "AudioSource", "clip": "GameMusic", "loop": True, "playOnAwake": True,
@@ -745,7 +887,7 @@ def world_objects():
         obj("VehicleManager", components=[{"type": "VehicleManager", "driveControls": "DriveControls"}]),
         obj("GameController", components=[{"type": "GameController", "player": "Player0",
                                            "minimapRenderer": "MinimapCamera",
-                                           "tPSPackage": ["Controls", "TCam"],
+                                           "tPSPackage": ["Controls", "TCam", "EnterButtons"],
                                            "drevPackage": ["DriveControls"] + [f"Seat{i}" for i in range(CARS)],
                                            "minimapPackage": ["MinimapCamera"],
                                            "deactivations": []}]),
@@ -767,14 +909,14 @@ def world_objects():
         group("Maps", "Map", CHARACTERS),
         group("Meshes", "MeshComp", CHARACTERS),
         obj("Balloon", position=[0, 40, 0], children=[obj(f"BaloonPerson{i}", active=False) for i in range(CHARACTERS)]
-            + [obj(f"BaloonMan{i}", active=False) for i in range(CHARACTERS)]),
+            + [obj(f"BaloonMan{i}", active=False) for i in range(CHARACTERS)] + balloon_camera()),
         obj("Enemies", children=enemies),
         aim_targets(),
         breakable_props(),
         ammo_boxes(),
         group("Tutorial", "Hand", 3),
         obj("LevelComplete", children=[obj(f"ComObj{i}", active=i == 4) for i in range(5)]),
-        obj("Level2Actors", children=level2),
+        obj("Level2Actors", children=level2 + braking_path),
         obj("Level4Props", children=[obj(f"Prop{i}", position=[LEVEL_X * 3 + 30, 0, 90] if i == 5 else [0, 0, 0])
                                      for i in range(9)]),
         obj("MagicParticles", children=[obj(f"Magic{i}", components=[{"type": "ParticleSystem"}]) for i in range(2)]),
@@ -805,7 +947,7 @@ def ambience():
     materials += pickup_materials()
     return [
         obj("Environment", components=[{"type": "DayNightManager", "directionalLight": "Sun", "targetIntensity": 2.5,
-                                        "transitionDuration": 10, "daySkybox": "DaySky", "nightSkybox": "NightSky",
+                                        "transitionDuration": DAY_SECONDS, "daySkybox": "DaySky", "nightSkybox": "NightSky",
                                         "yellowSkybox": "YellowSky", "dayShaderName": DAY_SHADER,
                                         "nightShaderName": NIGHT_SHADER, "allShaders": list(WORLD_MATERIALS)}]),
         obj("Materials", children=materials),
@@ -894,7 +1036,7 @@ def gameplay():
         "BigMobile": "BigMobile",
         "Smallmobile": "Smallmobile",
         "MobileImage": "MobileImage",
-        "BulletText": "BulletText",
+        "BulletText": "ItemPanel",
         "adshow": "AdNotice",
         "Skipbtn": "SkipButton",
         "LoadingPannel": "LoadingPanel",
@@ -936,7 +1078,8 @@ THING_MATERIALS = {
     "AmmoStripe": ([0.95, 0.75, 0.1, 1], [0.3, 0.2, 0, 1]), "CratePlank": ([0.66, 0.47, 0.26, 1], None),
     "BarrelRed": ([0.7, 0.12, 0.1, 1], None), "BalloonCloth": ([0.95, 0.3, 0.25, 1], None),
     "Wicker": ([0.55, 0.4, 0.2, 1], None), "BombShell": ([0.05, 0.05, 0.05, 1], None),
-    "BombLight": ([1, 0.1, 0.1, 1], [1, 0.1, 0.1, 1]), "HullPaint": ([0.9, 0.9, 0.9, 1], None),
+    "BombLight": ([1, 0.1, 0.1, 1], [1, 0.1, 0.1, 1]), "TrafficGreen": ([0.1, 0.9, 0.25, 1], [0.05, 0.7, 0.15, 1]),
+    "Tracer": ([1, 0.8, 0.2, 1], [1, 0.6, 0.05, 1]), "MuzzleFlash": ([1, 0.7, 0.15, 1], [1, 0.55, 0.05, 1]), "HullPaint": ([0.9, 0.9, 0.9, 1], None),
     "RouteArrow": ([0.25, 0.85, 1, 1], [0.15, 0.65, 0.9, 1]),
 }
 
@@ -1161,8 +1304,11 @@ CAR_PAINT = ["CarRed", "CarBlue", "CarYellow", "CarWhite"]
 
 
 def car_look(i):
+    return vehicle_body(f"Car{i}", CAR_PAINT[i])
+
+
+def vehicle_body(c, paint):
     """Body, cabin and roof, four wheels, head and tail lights; the car faces +z."""
-    c, paint = f"Car{i}", CAR_PAINT[i]
     parts = [shape(f"{c}Body", "Box", paint, (0, 0.65, 0), (1.9, 0.7, 4.4)),
              shape(f"{c}Cabin", "Box", "CarGlass", (0, 1.25, -0.2), (1.7, 0.5, 2.2)),
              shape(f"{c}Roof", "Box", paint, (0, 1.53, -0.3), (1.74, 0.07, 1.9))]
@@ -1204,7 +1350,8 @@ def level_looks():
     for i in range(LEVELS):
         looks[f"Marker{i}"] = zone(f"Marker{i}", "StartZone") + [
             shape(f"Marker{i}Beacon", "Sphere", "StartZone", (0, 2.5, 0), (0.6, 0.6, 0.6))]
-        looks[f"Target{i}"] = [shape(f"Target{i}Beacon", "Box", "TargetBeacon", (0, 3.5, 0), (0.8, 0.8, 0.8),
+        # High above the target: seen from afar, over the camera's view when the player stands on it.
+        looks[f"Target{i}"] = [shape(f"Target{i}Beacon", "Box", "TargetBeacon", (0, 9, 0), (0.8, 0.8, 0.8),
                                      turn=[45, 0, 45])]
     looks.update({f"Finish{i}": zone(f"Finish{i}", "FinishZone") for i in (0, 1, 2, 3, 4, 5, 7, 8)})
     looks.update({f"Coin{i}_{c}": [shape(f"Coin{i}_{c}Disc", "Cylinder", "CoinGold", (0, 1, 0), (0.7, 0.04, 0.7),
@@ -1271,6 +1418,21 @@ def landmark_looks():
     }
 
 
+def opening_looks():
+    """The actors the openings switch: level 1's car, crossing light and people, level 2's gang,
+    level 4's getaway car and level 5's stopped truck with the people around it."""
+    shirts = ["ThugShirt", "ShirtOrange", "BuildingTeal", "CarYellow", "ShirtGreen", "ShirtBlue"]
+    looks = {"L0": vehicle_body("L0", "CarWhite"),
+             "L12": [shape("L12Pole", "Cylinder", "Metal", (0, 1.5, 0), (0.15, 1.5, 0.15)),
+                     shape("L12Lamp", "Sphere", "TrafficGreen", (0, 3.1, 0), (0.35, 0.35, 0.35))]}
+    looks.update({f"L{i}": simple_figure(f"L{i}", shirts[i % len(shirts)]) for i in range(1, 21) if i != 12})
+    looks.update({f"Enemy{i}": simple_figure(f"Enemy{i}", "ThugShirt") for i in (2, 3, 4, 5, 6, 9, 12, 13, 16, 17)})
+    looks.update({"Enemy7": vehicle_body("Enemy7", "CarYellow"), "Enemy8": vehicle_body("Enemy8", "CarYellow"),
+                  "Enemy10": vehicle_body("Enemy10", "CarBlue"),
+                  "Enemy18": [shape("Enemy18Lamp", "Sphere", "BombLight", (0, 2.2, 0), (0.4, 0.4, 0.4))]})
+    return looks
+
+
 def rifle_look(glow):
     """The rifle's blinking mesh is its long body, lying on the ground."""
     glow.update(position=[0, 0.07, 0], scale=[0.08, 0.14, 0.95])
@@ -1279,7 +1441,7 @@ def rifle_look(glow):
 def dress(objects):
     """Hangs every look under its object, adds the materials and makes the city's day/night ones."""
     looks = {**bone_looks(), **level_looks(), **vehicle_looks(), **pickup_looks(), **prop_looks(),
-             **landmark_looks(), **route_looks()}
+             **landmark_looks(), **route_looks(), **opening_looks()}
 
     def visit(o):
         o.setdefault("children", []).extend(looks.pop(o["id"], []))
@@ -1309,7 +1471,10 @@ def main():
                         help="where to write the scene (default: %(default)s)")
     args = parser.parse_args()
     # Bytes, not text: the file is the same on every platform.
-    args.out.write_bytes((json.dumps({"objects": dress(world_objects())}, indent=1) + "\n").encode())
+    objects = world_objects()
+    for o in objects:
+        zones_on_their_layer(o)
+    args.out.write_bytes((json.dumps({"objects": dress(objects)}, indent=1) + "\n").encode())
 
 
 if __name__ == "__main__":

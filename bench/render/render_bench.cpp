@@ -18,6 +18,7 @@
 #include "render/gl_context.h"
 #include "render/scene_renderer.h"
 #include "runtime/engine_types.h"
+#include "runtime/host.h"
 #include "view/frame_capture.h"
 
 namespace cm {
@@ -43,7 +44,7 @@ class StressScene {
 public:
     explicit StressScene(const Options& o) {
         register_engine_types(registry_);
-        world_ = std::make_unique<World>(registry_);
+        world_ = std::make_unique<HostWorld>(registry_);
         world_->app().set_screen_size(o.width, o.height);
         world_->step(0);
         const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(o.cubes))));
@@ -69,7 +70,7 @@ public:
         c.nearClipPlane = 0.05f;
         c.farClipPlane = 4 * grid_;
     }
-    World& world() { return *world_; }
+    HostWorld& world() { return *world_; }
     // The peer's shadows reach twice across the grid.
     float shadow_distance() const { return 2 * grid_; }
 
@@ -83,7 +84,7 @@ private:
         return o;
     }
     Registry registry_;
-    std::unique_ptr<World> world_;
+    std::unique_ptr<HostWorld> world_;
     float grid_ = 0;
 };
 
@@ -110,7 +111,7 @@ double median(std::vector<double> v) {
 }
 
 // One frame as a game would run it: simulate, capture, draw, show.
-Timings run(World& world, render::GlContext& gl, render::SceneRenderer& renderer, const Options& o) {
+Timings run(HostWorld& world, render::GlContext& gl, render::SceneRenderer& renderer, const Options& o) {
     Timings t;
     view::SceneView scene;
     Clock::time_point previous = Clock::now(), start = previous;
@@ -143,7 +144,7 @@ Timings run(World& world, render::GlContext& gl, render::SceneRenderer& renderer
     return t;
 }
 
-bool save_png(World& world, render::SceneRenderer& renderer, const Options& o, std::string& error) {
+bool save_png(HostWorld& world, render::SceneRenderer& renderer, const Options& o, std::string& error) {
     view::SceneView scene;
     view::capture_scene(world, scene);
     renderer.draw(scene, o.width, o.height);
@@ -162,7 +163,7 @@ int bench(const Options& o) {
     }
     std::unique_ptr<StressScene> stress;
     Game game;
-    World* world = nullptr;
+    HostWorld* world = nullptr;
     if (o.scene == "stress") {
         stress = std::make_unique<StressScene>(o);
         renderer.set_shadow_distance(stress->shadow_distance());

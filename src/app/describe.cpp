@@ -13,10 +13,16 @@ std::string param_list(const std::vector<const TypeDesc*>& params) {
     return s;
 }
 
+// A field's line: read-only ones say so (whether held in place or reached through a getter),
+// and a writable field set through a setter is a property.
+void describe_field(const FieldInfo& f, std::FILE* out) {
+    const char* note = f.read_only ? " (read-only)" : f.address ? "" : " (property)";
+    std::fprintf(out, "  field %s: %s%s\n", f.name.c_str(), f.type->name().c_str(), note);
+}
+
 void describe_one(const TypeInfo& t, std::FILE* out) {
     std::fprintf(out, "%s\n", t.name.c_str());
-    for (const FieldInfo& f : t.fields)
-        std::fprintf(out, "  field %s: %s%s\n", f.name.c_str(), f.type->name().c_str(), f.address ? "" : " (property)");
+    for (const FieldInfo& f : t.fields) describe_field(f, out);
     for (const StaticInfo& s : t.statics) std::fprintf(out, "  static %s: %s\n", s.name.c_str(), s.type->name().c_str());
     for (const OpInfo& o : t.ops) std::fprintf(out, "  op %s(%s)\n", o.name.c_str(), param_list(o.params).c_str());
     for (const StaticOpInfo& o : t.static_ops)
@@ -25,7 +31,7 @@ void describe_one(const TypeInfo& t, std::FILE* out) {
 
 void describe_record(const RecordInfo& r, std::FILE* out) {
     std::fprintf(out, "%s (record)\n", r.name.c_str());
-    for (const FieldInfo& f : r.fields) std::fprintf(out, "  field %s: %s\n", f.name.c_str(), f.type->name().c_str());
+    for (const FieldInfo& f : r.fields) describe_field(f, out);
 }
 
 // The record a field holds, directly or as a list's elements, once each in registry order.

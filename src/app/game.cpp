@@ -26,13 +26,13 @@ void register_all_types(Registry& registry) {
 bool Game::open(const GameOptions& options, std::string& error, const std::function<void(World&)>& attach) {
     register_all_types(registry_);
     if (!content_.open(options.content_dir, registry_, error) || !content_.validate(error)) return false;
-    world_ = std::make_unique<World>(registry_);
+    world_ = std::make_unique<HostWorld>(registry_);
     world_->set_content(&content_);
     attach_ad_network(*world_);
     attach_analytics(*world_);
     if (attach) attach(*world_);
     std::string path = options.save_path.empty() ? default_save_path() : options.save_path;
-    world_->replace_store(SavedState::open(path, world_->log()));
+    world_->replace_store(HostStore::open(path, world_->log()));
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "runtime/host.h"
 #include "runtime/scene_files.h"
 
 namespace cm {
@@ -23,14 +24,14 @@ public:
     // Registers every type and reads and checks the content; false with a message on a bad file.
     // attach runs before the saved state opens, so its sinks see a damaged-file report.
     bool open(const GameOptions& options, std::string& error, const std::function<void(World&)>& attach = {});
-    World& world() { return *world_; }
+    HostWorld& world() { return *world_; }
     Registry& registry() { return registry_; }
     SceneFiles& content() { return content_; }
 
 private:
     Registry registry_;
     SceneFiles content_;
-    std::unique_ptr<World> world_;
+    std::unique_ptr<HostWorld> world_;
 };
 
 // Every component type of the engine, the packages and the game.

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/host.h"
+
 namespace cm {
 namespace {
 
@@ -26,13 +28,13 @@ nlohmann::json to_json(const Value& v) {
 
 Recorder::Recorder(World& world, std::FILE* trace, std::FILE* out) : world_(world), trace_(trace), out_(out) {
     log_token_ = world_.log().add_sink([this](LogLevel l, std::string_view t) { on_log(l, t); });
-    world_.set_observer(this);
+    host(world_).set_observer(this);
 }
 
 Recorder::~Recorder() {
     if (out_ && !trace_) flush_repeats();
     world_.log().remove_sink(log_token_);
-    world_.set_observer(nullptr);
+    host(world_).set_observer(nullptr);
 }
 
 void Recorder::write(std::string_view ev, std::span<const Field> fields, std::string_view console) {

@@ -38,25 +38,22 @@ bool split(std::string_view ref, std::vector<Segment>& out, std::string& error) 
     return true;
 }
 
-bool from_field(const FieldInfo& f, void* self, Component* owner, Target& t) {
-    t = Target::of_field(f, self, owner);
-    return true;
-}
-
 bool step_into(Target& t, const Segment& s, std::string& error) {
-    // Follow a ref field to what it points at before naming its members.
-    if (t.kind == Target::Kind::Field || t.kind == Target::Kind::Static) {
-        Value v = t.type->get(t.address);
-        if (t.type->kind() == TypeDesc::Kind::ObjectRef) {
+    // Follow a ref to what it points at before naming its members; a read-only ref leads to an
+    // object whose own fields say whether they may be set.
+    if (t.kind == Target::Kind::Field || t.kind == Target::Kind::Static || t.kind == Target::Kind::Property) {
+        const TypeDesc::Kind k = t.type->kind();
+        if (k == TypeDesc::Kind::ObjectRef || k == TypeDesc::Kind::ComponentRef) {
+            const Value v = t.get();
             if (!v.object) return error = "missing reference before '." + s.name + "'", false;
-            t = Target::of(v.object);
-        } else if (t.type->kind() == TypeDesc::Kind::ComponentRef) {
-            if (!v.component) return error = "missing reference before '." + s.name + "'", false;
-            t = Target::of(v.component);
-        } else if (const RecordInfo* r = t.type->record()) {
+            t = k == TypeDesc::Kind::ObjectRef ? Target::of(v.object) : Target::of(v.component);
+        } else if (const RecordInfo* r = t.type->record(); r && t.kind != Target::Kind::Property) {
             const FieldInfo* f = r->field(s.name);
             if (!f) return error = r->name + " has no field '" + s.name + "'", false;
-            return from_field(*f, t.address, t.component, t);
+            const bool read_only = t.read_only;
+            t = Target::of_field(*f, t.address, t.component);
+            t.read_only = t.read_only || read_only;
+            return true;
         } else {
             return error = "'" + s.name + "': a " + t.type->name() + " has no members", false;
         }
@@ -78,12 +75,15 @@ bool step_into(Target& t, const Segment& s, std::string& error) {
     if (t.kind == Target::Kind::Component) {
         const FieldInfo* f = t.component->type().field(s.name);
         if (!f) return error = t.component->type().name + " has no field '" + s.name + "'", false;
-        return from_field(*f, t.component, t.component, t);
+        t = Target::of_field(*f, t.component, t.component);
+        return true;
     }
     return error = "'" + s.name + "' cannot follow a value", false;
 }
 
 bool index_into(Target& t, int index, std::string& error) {
+    if (t.kind == Target::Kind::Property && t.type->kind() == TypeDesc::Kind::List)
+        return error = "a list read through a getter takes no index", false;
     if (t.kind != Target::Kind::Field && t.kind != Target::Kind::Static)
         return error = "only a list takes an index", false;
     if (t.type->kind() != TypeDesc::Kind::List) return error = "a " + t.type->name() + " takes no index", false;
@@ -183,6 +183,7 @@ Target Target::of_field(const FieldInfo& f, void* self, Component* owner) {
         t.address = self;
     }
     t.type = f.type;
+    t.read_only = f.read_only;
     return t;
 }
 
@@ -219,6 +220,7 @@ ValueSlot ValueSlot::of(TypeDesc::Kind kind) {
 ValueSlot ValueSlot::of(const TypeDesc& type) {
     ValueSlot s = of(type.kind());
     s.target = type.target();
+    s.type = &type;
     return s;
 }
 
@@ -228,6 +230,7 @@ Target Target::element(int i) const {
     e.component = component;
     e.address = type->at(address, i);
     e.type = type->element();
+    e.read_only = read_only;
     return e;
 }
 
@@ -250,6 +253,7 @@ Value Target::get() const {
 }
 
 bool Target::set(const Value& v) const {
+    if (read_only) return false;
     switch (kind) {
     case Kind::Object:
     case Kind::Component: return false;
@@ -319,15 +323,18 @@ bool ref_value(World& world, const ValueSlot& slot, std::string_view text, Value
         out = Value::of(v.object);
         return true;
     }
-    const TypeInfo* wanted = world.registry().find(slot.target);
-    if (!wanted) {
+    // A slot naming no type leaves the choice to what takes the value.
+    if (!slot.type) {
         out = v;
         return true;
     }
-    Component* c = v.kind == Value::Kind::Component && v.component->type().cpp_type == slot.target
-                       ? v.component
-                       : v.object->get_component(*wanted);
-    if (!c) return error = "object '" + v.object->path() + "' has no " + wanted->name, false;
+    // By kinship: a Weapon REF, or an object holding one, for an Item.
+    Component* c = slot.type->kin_of(v);
+    if (!c) {
+        const TypeInfo* wanted = world.registry().find(slot.target);
+        return error = "object '" + v.object->path() + "' has no " + (wanted ? wanted->name : "component of that type"),
+               false;
+    }
     out = Value::of_component(c);
     return true;
 }

@@ -16,6 +16,7 @@ namespace cm {
 struct ValueSlot {
     TypeDesc::Kind kind = TypeDesc::Kind::Object;
     std::type_index target = typeid(void);
+    const TypeDesc* type = nullptr;  // the ref or parameter converting a REF to its component
     double min = -std::numeric_limits<double>::max();
     double max = std::numeric_limits<double>::max();
 
@@ -31,6 +32,7 @@ struct Target {
     void* address = nullptr;          // Field, Static
     const TypeDesc* type = nullptr;   // Field, Property, Static
     const FieldInfo* property = nullptr;
+    bool read_only = false;           // a read-only field, or reached in place through one
     std::string attribute;            // Attribute: active, name, tag, layer, position, rotation
 
     static Target of(GameObject* o);
@@ -41,7 +43,7 @@ struct Target {
     Target element(int i) const;
 
     Value get() const;
-    // False when v does not fit.
+    // False when v does not fit or the target is read-only.
     bool set(const Value& v) const;
     // What set() takes, for parsing script values.
     ValueSlot slot() const;

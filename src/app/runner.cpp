@@ -16,6 +16,7 @@
 #include "engine/ui.h"
 #include "input/desktop_input.h"
 #include "packages/analytics/analytics_sink.h"
+#include "runtime/host.h"
 
 namespace cm {
 namespace {
@@ -194,7 +195,7 @@ const Command* find(std::string_view name) {
 void Runner::run_frames(int64_t n) {
     for (int64_t i = 0; i < n && !world_.app().quit_requested(); ++i) {
         input_.before_frame();
-        world_.step(1.0 / options_.fps);
+        host(world_).step(1.0 / options_.fps);
         ++frames_;
         if (options_.sink) options_.sink->after_frame();
         // A killed run's trace still holds every frame it finished.
@@ -519,6 +520,7 @@ Runner::Outcome Runner::set_field(const ScriptLine& l) {
     Target t;
     if (!resolve_ref(world_, a[0], t, error)) return failed(l, error);
     if (l.command == "static" && t.kind != Target::Kind::Static) return unusable(l, a[0] + " is not a static");
+    if (t.read_only) return failed(l, a[0] + " is read-only");
     Value v;
     if (!parse_value(world_, t.slot(), a[1], v, error)) return unusable(l, error);
     bool ok = false;
@@ -530,7 +532,7 @@ Runner::Outcome Runner::set_field(const ScriptLine& l) {
 Runner::Outcome Runner::axis(const ScriptLine& l) {
     float v;
     if (!float_arg(l.args[1], v)) return unusable(l, "axis NAME V takes a number a float holds");
-    world_.input().set_axis(l.args[0], v);
+    host(world_).input().set_axis(l.args[0], v);
     return Outcome::Ok;
 }
 

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <memory>
 
 #include "desktop/window_sink.h"
 
@@ -20,6 +21,50 @@ int run_in_window(WindowOptions& options, bool interactive, std::FILE* out, std:
     if (!sink.font_note().empty()) std::fprintf(err, "%s\n", sink.font_note().c_str());
     options.run.sink = &sink;
     return run_scenario(options.run, out, err);
+}
+
+// A window command's options, with its size as given.
+struct WindowCommand {
+    WindowCommand() { options.run.content_dir = CM_CONTENT_DIR; }
+    WindowOptions options;
+    std::string size = "1280x720";
+
+    bool take_size(std::FILE* err) {
+        if (parse_size(size, options.width, options.height)) return true;
+        std::fprintf(err, "--size takes WxH, each from 16 to 16384 pixels (1280x720)\n");
+        return false;
+    }
+};
+
+void add_play(CommandTable& table) {
+    auto c = std::make_shared<WindowCommand>();
+    CLI::App& cmd =
+        table.add("play", "play in a window (a scenario script may drive it first)",
+                  [c](std::FILE* out, std::FILE* err) { return c->take_size(err) ? play(c->options, out, err) : 2; });
+    cmd.add_option("--script", c->options.run.script_path, "scenario script played before the person takes over");
+    cmd.add_option("--scene", c->options.scene, "build index to start in (default: the first scene)")
+        ->check(whole_number(0));
+    cmd.add_option("--size", c->size, "window size WxH in pixels (default 1280x720)");
+    cmd.add_option("--save", c->options.run.save_path, "saved-state database (as for run)");
+    cmd.add_option("--content", c->options.run.content_dir, "content folder");
+    cmd.add_option("--font", c->options.font, "TrueType file for the texts (default: DejaVu Sans)");
+}
+
+void add_shot(CommandTable& table) {
+    auto c = std::make_shared<WindowCommand>();
+    CLI::App& cmd = table.add("shot", "run a scenario and write DIR/NAME.png at each 'shot NAME' and DIR/end.png",
+                              [c](std::FILE* out, std::FILE* err) {
+                                  if (!c->take_size(err)) return 2;
+                                  // Pictures of a scenario are of that scenario alone, not of the user's progress.
+                                  if (c->options.run.save_path.empty()) c->options.run.save_path = ":memory:";
+                                  return shot(c->options, out, err);
+                              });
+    cmd.add_option("--script", c->options.run.script_path, "scenario script")->required();
+    cmd.add_option("--out", c->options.out_dir, "folder for the pictures")->required();
+    cmd.add_option("--size", c->size, "picture size WxH in pixels (default 1280x720)");
+    cmd.add_option("--save", c->options.run.save_path, "saved-state database (default :memory:)");
+    cmd.add_option("--content", c->options.run.content_dir, "content folder");
+    cmd.add_option("--font", c->options.font, "TrueType file for the texts (default: DejaVu Sans)");
 }
 
 }  // namespace
@@ -45,6 +90,11 @@ int shot(WindowOptions& options, std::FILE* out, std::FILE* err) {
         return 2;
     }
     return run_in_window(options, false, out, err);
+}
+
+void add_window_commands(CommandTable& table) {
+    add_play(table);
+    add_shot(table);
 }
 
 }  // namespace cm

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/commands.h"
 #include "app/runner.h"
 
 namespace cm {
@@ -24,5 +25,8 @@ int play(WindowOptions& options, std::FILE* out, std::FILE* err);
 
 // The scenario in a hidden window (or offscreen), writing a PNG at each `shot NAME` and at the end.
 int shot(WindowOptions& options, std::FILE* out, std::FILE* err);
+
+// Adds `play` and `shot`, with their options, to the executable's commands.
+void add_window_commands(CommandTable& table);
 
 }  // namespace cm

@@ -18,6 +18,7 @@ bool set_from_text(World& world, const Target& t, std::string_view text, std::st
 }
 
 bool set_value(const Target& t, const Value& v, std::string& error) {
+    if (t.read_only) return error = "read-only", false;
     bool ok = false;
     // A setter that faults has logged why; the edit is then refused like any other.
     try {

@@ -144,7 +144,7 @@ void Inspector::draw_selected(World& world) {
         Component& c = *components[i];
         ImGui::PushID(static_cast<int>(i));
         if (ImGui::CollapsingHeader(c.type().name.c_str(), ImGuiTreeNodeFlags_DefaultOpen))
-            draw_fields(world, c.type().fields, &c, &c);
+            draw_fields(world, c.type().fields, &c, &c, false);
         ImGui::PopID();
     }
     ImGui::PopItemWidth();
@@ -157,8 +157,13 @@ void Inspector::draw_attributes(World& world, GameObject& object) {
     ImGui::PopID();
 }
 
-void Inspector::draw_fields(World& world, const std::vector<FieldInfo>& fields, void* self, Component* owner) {
-    for (const FieldInfo& f : fields) draw_target(world, f.name.c_str(), Target::of_field(f, self, owner), f.read_only);
+void Inspector::draw_fields(World& world, const std::vector<FieldInfo>& fields, void* self, Component* owner,
+                            bool read_only) {
+    for (const FieldInfo& f : fields) {
+        Target t = Target::of_field(f, self, owner);
+        t.read_only = t.read_only || read_only;
+        draw_target(world, f.name.c_str(), t, t.read_only);
+    }
 }
 
 void Inspector::draw_target(World& world, const char* label, const Target& t, bool read_only) {
@@ -172,7 +177,7 @@ void Inspector::draw_target(World& world, const char* label, const Target& t, bo
     }
     if (in_place && slot.kind == K::Record) {
         if (ImGui::TreeNode(label)) {
-            draw_fields(world, t.type->record()->fields, t.address, t.component);
+            draw_fields(world, t.type->record()->fields, t.address, t.component, read_only);
             ImGui::TreePop();
         }
         return;

@@ -36,7 +36,8 @@ private:
     void draw_node(GameObject& object);
     void draw_selected(World& world);
     void draw_attributes(World& world, GameObject& object);
-    void draw_fields(World& world, const std::vector<FieldInfo>& fields, void* self, Component* owner);
+    // Fields of self; all read-only inside a read-only record.
+    void draw_fields(World& world, const std::vector<FieldInfo>& fields, void* self, Component* owner, bool read_only);
     void draw_target(World& world, const char* label, const Target& t, bool read_only);
     void draw_list(World& world, const char* label, const Target& t, bool read_only);
     void draw_value(const char* label, const Target& t, const ValueSlot& slot);

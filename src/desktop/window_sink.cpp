@@ -11,6 +11,7 @@
 #include "input/desktop_input.h"
 #include "render/scene_renderer.h"
 #include "render/ui_renderer.h"
+#include "runtime/host.h"
 #include "view/frame_capture.h"
 
 namespace cm {
@@ -47,10 +48,38 @@ void WindowSink::attach(World& world, DesktopInput& input) {
     world_ = &world;
     input_ = &input;
     world.app().set_screen_size(options_.width, options_.height);
-    next_tick_ = SDL_GetPerformanceCounter();
+    next_tick_ = last_frame_ = SDL_GetPerformanceCounter();
+    std::string error;
+    has_level_ = resolve_ref(world, "LevelSelection.levelno", level_, error);
+}
+
+void WindowSink::follow_frame() {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    counter_.tick(static_cast<double>(now - last_frame_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    last_frame_ = now;
+    const int scene = world_->active_scene();
+    const int level = has_level_ ? static_cast<int>(level_.get().number) : 0;
+    if (scene == title_scene_ && level == title_level_) return;
+    title_scene_ = scene;
+    title_level_ = level;
+    title_ = desktop::window_title(scene, level);
+    SDL_SetWindowTitle(gl_.window(), title_.c_str());
+}
+
+void WindowSink::draw_frame_counter() {
+    // A fixed size: an auto-sized window stays hidden in its first frame, which a shot may be.
+    ImGui::SetNextWindowPos(ImVec2(8, 8));
+    ImGui::SetNextWindowSize(ImVec2(240, 28));
+    ImGui::SetNextWindowBgAlpha(0.75f);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                   ImGuiWindowFlags_NoNav;
+    if (ImGui::Begin("Frames", nullptr, flags)) ImGui::TextUnformatted(counter_.text());
+    ImGui::End();
 }
 
 void WindowSink::after_frame() {
+    follow_frame();
     if (!options_.interactive) return;
     poll();
     draw();
@@ -68,6 +97,7 @@ void WindowSink::draw() {
     ui_->draw_canvas(frame_.ui, frame_.minimap, frame_.scene);
     ui_->draw_ads(frame_.ads);
     if (input_->inspector_open()) inspector_->draw(*world_);
+    if (input_->frame_counter_open()) draw_frame_counter();
     ui_->end_frame();
 }
 

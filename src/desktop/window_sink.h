@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/ref_path.h"
 #include "app/runner.h"
+#include "desktop/frame_counter.h"
 #include "render/framebuffer.h"
 #include "render/gl_context.h"
 #include "view/frame_view.h"
@@ -48,6 +50,7 @@ public:
     bool shot(std::string_view name, std::string& error) override;
     bool plays_on() const override { return options_.interactive && !closed_; }
     bool finish(std::string& error) override;
+    const std::string& title() const { return title_; }
 
 private:
     // The frame at the screen's size into the offscreen target.
@@ -57,6 +60,9 @@ private:
     // Hands an event to the open inspector; true when it takes it from the game.
     bool to_inspector(const SDL_Event& e);
     void pace();
+    // The title follows the scene and the level; the counter, the frames shown.
+    void follow_frame();
+    void draw_frame_counter();
     bool write(const std::string& name, std::string& error);
 
     Options options_;
@@ -76,6 +82,13 @@ private:
     unsigned inspector_buttons_ = 0;  // mouse buttons pressed on the inspector, by bit
 
     std::uint64_t next_tick_ = 0;
+    std::uint64_t last_frame_ = 0;
+    desktop::FrameCounter counter_;
+    Target level_;  // the level index static, when the game registers one
+    bool has_level_ = false;
+    int title_scene_ = -2;
+    int title_level_ = -1;
+    std::string title_;
 };
 
 }  // namespace cm

@@ -17,18 +17,22 @@
 #include "combat/ammo_box.h"
 #include "combat/damageable_body.h"
 #include "combat/destructible_object.h"
+#include "combat/hit_reaction.h"
 #include "engine/reflect.h"
 #include "flow/bike.h"
+#include "flow/cutscene_camera.h"
 #include "flow/game_controller.h"
 #include "flow/gameplay.h"
 #include "flow/objectives.h"
 #include "flow/splash.h"
 #include "flow/vehicle_data.h"
 #include "frontend/garage.h"
+#include "frontend/level_lock.h"
 #include "frontend/level_selection.h"
 #include "frontend/main_menu.h"
 #include "frontend/profile_creator.h"
 #include "frontend/setting.h"
+#include "hud/fire_mode_crosshair.h"
 #include "hud/glow_blink.h"
 #include "hud/hit_marker_effect.h"
 #include "hud/ui_element_to_world_position.h"
@@ -58,6 +62,7 @@ void register_game_types(Registry& r) {
     register_type<TestPlayerBridge>(r, "TestPlayerBridge");
     register_type<MainMenu>(r, "MainMenu");
     register_type<LevelSelection>(r, "LevelSelection");
+    register_type<LevelLock>(r, "LevelLock");
     register_type<Garage>(r, "Garage");
     register_type<ProfileCreator>(r, "ProfileCreator");
     register_type<StickWithItUI>(r, "StickWithItUI");
@@ -79,12 +84,15 @@ void register_game_types(Registry& r) {
     register_type<DamageableBody>(r, "DamageableBody");
     register_type<DestructibleObject>(r, "DestructibleObject");
     register_type<AmmoBox>(r, "AmmoBox");
+    register_type<HitReaction>(r, "HitReaction");
     register_type<UIElementToWorldPosition>(r, "UIElementToWorldPosition");
     register_type<UIHealhBar>(r, "UIHealhBar");
     register_type<HitMarkerEffect>(r, "HitMarkerEffect");
     register_type<GlowBlink>(r, "GlowBlink");
+    register_type<CutsceneCamera>(r, "CutsceneCamera");
     register_type<UIInteractMessages>(r, "UIInteractMessages");
     register_type<UIItemInformation>(r, "UIItemInformation");
+    register_type<FireModeCrosshair>(r, "FireModeCrosshair");
 }
 
 }  // namespace cm

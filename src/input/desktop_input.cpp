@@ -5,10 +5,12 @@
 #include <string>
 #include <utility>
 
-#include "character_framework.h"
+#include "character_controls.h"
 #include "engine/fault.h"
+#include "engine/registry.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "runtime/host.h"
 #include "view/ads_capture.h"
 #include "view/ui_layout.h"
 
@@ -21,12 +23,13 @@ constexpr int kW = key_index("W"), kA = key_index("A"), kS = key_index("S"), kD 
 constexpr int kUp = key_index("Up"), kDown = key_index("Down"), kLeft = key_index("Left"), kRight = key_index("Right");
 constexpr int kLeftShift = key_index("Left Shift"), kRightShift = key_index("Right Shift");
 constexpr int kLeftCtrl = key_index("Left Ctrl"), kRightCtrl = key_index("Right Ctrl");
-constexpr int kSpace = key_index("Space"), kF1 = key_index("F1"), kF = key_index("F");
+constexpr int kSpace = key_index("Space"), kF1 = key_index("F1"), kF2 = key_index("F2"), kF = key_index("F");
+constexpr int kE = key_index("E");
 constexpr int kEscape = key_index("Escape"), kReturn = key_index("Return"), kBackspace = key_index("Backspace");
 
 // Keys that play the game; every other key goes to the key shortcuts.
-constexpr int kGameKeys[] = {kW,     kA,         kS,          kD,        kUp,        kDown,  kLeft,
-                             kRight, kLeftShift, kRightShift, kLeftCtrl, kRightCtrl, kSpace, kF1};
+constexpr int kGameKeys[] = {kW,         kA,          kS,        kD,         kUp,    kDown, kLeft, kRight,
+                             kLeftShift, kRightShift, kLeftCtrl, kRightCtrl, kSpace, kF1,   kF2,   kE};
 
 static_assert([] {
     for (int k : kGameKeys)
@@ -42,7 +45,11 @@ constexpr bool is_game_key(int key) {
 
 constexpr std::string_view kAxisNames[] = {input_names::kHorizontal, input_names::kVertical,
                                            input_names::kCameraHorizontal, input_names::kCameraVertical};
-constexpr std::string_view kButtonNames[] = {input_names::kRun, input_names::kFire, input_names::kJump};
+constexpr std::string_view kButtonNames[] = {input_names::kRun, input_names::kFire, input_names::kJump,
+                                             input_names::kInteract};
+// The players' two aim components, by their registered names: the pointer's and the stick's.
+constexpr std::string_view kPointerAim = "AimOnMousePosition";
+constexpr std::string_view kStickAim = "AimOnRightJoystickDirection";
 
 constexpr float kDeadZone = 0.2f;
 constexpr float kTriggerHeld = 0.5f;
@@ -107,6 +114,12 @@ const char* unusable_control(const GameObject& o) {
 
 DesktopInput::DesktopInput(World& world) : world_(world) {}
 
+bool DesktopInput::on_screen(Vector2 p) const {
+    const AppServices& app = world_.app();
+    return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(app.screen_width()) &&
+           p.y < static_cast<float>(app.screen_height());
+}
+
 void DesktopInput::lay_out() {
     const AppServices& app = world_.app();
     view::layout_canvas(world_, app.screen_width(), app.screen_height(), ui_);
@@ -141,10 +154,11 @@ DesktopInput::Reach DesktopInput::move(Vector2 p) {
     const Reach r = covered ? Reach{} : reach(p);
     hovered_control_ = r.control;
     hover(r.target);
-    if (covered)
-        end_drag();
-    else if (!dragged_.is_null())
-        drag(p);
+    if (covered) end_drag();
+    else if (!dragged_.is_null()) drag(p);
+    // The mouse over the world aims, as it does while it turns the camera.
+    else if (!r.over_canvas && on_screen(p))
+        aim_with(Aiming::Pointer);
     return r;
 }
 
@@ -181,6 +195,7 @@ void DesktopInput::mouse_down(Vector2 p, MouseButton button) {
     }
     if (r.over_canvas) return press(r);
     focus({});
+    aim_with(Aiming::Pointer);
     mouse_fire_ = true;
     sync_buttons();
 }
@@ -197,6 +212,8 @@ void DesktopInput::mouse_up(Vector2 p, MouseButton button) {
 void DesktopInput::press(const Reach& r) {
     if (r.control != focused_) focus({});
     pointer_down_ = r.target;
+    // A touch on the on-screen stick or a play button: the touch controls aim with the stick.
+    if (const GameObject* t = shown(world_, r.target); t && t->get_component<VirtualButton>()) aim_with(Aiming::Stick);
     raise(world_, r.target, PointerEvent::Down);
     // Looked up again: the pointer down may have hidden or changed it.
     GameObject* c = shown(world_, r.control);
@@ -206,6 +223,7 @@ void DesktopInput::press(const Reach& r) {
     } else if (const auto* s = c->get_component<Slider>(); s && s->interactable && s->enabled()) {
         start_drag(r);
     } else if (const auto* j = c->get_component<VirtualJoystick>(); j && j->enabled()) {
+        aim_with(Aiming::Stick);
         start_drag(r);
     } else if (const auto* f = c->get_component<InputField>(); f && f->enabled()) {
         focus(r.control);
@@ -243,8 +261,8 @@ void DesktopInput::end_drag() {
     GameObject* o = dragged_.is_null() ? nullptr : world_.resolve(dragged_);
     dragged_ = {};
     if (auto* j = o ? o->get_component<VirtualJoystick>() : nullptr) {
-        world_.input().set_axis(j->horizontalAxis, 0);
-        world_.input().set_axis(j->verticalAxis, 0);
+        host(world_).input().set_axis(j->horizontalAxis, 0);
+        host(world_).input().set_axis(j->verticalAxis, 0);
     }
 }
 
@@ -264,8 +282,8 @@ void DesktopInput::steer(const VirtualJoystick& j, Vector2 p) {
         x /= length;
         y /= length;
     }
-    world_.input().set_axis(j.horizontalAxis, x);
-    world_.input().set_axis(j.verticalAxis, y);
+    host(world_).input().set_axis(j.horizontalAxis, x);
+    host(world_).input().set_axis(j.verticalAxis, y);
 }
 
 InputField* DesktopInput::focused_field() {
@@ -315,6 +333,8 @@ bool DesktopInput::key_down(std::string_view name) {
     held_[k] = true;
     if (k == kF1) {
         inspector_open_ = !inspector_open_;
+    } else if (k == kF2) {
+        frame_counter_open_ = !frame_counter_open_;
     } else if (view::screen_covered(world_)) {
         return true;
     } else if (InputField* f = focused_field()) {
@@ -380,9 +400,7 @@ std::string DesktopInput::blocked(const GameObject& o, bool control, Vector2 at)
     lay_out();
     if (!rect_of(ui_, o)) return "not on a canvas";
     const AppServices& app = world_.app();
-    if (!(at.x >= 0 && at.y >= 0 && at.x < static_cast<float>(app.screen_width()) &&
-          at.y < static_cast<float>(app.screen_height())))
-        return "off screen";
+    if (!on_screen(at)) return "off screen";
     view::capture_ads(world_, app.screen_width(), app.screen_height(), ads_);
     if (std::string ad = view::ad_at(ads_, at.x, at.y); !ad.empty()) return "covered by " + ad;
     const Reach r = reach_laid_out(at);
@@ -429,12 +447,15 @@ void DesktopInput::shortcut(int key, bool down) {
 
 void DesktopInput::gamepad_axis(GamepadAxis axis, float value) {
     pad_axes_[static_cast<size_t>(axis)] = value;
+    const bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
+    if (trigger ? value > kTriggerHeld : stick(axis) != 0) aim_with(Aiming::Stick);
     if (axis == GamepadAxis::RightTrigger) sync_buttons();
 }
 
 void DesktopInput::gamepad_button(GamepadButton button, bool down) {
     if (std::exchange(pad_buttons_[static_cast<size_t>(button)], down) == down) return;
     if (down && view::screen_covered(world_)) return;
+    if (down) aim_with(Aiming::Stick);
     if (button == GamepadButton::Y) shortcut(kF, down);
     if (button == GamepadButton::Start) shortcut(kEscape, down);
     sync_buttons();
@@ -457,13 +478,14 @@ float DesktopInput::key_axis(int positive, int alt_positive, int negative, int a
 
 void DesktopInput::drive_axis(Axis axis, bool active, float value) {
     const bool was = std::exchange(axis_driven_[axis], active);
-    if (active || was) world_.input().set_axis(kAxisNames[axis], active ? value : 0);
+    if (active || was) host(world_).input().set_axis(kAxisNames[axis], active ? value : 0);
 }
 
 void DesktopInput::before_frame() {
     drive_axes();
     // An ad that came up over held keys lets go of the game's buttons, and gives them back after.
     sync_buttons();
+    sync_aim();
     // The canvas may have changed under a still pointer: what it is over now gets enter and exit.
     if (pointer_seen_) {
         const Reach r = view::screen_covered(world_) ? Reach{} : reach(pointer_);
@@ -500,10 +522,35 @@ void DesktopInput::sync_buttons() {
         playing(kLeftShift) || playing(kRightShift) || pad_buttons_[static_cast<size_t>(GamepadButton::LeftShoulder)],
         playing(kLeftCtrl) || playing(kRightCtrl) || mouse_fire_ || pad_fire,
         playing(kSpace) || pad_buttons_[static_cast<size_t>(GamepadButton::B)],
+        playing(kE) || pad_buttons_[static_cast<size_t>(GamepadButton::X)],
     };
     for (int i = 0; i < HeldCount; ++i)
         if (const bool w = want[i] && !covered; std::exchange(held_written_[i], w) != w)
             world_.input().set_button(kButtonNames[i], w);
+}
+
+void DesktopInput::sync_aim() {
+    if (aiming_ == Aiming::Scene) return;
+    const int scene = world_.active_scene();
+    // A scene load brings players as the scene set them up: they are switched in turn.
+    const bool same_players = aim_holder_.is_null() ? scene == aim_scene_ : world_.resolve(aim_holder_) != nullptr;
+    if (aiming_ == aim_applied_ && same_players) return;
+    aim_applied_ = aiming_;
+    aim_scene_ = scene;
+    aim_holder_ = {};
+    const Registry& registry = world_.registry();
+    const TypeInfo* pointer = registry.find(kPointerAim);
+    const TypeInfo* stick = registry.find(kStickAim);
+    const bool with_pointer = aiming_ == Aiming::Pointer;
+    for (GameObject* o : world_.objects()) {
+        if (o->destroy_pending()) continue;
+        for (const ComponentPtr& c : o->components()) {
+            const TypeInfo* type = &c->type();
+            if (type != pointer && type != stick) continue;
+            guarded([&] { c->set_enabled((type == pointer) == with_pointer); });
+            aim_holder_ = o->id();
+        }
+    }
 }
 
 void DesktopInput::mark(view::UiView& ui) const {

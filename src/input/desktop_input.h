@@ -62,8 +62,9 @@ public:
     void gamepad_axis(GamepadAxis axis, float value);
     void gamepad_button(GamepadButton button, bool down);
 
-    // Once a frame before the world steps: the held keys and sticks onto the input axes, and,
-    // once the mouse has been used, enter and exit for what the canvas now has under it.
+    // Once a frame before the world steps: the held keys and sticks onto the input axes, the
+    // players' aim onto the device that aims now, and, once the mouse has been used, enter and
+    // exit for what the canvas now has under it.
     void before_frame();
 
     // A press for the runner's click, slide, type and pointer lines, as a finger would make it:
@@ -81,6 +82,8 @@ public:
     bool pressing(const GameObject& o) const;
 
     bool inspector_open() const { return inspector_open_; }
+    // F2 shows the frame counter.
+    bool frame_counter_open() const { return frame_counter_open_; }
     // Marks the hovered, pressed and focused nodes of a laid-out canvas.
     void mark(view::UiView& ui) const;
 
@@ -88,7 +91,10 @@ private:
     // The axes this input drives; each is written only while a key, stick or drag moves it.
     enum Axis { Horizontal, Vertical, CameraHorizontal, CameraVertical, AxisCount };
     // The virtual buttons it drives, written when what holds them changes.
-    enum Held { Run, Fire, Jump, HeldCount };
+    enum Held { Run, Fire, Jump, Interact, HeldCount };
+    // What the players aim with: the scene's choice until something aims, then the mouse's
+    // pointer, or the stick of a gamepad or of the touch controls.
+    enum class Aiming { Scene, Pointer, Stick };
     // What a pointer at one place reaches: the object answering pointer events and the control.
     struct Reach {
         bool over_canvas = false;
@@ -100,6 +106,7 @@ private:
 
     // The canvas on the app's screen, into ui_.
     void lay_out();
+    bool on_screen(Vector2 p) const;
     // Moves the pointer there and says what it reaches now.
     Reach move(Vector2 p);
     Reach reach(Vector2 p);
@@ -130,6 +137,9 @@ private:
     void drive_axis(Axis axis, bool active, float value);
     void drive_axes();
     void sync_buttons();
+    void aim_with(Aiming aiming) { aiming_ = aiming; }
+    // Enables the aim component of the device that aims now on every player, and disables the other.
+    void sync_aim();
 
     World& world_;
     view::UiView ui_;    // the canvas as the last mouse event found it
@@ -154,6 +164,11 @@ private:
     std::array<bool, AxisCount> axis_driven_{};
     std::array<bool, HeldCount> held_written_{};
     bool inspector_open_ = false;
+    bool frame_counter_open_ = false;
+    Aiming aiming_ = Aiming::Scene;
+    Aiming aim_applied_ = Aiming::Scene;
+    int aim_scene_ = -1;   // the scene the last switch went over
+    ObjectId aim_holder_;  // a player it reached: its end means another scene's players
 };
 
 }  // namespace cm

@@ -2,8 +2,11 @@
 #include "packages/package_types.h"
 
 #include "ads_sdk.h"
+#include "character.h"
+#include "character_camera.h"
 #include "character_combat.h"
-#include "character_framework.h"
+#include "character_controls.h"
+#include "character_driving.h"
 #include "engine/reflect.h"
 #include "minimap.h"
 #include "npc_ai.h"

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "character_framework.h"
+#include "character.h"
+#include "character_driving.h"
 
 namespace cm {
 
@@ -26,6 +27,8 @@ public:
     bool fire();
     // Fills the magazine from totalBullets.
     void reload();
+    // Hides the muzzle flash once its time is over.
+    void update() override;
 
     int totalBullets = 90;  // spare rounds
     int bulletsInMagazine = 30;
@@ -40,13 +43,19 @@ public:
     // The class-level operation a hit is reported to (hit tag, owner tag, point, damage), by name.
     std::string hitReport = "HitMarkerEffect.HitCheck";
     LayerMask hitMask = 0xffffffffu;  // the layers its shots (and strikes) hit
+    Ref<GameObject> muzzleFlash;      // shown for muzzleFlashTime after each shot
+    float muzzleFlashTime = 0.06f;
+    Ref<Material> tracer;  // each bullet trails a streak tracerLength long in it; none without
+    float tracerLength = 3;
 
 private:
     bool ready_to_shoot();
     void shoot();
     void strike();
+    void trail(GameObject& shot, Vector3 heading);
 
     double next_shot_time_ = 0;  // scaled game time of the earliest next shot
+    double flash_until_ = 0;
 };
 
 // A shot in flight, tagged "Bullet": it moves each physics step, and the first collider on its
@@ -80,10 +89,16 @@ public:
 
     float pickUpRange = 2;
     float vehicleRange = 4;
+    // Seconds the Interact button is held, with an item offered, before it is picked up.
+    float pickUpHoldTime = 0.5f;
     Ref<Item> itemToPickUp;      // the nearest free item within pickUpRange
     Ref<Vehicle> vehicleInArea;  // the nearest vehicle within vehicleRange
 
 private:
+    // One pick-up per hold: the dropped item, offered next, waits for the button to go up.
+    void hold_to_pick_up();
+    float interact_held_ = 0;
+    bool hold_spent_ = false;
     std::vector<const Item*> held_;  // this frame's items in any character's hands
     std::vector<Item*> candidates_;  // this frame's items within pickUpRange
     // The registered types it looks for: comparing a component's type is cheaper than a cast.

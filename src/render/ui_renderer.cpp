@@ -83,10 +83,9 @@ Color control_tint(const view::UiNode& n, const Color& c) {
 
 bool is_control(const view::UiNode& n) { return n.is_button || n.is_slider || n.is_input; }
 
-// Round pictures (avatars, icons) are drawn as discs; logos and buttons as rounded plates.
+// Round pictures (avatars, circles) are drawn as discs; logos and buttons as rounded plates.
 bool round_sprite(std::string_view sprite) {
-    return sprite.starts_with("Avatar") || sprite.find("Icon") != std::string_view::npos ||
-           sprite.find("Circle") != std::string_view::npos;
+    return sprite.starts_with("Avatar") || sprite.find("Circle") != std::string_view::npos;
 }
 
 // Avatars tell themselves apart by the colour of their figure, from the number their name ends in.
@@ -263,6 +262,9 @@ void UiRenderer::image(const view::UiNode& n, float scale) {
     const Color c = is_control(n) ? control_tint(n, n.image_color) : n.image_color;
     if (c.a <= 0 || n.fill <= 0) return;
     const view::Rect& r = n.rect;
+    if (n.is_joystick) return joystick(n, c, scale);
+    if (n.sprite == "Crosshair") return crosshair(r, c, scale);
+    if (item_icon(n, c)) return;
     const bool partial = n.fill < 1;
     if (partial) list_->PushClipRect(min_of(r), {r.x + r.w * n.fill, r.y + r.h}, true);
     if (round_sprite(n.sprite)) {
@@ -283,6 +285,76 @@ void UiRenderer::avatar(ImVec2 centre, float radius, const Color& figure) {
     list_->PathArcTo({centre.x, centre.y + radius * 0.8f}, radius * 0.5f, std::numbers::pi_v<float>,
                      2 * std::numbers::pi_v<float>);
     list_->PathFillConvex(u32(figure));
+}
+
+// A see-through base with its rim, and the knob pushed off its centre by the stick's axes.
+void UiRenderer::joystick(const view::UiNode& n, const Color& c, float scale) {
+    const view::Rect& r = n.rect;
+    const ImVec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    const float radius = std::min(r.w, r.h) / 2;
+    const float knob = radius * 0.4f;
+    list_->AddCircleFilled(centre, radius, u32({c.r, c.g, c.b, c.a * 0.3f}));
+    list_->AddCircle(centre, radius - scale, u32({c.r, c.g, c.b, c.a * 0.8f}), 0, 3 * scale);
+    const float reach = radius - knob;
+    const ImVec2 at{centre.x + n.stick_x * reach, centre.y - n.stick_y * reach};
+    list_->AddCircleFilled(at, knob, u32({kOutline.r, kOutline.g, kOutline.b, c.a * 0.5f}));
+    list_->AddCircleFilled(at, knob - 2 * scale, u32(c));
+}
+
+// Four ticks around an open centre and a dot, each outlined dark so it reads over sky and road.
+void UiRenderer::crosshair(const view::Rect& r, const Color& c, float scale) {
+    const ImVec2 m{r.x + r.w / 2, r.y + r.h / 2};
+    const float outer = std::min(r.w, r.h) / 2, gap = outer * 0.35f, w = std::max(2.f, 3 * scale);
+    const ImU32 dark = u32({0, 0, 0, c.a * 0.6f}), light = u32(c);
+    const ImVec2 dirs[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const ImU32 colour : {dark, light}) {
+        const float width = colour == dark ? w + 2 * scale : w;
+        for (const ImVec2& d : dirs)
+            list_->AddLine({m.x + d.x * gap, m.y + d.y * gap}, {m.x + d.x * outer, m.y + d.y * outer}, colour, width);
+        list_->AddCircleFilled(m, colour == dark ? w + scale : w * 0.75f, colour);
+    }
+}
+
+void UiRenderer::shape_in(const view::Rect& r, std::initializer_list<ImVec2> points, const Color& c) {
+    ImVec2 at[8];
+    int n = 0;
+    for (const ImVec2& p : points)
+        if (n < 8) at[n++] = {r.x + p.x * r.w, r.y + p.y * r.h};
+    list_->AddConvexPolyFilled(at, n, u32(c));
+}
+
+// The held item's picture: a pistol, a rifle or an open hand, muzzles to the left; false for
+// any other sprite.
+bool UiRenderer::item_icon(const view::UiNode& n, const Color& c) {
+    const view::Rect& r = n.rect;
+    if (n.sprite == "PistolIcon") {
+        shape_in(r, {{0.08f, 0.28f}, {0.92f, 0.28f}, {0.92f, 0.5f}, {0.08f, 0.5f}}, c);
+        shape_in(r, {{0.62f, 0.5f}, {0.9f, 0.5f}, {0.82f, 0.9f}, {0.54f, 0.9f}}, c);
+        list_->AddRect({r.x + 0.42f * r.w, r.y + 0.5f * r.h}, {r.x + 0.6f * r.w, r.y + 0.66f * r.h}, u32(c), 0, 0,
+                       std::max(1.f, r.w * 0.04f));
+        return true;
+    }
+    if (n.sprite == "RifleIcon") {
+        shape_in(r, {{0.02f, 0.41f}, {0.4f, 0.41f}, {0.4f, 0.47f}, {0.02f, 0.47f}}, c);
+        shape_in(r, {{0.36f, 0.35f}, {0.84f, 0.35f}, {0.84f, 0.53f}, {0.36f, 0.53f}}, c);
+        shape_in(r, {{0.82f, 0.37f}, {0.99f, 0.42f}, {0.99f, 0.64f}, {0.82f, 0.54f}}, c);
+        shape_in(r, {{0.5f, 0.53f}, {0.6f, 0.53f}, {0.56f, 0.76f}, {0.46f, 0.74f}}, c);
+        shape_in(r, {{0.68f, 0.53f}, {0.76f, 0.53f}, {0.74f, 0.7f}, {0.66f, 0.7f}}, c);
+        return true;
+    }
+    if (n.sprite == "HandIcon") {
+        const float finger = r.w * 0.07f;
+        list_->AddRectFilled({r.x + 0.28f * r.w, r.y + 0.45f * r.h}, {r.x + 0.72f * r.w, r.y + 0.88f * r.h}, u32(c),
+                             r.w * 0.12f);
+        for (int i = 0; i < 4; ++i) {
+            const float x = r.x + (0.33f + 0.113f * static_cast<float>(i)) * r.w;
+            const float top = r.y + (i == 0 || i == 3 ? 0.22f : 0.14f) * r.h;
+            list_->AddRectFilled({x - finger * 0.5f, top}, {x + finger * 0.5f, r.y + 0.55f * r.h}, u32(c), finger / 2);
+        }
+        shape_in(r, {{0.16f, 0.42f}, {0.24f, 0.38f}, {0.36f, 0.6f}, {0.3f, 0.68f}}, c);
+        return true;
+    }
+    return false;
 }
 
 void UiRenderer::slider(const view::UiNode& n, float scale) {

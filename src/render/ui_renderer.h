@@ -1,5 +1,6 @@
 #pragma once
 // ui_renderer.h: draws the canvas and the shown ads over the 3D picture with Dear ImGui.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ private:
     void node(const view::UiNode& n, float scale);
     void image(const view::UiNode& n, float scale);
     void avatar(ImVec2 centre, float radius, const Color& figure);
+    void joystick(const view::UiNode& n, const Color& c, float scale);
+    void crosshair(const view::Rect& r, const Color& c, float scale);
+    // A silhouette in the unit square of r: points as fractions of its width and height.
+    void shape_in(const view::Rect& r, std::initializer_list<ImVec2> points, const Color& c);
+    bool item_icon(const view::UiNode& n, const Color& c);
     void slider(const view::UiNode& n, float scale);
     void input_field(const view::UiNode& n, float scale);
     struct MapFrame;

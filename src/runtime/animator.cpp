@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
+#include "engine/animator.h"
 #include "engine/reflect.h"
-#include "engine/scene_components.h"
 #include "engine/world.h"
-#include "runtime/engine_access.h"
+#include "runtime/limb_ik.h"
 #include "runtime/world_state.h"
 
 namespace cm {
@@ -24,7 +24,7 @@ bool notify(Animator& a, const AnimatorStateInfo& info, Notice notice) {
     for (size_t i = 0; i < o.components().size(); ++i) {
         auto* b = dynamic_cast<StateMachineBehaviour*>(o.components()[i].get());
         if (!b || !b->enabled() || b->state != info.name) continue;
-        EngineAccess::state(w).guarded(b, [&] {
+        WorldState::of(w).guarded(b, [&] {
             switch (notice) {
             case Notice::Enter: b->on_state_enter(a, info, 0); break;
             case Notice::Update: b->on_state_update(a, info, 0); break;
@@ -111,7 +111,68 @@ void Animator::set_bone_local_rotation(HumanBodyBones bone, Quaternion rotation)
 void Animator::animation_pass() {
     if (!advance_state()) return;
     reset_pose();
-    run_ik_layers();
+    if (run_ik_layers()) solve_ik();
+}
+
+namespace {
+
+// A limb's goal, its three bones and its hint; without a hint it bends toward `bend`, in the
+// character's own axes: knees forward, elbows down.
+struct Limb {
+    AvatarIKGoal goal;
+    HumanBodyBones upper, lower, end;
+    AvatarIKHint hint;
+    Vector3 bend;
+};
+constexpr Limb kLimbs[] = {
+    {AvatarIKGoal::LeftFoot,
+     HumanBodyBones::LeftUpperLeg,
+     HumanBodyBones::LeftLowerLeg,
+     HumanBodyBones::LeftFoot,
+     AvatarIKHint::LeftKnee,
+     {0, 0, 1}},
+    {AvatarIKGoal::RightFoot,
+     HumanBodyBones::RightUpperLeg,
+     HumanBodyBones::RightLowerLeg,
+     HumanBodyBones::RightFoot,
+     AvatarIKHint::RightKnee,
+     {0, 0, 1}},
+    {AvatarIKGoal::LeftHand,
+     HumanBodyBones::LeftUpperArm,
+     HumanBodyBones::LeftLowerArm,
+     HumanBodyBones::LeftHand,
+     AvatarIKHint::LeftElbow,
+     {0, -1, 0}},
+    {AvatarIKGoal::RightHand,
+     HumanBodyBones::RightUpperArm,
+     HumanBodyBones::RightLowerArm,
+     HumanBodyBones::RightHand,
+     AvatarIKHint::RightElbow,
+     {0, -1, 0}},
+};
+
+}  // namespace
+
+void Animator::solve_ik() {
+    const Quaternion own = transform().rotation();
+    for (const Limb& limb : kLimbs) {
+        const IKGoalPose& goal = goals_[static_cast<int>(limb.goal)];
+        if (goal.positionWeight <= 0 && goal.rotationWeight <= 0) continue;
+        Transform* upper = get_bone_transform(limb.upper);
+        Transform* lower = get_bone_transform(limb.lower);
+        Transform* end = get_bone_transform(limb.end);
+        if (!upper || !lower || !end) continue;
+        if (goal.positionWeight > 0) {
+            const IKHintPose& hint = hints_[static_cast<int>(limb.hint)];
+            const Vector3 joint = lower->position();
+            const Vector3 pole = lerp(joint + own * limb.bend, hint.position, hint.weight);
+            limb_ik::reach(*upper, *lower, *end, lerp(end->position(), goal.position, goal.positionWeight), pole);
+        }
+        if (goal.rotationWeight > 0) end->set_rotation(slerp(end->rotation(), goal.rotation, goal.rotationWeight));
+    }
+    if (look_at_.weight > 0)
+        if (Transform* head = get_bone_transform(HumanBodyBones::Head))
+            limb_ik::look(*head, look_at_.position, look_at_.weight * look_at_.headWeight);
 }
 
 // A requested state other than the current one: exit, then enter. Else the current state's
@@ -143,8 +204,9 @@ void Animator::reset_pose() {
     look_at_ = {};
 }
 
-// Each listed layer, every started live component on this object that defines the IK hook.
-void Animator::run_ik_layers() {
+// Each listed layer, every started live component on this object that defines the IK hook;
+// false once one of them ended the object or this animator.
+bool Animator::run_ik_layers() {
     GameObject& o = game_object();
     World& w = world();
     const ObjectId id = o.id();
@@ -152,12 +214,13 @@ void Animator::run_ik_layers() {
         const int layer = ikPassLayers[l];
         for (size_t i = 0; i < o.components().size(); ++i) {
             Component* c = o.components()[i].get();
-            const EngineRecord& r = EngineAccess::record(*c);
+            const EngineRecord& r = WorldState::record(*c);
             if (!(c->type().hooks & kAnimatorIK) || !r.live || !r.started) continue;
-            EngineAccess::state(w).guarded(c, [&] { c->on_animator_ik(layer); });
-            if (!w.resolve(id) || !EngineAccess::record(*this).live) return;
+            WorldState::of(w).guarded(c, [&] { c->on_animator_ik(layer); });
+            if (!w.resolve(id) || !WorldState::record(*this).live) return false;
         }
     }
+    return true;
 }
 
 namespace {

@@ -10,18 +10,18 @@ void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!object_ || !object_->active_in_hierarchy() || !engine_.awoken) return;
-    WorldState& s = EngineAccess::state(world());
+    WorldState& s = WorldState::of(world());
     if (enabled) s.enable(*this);
     else s.disable(*this);
 }
 
 SequenceId Component::start_sequence(Sequence seq) {
-    return EngineAccess::state(world()).scheduler.start(*this, std::move(seq));
+    return WorldState::of(world()).scheduler.start(*this, std::move(seq));
 }
 
-void Component::stop_all_sequences() { EngineAccess::state(world()).scheduler.stop_all(*this); }
+void Component::stop_all_sequences() { WorldState::of(world()).scheduler.stop_all(*this); }
 
-void Component::stop_sequence(SequenceId id) { EngineAccess::state(world()).scheduler.stop_one(*this, id); }
+void Component::stop_sequence(SequenceId id) { WorldState::of(world()).scheduler.stop_one(*this, id); }
 
 void Component::invoke(std::string_view operation, double seconds) {
     const OpInfo* op = type_->op(operation);
@@ -30,9 +30,9 @@ void Component::invoke(std::string_view operation, double seconds) {
                             "' has no operation '" + std::string(operation) + "' without arguments");
         return;
     }
-    EngineAccess::state(world()).scheduler.invoke(*this, *op, seconds);
+    WorldState::of(world()).scheduler.invoke(*this, *op, seconds);
 }
 
-void Component::cancel_invoke() { EngineAccess::state(world()).scheduler.cancel_invokes(*this); }
+void Component::cancel_invoke() { WorldState::of(world()).scheduler.cancel_invokes(*this); }
 
 }  // namespace cm

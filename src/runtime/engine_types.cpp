@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
@@ -30,7 +31,7 @@ void call_handler(PointerHandler& h, PointerEvent e) {
 void Text::set_text(std::string_view t) {
     if (t == text_) return;
     text_ = std::string(t);
-    if (auto* o = world().observer(); o && !EngineAccess::state(world()).building) o->on_text(game_object(), text_);
+    if (auto* o = world().observer(); o && !WorldState::of(world()).building) o->on_text(game_object(), text_);
 }
 
 bool Button::click() {
@@ -92,7 +93,7 @@ bool raise_pointer_event(GameObject& object, PointerEvent e) {
         auto* h = dynamic_cast<PointerHandler*>(c);
         if (!h || !c->enabled()) continue;
         answered = true;
-        EngineAccess::state(world).guarded(c, [&] { call_handler(*h, e); });
+        WorldState::of(world).guarded(c, [&] { call_handler(*h, e); });
         if (!world.resolve(id) || !object.active_in_hierarchy()) return true;
     }
     EventTrigger* trigger = object.get_component<EventTrigger>();

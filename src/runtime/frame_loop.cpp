@@ -1,7 +1,6 @@
-// frame_loop.cpp: World::step, one flat list of phases (the order is in frame_loop.h).
+// frame_loop.cpp: HostWorld::step, one flat list of phases (the order is in frame_loop.h).
 #include "runtime/frame_loop.h"
 
-#include "runtime/engine_access.h"
 #include "runtime/world_state.h"
 
 namespace cm {
@@ -54,7 +53,7 @@ void destroy_flush(WorldState& s) {
 
 }  // namespace
 
-void World::step(double real_dt) {
+void HostWorld::step(double real_dt) {
     WorldState& s = *state_;
     if (!scene_loaded() && s.pending_scene < 0) s.pending_scene = 0;
     if (!scene_loaded()) s.load_pending_scene();
@@ -66,7 +65,7 @@ void World::step(double real_dt) {
     s.run_starts();
     run_phase(s, s.update_list, [](Component& c) { c.update(); });
     s.scheduler.run_due();
-    run_phase(s, s.animators, [](Component& c) { EngineAccess::animation_pass(static_cast<Animator&>(c)); });
+    run_phase(s, s.animators, [](Component& c) { WorldState::animation_pass(static_cast<Animator&>(c)); });
     run_phase(s, s.late_list, [](Component& c) { c.late_update(); });
     s.scheduler.run_end_of_frame();
     destroy_flush(s);

@@ -1,5 +1,5 @@
 #pragma once
-// frame_loop.h: the order of one frame. World::step(real_dt) runs, in this order:
+// frame_loop.h: the order of one frame. HostWorld::step(real_dt) runs, in this order:
 //
 //  0. First frame only: the first scene (build index 0, or the one asked for) is created,
 //     then every active object wakes and enables (awake, on_enable per component).
@@ -20,9 +20,12 @@
 //  7. Animation pass, animator by animator in the order they went live: a state asked for by
 //     play() is switched to (its behaviours' exit, then the new one's enter; else the state's
 //     update), the rig goes back to its rest pose and the IK goals are cleared, then
-//     on_animator_ik(layer) on the animator's object, for each layer in ikPassLayers.
+//     on_animator_ik(layer) on the animator's object, for each layer in ikPassLayers; last the
+//     limbs reach for the goals set there and the head turns to the look-at.
 //  8. late_update.
-//  9. Render (headless: nothing to draw).
+//  9. No drawing here: a window captures and draws the frame after step() returns, so the picture
+//     is of the world after end-of-frame waits, destruction and a scene load (a frame that loads
+//     a scene shows the new scene as created, before its starts).
 // 10. End-of-frame waits.
 // 11. Deferred destruction: on_disable, on_destroy, then the object and its children are freed.
 // 12. A requested scene load: the current scene's objects go (keep-alive ones stay), the saved

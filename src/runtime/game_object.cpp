@@ -19,7 +19,7 @@ GameObject::~GameObject() {
 void GameObject::set_active(bool active) {
     if (active_self_ == active) return;
     active_self_ = active;
-    WorldState& s = EngineAccess::state(*world_);
+    WorldState& s = WorldState::of(*world_);
     if (s.observer && !s.building) s.observer->on_active(*this, active);
     if (s.building) return;
     if (active) s.activate(*this);
@@ -41,11 +41,11 @@ Component* GameObject::get_component(const TypeInfo& type) const {
 void GameObject::reserve_components(size_t n) { components_.reserve(n); }
 
 Component& GameObject::add_component(const TypeInfo& type) {
-    components_.push_back(EngineAccess::state(*world_).components.of(type).make());
+    components_.push_back(WorldState::of(*world_).components.of(type).make());
     Component& c = *components_.back();
     c.object_ = this;
     c.type_ = &type;
-    WorldState& s = EngineAccess::state(*world_);
+    WorldState& s = WorldState::of(*world_);
     if (active_in_hierarchy_ && !s.building) {
         c.engine_.awoken = true;
         if (type.hooks & kAwake) s.guarded(&c, [&] { c.awake(); });

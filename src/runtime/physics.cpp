@@ -15,10 +15,10 @@ bool selected(const Collider& c, uint32_t layer_mask, bool include_triggers) {
 
 }  // namespace
 
-void Rigidbody::on_enable() { EngineAccess::state(world()).physics.add(*this); }
-void Rigidbody::on_disable() { EngineAccess::state(world()).physics.remove(*this); }
-void Collider::on_enable() { EngineAccess::state(world()).physics.add(*this); }
-void Collider::on_disable() { EngineAccess::state(world()).physics.remove(*this); }
+void Rigidbody::on_enable() { WorldState::of(world()).physics.add(*this); }
+void Rigidbody::on_disable() { WorldState::of(world()).physics.remove(*this); }
+void Collider::on_enable() { WorldState::of(world()).physics.add(*this); }
+void Collider::on_disable() { WorldState::of(world()).physics.remove(*this); }
 
 Rigidbody* Collider::attached_rigidbody() const {
     for (const Transform* t = &transform(); t; t = t->parent())

@@ -5,7 +5,7 @@
 
 #include "engine/handle.h"
 #include "engine/math.h"
-#include "runtime/engine_access.h"
+#include "runtime/host.h"
 
 namespace cm {
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/game_object.h"
+#include "runtime/world_state.h"
 
 namespace cm {
 namespace {
@@ -24,7 +25,7 @@ template <class T> void PhysicsScene::compact(std::vector<T*>& list, size_t& hol
     size_t out = 0;
     for (T* item : list) {
         if (!item) continue;
-        EngineAccess::physics_slot(*item) = static_cast<int32_t>(out);
+        WorldState::physics_slot(*item) = static_cast<int32_t>(out);
         list[out++] = item;
     }
     list.resize(out);
@@ -32,12 +33,12 @@ template <class T> void PhysicsScene::compact(std::vector<T*>& list, size_t& hol
 }
 
 void PhysicsScene::add(Rigidbody& body) {
-    EngineAccess::physics_slot(body) = static_cast<int32_t>(bodies_.size());
+    WorldState::physics_slot(body) = static_cast<int32_t>(bodies_.size());
     bodies_.push_back(&body);
 }
 
 void PhysicsScene::remove(Rigidbody& body) {
-    int32_t& slot = EngineAccess::physics_slot(body);
+    int32_t& slot = WorldState::physics_slot(body);
     if (slot < 0) return;
     bodies_[static_cast<size_t>(slot)] = nullptr;
     slot = -1;
@@ -46,13 +47,13 @@ void PhysicsScene::remove(Rigidbody& body) {
 
 void PhysicsScene::add(Collider& collider) {
     // Kept across disable and enable, so a collider switched off and on between steps stays in its contacts.
-    if (uint32_t& serial = EngineAccess::serial(collider); serial == 0) serial = next_serial_++;
-    EngineAccess::physics_slot(collider) = static_cast<int32_t>(colliders_.size());
+    if (uint32_t& serial = WorldState::serial(collider); serial == 0) serial = next_serial_++;
+    WorldState::physics_slot(collider) = static_cast<int32_t>(colliders_.size());
     colliders_.push_back(&collider);
 }
 
 void PhysicsScene::remove(Collider& collider) {
-    int32_t& slot = EngineAccess::physics_slot(collider);
+    int32_t& slot = WorldState::physics_slot(collider);
     if (slot < 0) return;
     colliders_[static_cast<size_t>(slot)] = nullptr;
     slot = -1;
@@ -73,7 +74,7 @@ void PhysicsScene::step(float dt) {
 // v x (1 - drag x dt)), then the move with the new velocity.
 void PhysicsScene::integrate(float dt) {
     for (Rigidbody* b : bodies_) {
-        const Vector3 force = std::exchange(EngineAccess::force(*b), Vector3{});
+        const Vector3 force = std::exchange(WorldState::force(*b), Vector3{});
         if (b->isKinematic) continue;
         if (b->mass > 0) b->velocity += force * (dt / b->mass);
         if (b->useGravity) b->velocity += Physics::kGravity * dt;
@@ -94,7 +95,7 @@ void PhysicsScene::gather() {
 void PhysicsScene::find_contacts() {
     auto side = [](const Entry& e) {
         return ContactSide{e.collider, e.body, e.collider->game_object().id(),
-                           e.body ? e.body->game_object().id() : ObjectId{}, EngineAccess::serial(*e.collider)};
+                           e.body ? e.body->game_object().id() : ObjectId{}, WorldState::serial(*e.collider)};
     };
     // The first pass records the contacts; the later ones only push apart what earlier pushes
     // drove back in, so a stack settles instead of sinking through what it stands on.

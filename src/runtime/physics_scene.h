@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/physics.h"
-#include "runtime/engine_access.h"
+#include "runtime/host.h"
 #include "runtime/physics_contacts.h"
 #include "runtime/physics_shapes.h"
 

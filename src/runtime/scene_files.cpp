@@ -286,9 +286,9 @@ bool SceneFiles::build_scene(World& world, int index) {
 }
 
 bool SceneFiles::validate(std::string& error) {
-    World scratch(*registry_, SavedState::open(":memory:", scratch_log_));
+    HostWorld scratch(*registry_, HostStore::open(":memory:", scratch_log_));
     scratch.set_content(this);
-    EngineAccess::state(scratch).building = true;
+    WorldState::of(scratch).building = true;
     for (int i = 0; i < scene_count(); ++i) {
         if (!build_scene(scratch, i)) {
             error = last_error_;

@@ -83,7 +83,7 @@ SequenceId Scheduler::start(Component& owner, Sequence seq, SequenceId parent) {
     h.promise().host = this;
     h.promise().id = id;
     s.parent = parent;
-    EngineAccess::record(owner).sequences.push_back(id);
+    WorldState::record(owner).sequences.push_back(id);
     resume(id);
     return id;
 }
@@ -140,7 +140,7 @@ void Scheduler::stop(SequenceId id) {
 void Scheduler::finish(SequenceId id) {
     Slot* s = slot(id);
     if (!s) return;
-    auto& owned = EngineAccess::record(*s->owner).sequences;
+    auto& owned = WorldState::record(*s->owner).sequences;
     owned.erase(std::remove(owned.begin(), owned.end(), id), owned.end());
     Sequence::Handle h = s->handle;
     s->handle = {};
@@ -152,7 +152,7 @@ void Scheduler::finish(SequenceId id) {
 
 void Scheduler::stop_all(Component& owner) {
     // Copy: finish() edits the owner's list.
-    auto ids = EngineAccess::record(owner).sequences;
+    auto ids = WorldState::record(owner).sequences;
     for (SequenceId id : ids) stop(id);
 }
 

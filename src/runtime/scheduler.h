@@ -6,7 +6,7 @@
 
 #include "engine/handle.h"
 #include "engine/sequence.h"
-#include "runtime/engine_access.h"
+#include "runtime/host.h"
 #include "runtime/wait_calendar.h"
 
 namespace cm {

@@ -106,7 +106,7 @@ void SequenceFrames::release(void* frame) noexcept {
 namespace detail {
 
 void* new_sequence_frame(Component& owner, std::size_t bytes) {
-    return EngineAccess::state(owner.world()).frames.allocate(bytes);
+    return WorldState::of(owner.world()).frames.allocate(bytes);
 }
 void delete_sequence_frame(void* frame, std::size_t) noexcept { SequenceFrames::release(frame); }
 

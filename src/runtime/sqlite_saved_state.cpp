@@ -142,7 +142,7 @@ struct ResetOnExit {
 
 }  // namespace
 
-std::unique_ptr<SavedState> SavedState::open(const std::string& path, Log& log) {
+std::unique_ptr<HostStore> HostStore::open(const std::string& path, Log& log) {
     return std::make_unique<SqliteSavedState>(path, log);
 }
 

@@ -4,14 +4,14 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/saved_state.h"
+#include "runtime/host.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace cm {
 
-class SqliteSavedState final : public SavedState {
+class SqliteSavedState final : public HostStore {
 public:
     // How long a write waits for another connection's lock before it is kept for later. The game
     // writes on the main thread, so this is the longest hitch a locked file can cause.

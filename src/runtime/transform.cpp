@@ -5,7 +5,6 @@
 
 #include "engine/game_object.h"
 #include "engine/world.h"
-#include "runtime/engine_access.h"
 #include "runtime/world_state.h"
 
 namespace cm {
@@ -123,7 +122,7 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
         auto keep = [](float world, float parent, float local) { return parent != 0 ? world / parent : local; };
         local_scale_ = {keep(s.x, ps.x, local_scale_.x), keep(s.y, ps.y, local_scale_.y), keep(s.z, ps.z, local_scale_.z)};
     }
-    EngineAccess::state(owner_->world()).reparented(*owner_);
+    WorldState::of(owner_->world()).reparented(*owner_);
 }
 
 Transform* Transform::root() {

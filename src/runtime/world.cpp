@@ -1,8 +1,8 @@
 // world.cpp: object creation, activation, enabling and destruction; the world's services.
 #include "engine/world.h"
 
+#include "engine/animator.h"
 #include "engine/registry.h"
-#include "engine/scene_components.h"
 #include "runtime/world_state.h"
 
 namespace cm {
@@ -20,12 +20,12 @@ std::vector<ObjectId> live_ids(const std::vector<GameObject*>& objects) {
 }  // namespace
 
 void PhaseList::add(Component* c) {
-    EngineAccess::record(*c).*slot_ = static_cast<int32_t>(items_.size());
+    WorldState::record(*c).*slot_ = static_cast<int32_t>(items_.size());
     items_.push_back(c);
 }
 
 void PhaseList::remove(Component* c) {
-    int32_t& slot = EngineAccess::record(*c).*slot_;
+    int32_t& slot = WorldState::record(*c).*slot_;
     if (slot < 0) return;
     items_[static_cast<size_t>(slot)] = nullptr;
     slot = -1;
@@ -37,19 +37,19 @@ void PhaseList::compact() {
     size_t out = 0;
     for (Component* c : items_) {
         if (!c) continue;
-        EngineAccess::record(*c).*slot_ = static_cast<int32_t>(out);
+        WorldState::record(*c).*slot_ = static_cast<int32_t>(out);
         items_[out++] = c;
     }
     items_.resize(out);
     holes_ = 0;
 }
 
-WorldState::WorldState(World& w, const Registry& r, std::unique_ptr<SavedState> s)
+WorldState::Host(World& w, const Registry& r, std::unique_ptr<HostStore> s)
     : world(w), registry(r), app(w), scheduler(*this) {
-    set_store(s ? std::move(s) : SavedState::open(":memory:", log));
+    set_store(s ? std::move(s) : HostStore::open(":memory:", log));
 }
 
-void WorldState::set_store(std::unique_ptr<SavedState> s) {
+void WorldState::set_store(std::unique_ptr<HostStore> s) {
     store = std::move(s);
     store->set_listener([this](std::string_view key, StoredType type, std::string_view value) {
         if (observer) observer->on_store(key, type, value);
@@ -267,79 +267,95 @@ void WorldState::load_pending_scene() {
         if (GameObject* o = world.resolve(id)) activate(*o);
 }
 
-World::World(const Registry& registry, std::unique_ptr<SavedState> store)
-    : state_(std::make_unique<WorldState>(*this, registry, std::move(store))) {}
+HostWorld::HostWorld(const Registry& registry, std::unique_ptr<HostStore> store)
+    : state_(std::make_unique<State>(*this, registry, std::move(store))) {}
 
-World::~World() {
+HostWorld::~HostWorld() {
     // Sequences reference their owners: end them before the objects go.
     for (ObjectId id : live_ids(state_->objects))
-        if (GameObject* o = resolve(id); o && !o->transform_.parent()) state_->destroy_now(*o);
+        if (GameObject* o = resolve(id); o && !o->transform().parent()) state_->destroy_now(*o);
     // While the observer can still hear what lands.
     state_->store->finish();
+    // Statics outlive the world; a reference in one must not keep this world's address, which a
+    // later world may reuse.
+    for (const auto& type : registry().types())
+        for (const StaticInfo& s : type->statics) s.type->forget(s.address, *this);
 }
 
-const Registry& World::registry() const { return state_->registry; }
-Log& World::log() const { return state_->log; }
-SavedState& World::store() const { return *state_->store; }
-void World::replace_store(std::unique_ptr<SavedState> store) { state_->set_store(std::move(store)); }
-AppServices& World::app() { return state_->app; }
-Input& World::input() { return state_->input; }
-void World::set_observer(WorldObserver* o) { state_->observer = o; }
-WorldObserver* World::observer() const { return state_->observer; }
-void World::set_content(ContentSource* c) { state_->content = c; }
-ContentSource* World::content() const { return state_->content; }
-const Physics& World::physics() const { return state_->physics.queries(); }
+void HostWorld::set_observer(WorldObserver* o) { state_->observer = o; }
+void HostWorld::set_content(ContentSource* c) { state_->content = c; }
+void HostWorld::replace_store(std::unique_ptr<HostStore> store) { state_->set_store(std::move(store)); }
+HostStore& HostWorld::store() const { return *state_->store; }
+HostInput& HostWorld::input() { return state_->input; }
 
-double World::time() const { return state_->in_fixed_step ? state_->fixed_time : state_->game_time; }
-double World::real_time() const { return state_->real_time; }
-float World::delta_time() const { return state_->in_fixed_step ? fixed_delta_time() : state_->delta; }
-float World::unscaled_delta_time() const { return state_->unscaled_delta; }
-float World::time_scale() const { return state_->time_scale; }
-void World::set_time_scale(float s) { state_->set_time_scale(s < 0 ? 0 : s); }
-int64_t World::frame_count() const { return state_->frame; }
+const Registry& World::registry() const { return WorldState::of(*this).registry; }
+Log& World::log() const { return WorldState::of(*this).log; }
+SavedState& World::store() const { return *WorldState::of(*this).store; }
+AppServices& World::app() { return WorldState::of(*this).app; }
+Input& World::input() { return WorldState::of(*this).input; }
+WorldObserver* World::observer() const { return WorldState::of(*this).observer; }
+ContentSource* World::content() const { return WorldState::of(*this).content; }
+const Physics& World::physics() const { return WorldState::of(*this).physics.queries(); }
 
-void World::load_scene(int build_index) { state_->pending_scene = build_index; }
-int World::active_scene() const { return state_->active_scene; }
-bool World::scene_loaded() const { return state_->active_scene >= 0; }
+double World::time() const {
+    const WorldState& s = WorldState::of(*this);
+    return s.in_fixed_step ? s.fixed_time : s.game_time;
+}
+double World::real_time() const { return WorldState::of(*this).real_time; }
+float World::delta_time() const {
+    const WorldState& s = WorldState::of(*this);
+    return s.in_fixed_step ? fixed_delta_time() : s.delta;
+}
+float World::unscaled_delta_time() const { return WorldState::of(*this).unscaled_delta; }
+float World::time_scale() const { return WorldState::of(*this).time_scale; }
+void World::set_time_scale(float s) { WorldState::of(*this).set_time_scale(s < 0 ? 0 : s); }
+int64_t World::frame_count() const { return WorldState::of(*this).frame; }
+
+void World::load_scene(int build_index) { WorldState::of(*this).pending_scene = build_index; }
+int World::active_scene() const { return WorldState::of(*this).active_scene; }
+bool World::scene_loaded() const { return WorldState::of(*this).active_scene >= 0; }
 
 GameObject& World::create_object(std::string name, Transform* parent) {
-    GameObject& o = state_->new_object(std::move(name));
+    WorldState& s = WorldState::of(*this);
+    GameObject& o = s.new_object(std::move(name));
     if (parent) o.transform_.set_parent(parent, false);
-    if (!state_->building) state_->activate(o);
+    if (!s.building) s.activate(o);
     return o;
 }
 
 GameObject* World::instantiate(TemplateRef t, Vector3 position, Quaternion rotation, Transform* parent) {
-    if (!t || !state_->content) {
-        state_->log.error("instantiate: missing template");
+    WorldState& s = WorldState::of(*this);
+    if (!t || !s.content) {
+        s.log.error("instantiate: missing template");
         return nullptr;
     }
-    bool was_building = std::exchange(state_->building, true);
-    GameObject* root = state_->content->build_template(*this, *t);
+    bool was_building = std::exchange(s.building, true);
+    GameObject* root = s.content->build_template(*this, *t);
     // Placed before it wakes, so its awake() sees where it is.
     if (root) {
         if (parent) root->transform_.set_parent(parent, false);
         root->transform_.set_position_and_rotation(position, rotation);
     }
-    state_->building = was_building;
+    s.building = was_building;
     if (!root) return nullptr;
-    if (!was_building) state_->activate(*root);
+    if (!was_building) s.activate(*root);
     return root;
 }
 
 void World::destroy(GameObject& o, double delay) {
+    WorldState& s = WorldState::of(*this);
     if (delay > 0) {
-        state_->scheduler.destroy_later(o, delay);
+        s.scheduler.destroy_later(o, delay);
         return;
     }
     if (o.destroy_pending_) return;
     o.destroy_pending_ = true;
-    state_->destroy_queue.push_back(o.id_);
+    s.destroy_queue.push_back(o.id_);
 }
 
 // The creation-order list is compacted when next read (objects()), so destroying each of many
 // objects in turn does not compact it each time.
-void World::destroy_immediate(GameObject& o) { state_->destroy_now(o); }
+void World::destroy_immediate(GameObject& o) { WorldState::of(*this).destroy_now(o); }
 
 void World::keep_alive(GameObject& o) {
     o.transform_.set_parent(nullptr, true);
@@ -353,14 +369,16 @@ void World::keep_alive(GameObject& o) {
 }
 
 GameObject* World::resolve(ObjectId id) const {
-    if (id.is_null() || id.index >= state_->slots.size()) return nullptr;
-    const auto& s = state_->slots[id.index];
-    return s.generation == id.generation ? s.object.get() : nullptr;
+    const WorldState& s = WorldState::of(*this);
+    if (id.is_null() || id.index >= s.slots.size()) return nullptr;
+    const auto& slot = s.slots[id.index];
+    return slot.generation == id.generation ? slot.object.get() : nullptr;
 }
 
 const std::vector<GameObject*>& World::objects() const {
-    state_->compact_objects();
-    return state_->objects;
+    WorldState& s = WorldState::of(*this);
+    s.compact_objects();
+    return s.objects;
 }
 
 GameObject* World::find(std::string_view path) const {
@@ -404,19 +422,22 @@ template <class F> void WorldState::notify_live(uint32_t hook, F&& call) {
 }
 
 void World::application_pause(bool paused) {
-    state_->app.paused_ = paused;
-    state_->notify_live(kApplicationPause, [paused](Component& c) { c.on_application_pause(paused); });
-    if (paused) state_->store->sync();
+    WorldState& s = WorldState::of(*this);
+    s.app.paused_ = paused;
+    s.notify_live(kApplicationPause, [paused](Component& c) { c.on_application_pause(paused); });
+    if (paused) s.store->sync();
 }
 
 void World::application_quit() {
-    state_->notify_live(kApplicationQuit, [](Component& c) { c.on_application_quit(); });
-    state_->store->finish();
-    state_->store->sync();
+    WorldState& s = WorldState::of(*this);
+    s.notify_live(kApplicationQuit, [](Component& c) { c.on_application_quit(); });
+    s.store->finish();
+    s.store->sync();
 }
 
 void World::emit(std::string_view ev, std::span<const std::pair<std::string_view, Value>> fields) const {
-    if (state_->observer) state_->observer->on_event(ev, fields);
+    WorldState& s = WorldState::of(*this);
+    if (s.observer) s.observer->on_event(ev, fields);
 }
 
 }  // namespace cm

@@ -1,14 +1,18 @@
 #pragma once
-// world_state.h: the world's internals: object slots, phase lists, clocks and the sequence scheduler.
+// world_state.h: the world's internals: object slots, phase lists, clocks and the sequence scheduler,
+// and the runtime's one way into the engine classes' private members.
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/animator.h"
 #include "engine/fault.h"
+#include "engine/physics.h"
 #include "engine/world.h"
 #include "runtime/component_pool.h"
+#include "runtime/host.h"
 #include "runtime/physics_scene.h"
 #include "runtime/scheduler.h"
 #include "runtime/sequence_frames.h"
@@ -32,15 +36,24 @@ private:
     size_t holes_ = 0;
 };
 
-struct World::WorldState {
-    WorldState(World& w, const Registry& r, std::unique_ptr<SavedState> s);
+// As a member of World it shares World's friendships with the engine classes.
+struct World::Host {
+    Host(World& w, const Registry& r, std::unique_ptr<HostStore> s);
+
+    static Host& of(const World& w) { return host(w).state(); }
+    static EngineRecord& record(Component& c) { return c.engine_; }
+    static int32_t& physics_slot(Rigidbody& b) { return b.physics_slot_; }
+    static int32_t& physics_slot(Collider& c) { return c.physics_slot_; }
+    static Vector3& force(Rigidbody& b) { return b.force_; }
+    static uint32_t& serial(Collider& c) { return c.serial_; }
+    static void animation_pass(Animator& a) { a.animation_pass(); }
 
     World& world;
     const Registry& registry;
     mutable Log log;
-    std::unique_ptr<SavedState> store;
+    std::unique_ptr<HostStore> store;
     AppServices app;
-    Input input;
+    HostInput input;
     WorldObserver* observer = nullptr;
     ContentSource* content = nullptr;
 
@@ -90,7 +103,7 @@ struct World::WorldState {
     Scheduler scheduler;
     PhysicsScene physics{*this};
 
-    void set_store(std::unique_ptr<SavedState> s);
+    void set_store(std::unique_ptr<HostStore> s);
     GameObject& new_object(std::string name);
     void activate(GameObject& o);
     void deactivate(GameObject& o);

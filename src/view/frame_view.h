@@ -74,8 +74,10 @@ struct UiNode {
     bool is_input = false;
     bool interactable = true;
     bool catches_pointer = false;  // an image or a control: a pointer stops here
-    float slider_fraction = 0;  // the slider's value from min (0) to max (1)
-    std::string_view placeholder;  // an input field's, drawn while its text is empty
+    float slider_fraction = 0;     // the slider's value from min (0) to max (1)
+    bool is_joystick = false;
+    float stick_x = 0, stick_y = 0;  // an on-screen stick's axes, -1..1, y up
+    std::string_view placeholder;    // an input field's, drawn while its text is empty
     bool hovered = false;
     bool pressed = false;
     bool focused = false;

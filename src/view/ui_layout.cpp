@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "character_controls.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
 #include "engine/ui.h"
@@ -130,6 +131,11 @@ private:
             n.interactable = slider->interactable && slider->enabled();
             const float span = slider->maxValue - slider->minValue;
             n.slider_fraction = span != 0 ? fraction((slider->value() - slider->minValue) / span) : 0;
+        }
+        if (const auto* stick = o.get_component<VirtualJoystick>()) {
+            n.is_joystick = true;
+            n.stick_x = std::clamp(stick->horizontal(), -1.f, 1.f);
+            n.stick_y = std::clamp(stick->vertical(), -1.f, 1.f);
         }
         if (input) {
             n.is_input = true;

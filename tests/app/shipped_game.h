@@ -22,7 +22,7 @@ public:
         options.save_path = ":memory:";
         return game_.open(options, error);
     }
-    World& world() { return game_.world(); }
+    HostWorld& world() { return game_.world(); }
     // The gameplay scene on a later visit: no balloon intro, the player at level 0's start.
     void enter_gameplay() {
         world().store().set_int("Baloon", 1);

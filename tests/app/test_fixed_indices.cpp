@@ -129,7 +129,7 @@ protected:
             if (l.level == LogLevel::Error && l.text.starts_with("fixed index: ")) out.push_back(l.text);
         return out;
     }
-    World& world() { return game.world(); }
+    HostWorld& world() { return game.world(); }
 
     std::filesystem::path dir;
     Game game;

@@ -5,11 +5,13 @@
 #include <string>
 #include <utility>
 
-#include "character_framework.h"
+#include "character.h"
+#include "character_camera.h"
 #include "common/allocation_count.h"
 #include "engine/ui.h"
 #include "route_guide.h"
 #include "shipped_game.h"
+#include "vehicles.h"
 
 namespace cm::test {
 namespace {
@@ -27,7 +29,7 @@ protected:
         character = player->get_component<PlayerCharacter>();
         ASSERT_NE(character, nullptr);
     }
-    World& world() { return game.world(); }
+    HostWorld& world() { return game.world(); }
     void run(double seconds) { game.run(seconds); }
     void click(const char* path) { game.click(path); }
     long allocations_over(double seconds) {
@@ -118,6 +120,11 @@ TEST_F(GameplayFrames, DrivingAllocatesNothing) {
     ASSERT_NE(player, nullptr);
     player->transform().set_position({150, 0, -300});
     click("Canvas/Controls/BringCarButton");
+    run(3);
+    // The car landed 10 ahead: a step beside it, and the walk to its door.
+    player->transform().set_position({150, 0, -292});
+    run(0.1);
+    click("Canvas/EnterButtons/EnterCar0");
     run(3);
     click("Canvas/Controls/DriveButton");
     world().input().set_axis("Vertical", 1);

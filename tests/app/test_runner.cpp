@@ -25,6 +25,7 @@
 #include "engine/saved_state.h"
 #include "engine/world.h"
 #include "input/key_names.h"
+#include "runtime/host.h"
 
 namespace cm::test {
 namespace {
@@ -656,7 +657,7 @@ TEST_F(RunnerTest, KilledRunsTraceHoldsEveryStoreWriteOfItsFinishedFrames) {
     ASSERT_TRUE(WIFSIGNALED(wstatus)) << "the run ended before it was killed";
 
     Log log;
-    std::unique_ptr<SavedState> store = SavedState::open(o.save_path, log);
+    std::unique_ptr<HostStore> store = HostStore::open(o.save_path, log);
     ASSERT_TRUE(store);
     int n = 0;
     while (n < kWrites && store->has_key("K" + std::to_string(n))) ++n;
@@ -711,9 +712,79 @@ const RefValueCase kRefValues[] = {
      "line 2: object 'SplashController' has no ConsentController"},
     {"ParameterObjectWithoutTheComponent", "load-scene 2\nframes 1\ncall Gameplay.FadeImage Gameplay 0\n", 2,
      "line 3: argument 1: object 'GameManager' has no Image"},
+    // By kinship: a Weapon, or the object holding one, for an Item field.
+    {"KinObjectIntoComponentField",
+     "load-scene 2\nframes 1\nexpect-field Player0.PlayerCharacter.rightHandItem Pistol\n"
+     "set-field Player0.PlayerCharacter.rightHandItem Rifle\nexpect-field Player0.PlayerCharacter.rightHandItem "
+     "Rifle\n",
+     0, ""},
+    {"KinComponentIntoComponentField",
+     "load-scene 2\nframes 1\nset-field Player0.Inventory.itemToPickUp Rifle.Weapon\n"
+     "expect-field Player0.Inventory.itemToPickUp Rifle\n",
+     0, ""},
+    {"ObjectWithoutAKinComponent", "load-scene 2\nframes 1\nset-field Player0.Inventory.itemToPickUp GameManager\n", 2,
+     "line 3: object 'GameManager' has no Item"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerRefValue, ::testing::ValuesIn(kRefValues), CaseName{});
+
+// A REF walks through and indexes a read-only field as a writable one: what it reaches in place
+// is read-only too, and a reference leads to an object whose own fields may be set.
+struct ReadOnlyCase {
+    const char* name;
+    const char* lines;  // run on the gameplay scene; every expect-field in them holds
+    int status;
+    const char* err_mentions;
+};
+
+std::ostream& operator<<(std::ostream& os, const ReadOnlyCase& c) { return os << c.name; }
+
+class RunnerReadOnly : public RunnerTest, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(RunnerReadOnly, PathsWalkThroughAndWritesReachOnlyWritableFields) {
+    const ReadOnlyCase& c = GetParam();
+    Played p = play(std::string("load-scene 2\nframes 2\n") + c.lines);
+    EXPECT_EQ(p.status, c.status) << p.err;
+    EXPECT_NE(p.err.find(c.err_mentions), std::string::npos) << p.err;
+    ASSERT_FALSE(p.expects().empty());
+    // A refused write is line 3, which fails as an expectation does; every other one holds.
+    for (auto [line, held] : p.expects())
+        EXPECT_EQ(held, c.status == 0 || line != 3) << "line " << line << "\n" << p.err;
+}
+
+const ReadOnlyCase kReadOnly[] = {
+    {"RefToAnObjectsAttribute",
+     "expect-field ProceduralDrivingAnimation.LeftFootTargetPosition Player0/LeftFootTargetPosition\n"
+     "set-field ProceduralDrivingAnimation.LeftFootTargetPosition.position 1,2,3\n"
+     "expect-field ProceduralDrivingAnimation.LeftFootTargetPosition.position 1,2,3\n",
+     0, ""},
+    {"ListOfRefsToAComponentsField",
+     "expect-field DamageableBody.AllParts[0] AimTargets/Thug0/Hips\n"
+     "expect-field DamageableBody.AllParts[0].damageMultiplier 1\n"
+     "set-field DamageableBody.AllParts[0].damageMultiplier 2.5\n"
+     "expect-field DamageableBody.AllParts[0].damageMultiplier 2.5\n",
+     0, ""},
+    {"RefToAComponentsField",
+     "set-field HitMarkerEffect.HitImage.color 0,1,0,1\nexpect-field HitMarkerEffect.HitImage.color 0,1,0,1\n", 0, ""},
+    {"ListEntryRead", "expect-field CameraAimAssistent.AllTags[0] Enemy\n", 0, ""},
+    {"ListEntryWrite",
+     "set-field CameraAimAssistent.AllTags[0] Player\nexpect-field CameraAimAssistent.AllTags[0] Enemy\n", 1,
+     "line 3: set-field CameraAimAssistent.AllTags[0] Player: CameraAimAssistent.AllTags[0] is read-only"},
+    {"ListEntryOfRefsWrite",
+     "set-field DamageableBody.AllParts[0] none\nexpect-field DamageableBody.AllParts[0] AimTargets/Thug0/Hips\n", 1,
+     "line 3: set-field DamageableBody.AllParts[0] none: DamageableBody.AllParts[0] is read-only"},
+    {"RefWrite", "set-field HitMarkerEffect.HitImage none\nexpect-field HitMarkerEffect.HitImage Canvas/HitMarker\n", 1,
+     "line 3: set-field HitMarkerEffect.HitImage none: HitMarkerEffect.HitImage is read-only"},
+    {"NumberWrite",
+     "set-field AimOnRightJoystickDirection.Xinput 1\nexpect-field AimOnRightJoystickDirection.Xinput 0\n", 1,
+     "line 3: set-field AimOnRightJoystickDirection.Xinput 1: AimOnRightJoystickDirection.Xinput is read-only"},
+    // Refused for being read-only, whatever the value.
+    {"NumberWriteOfAnUnfitValue",
+     "set-field AimOnRightJoystickDirection.Xinput text\nexpect-field AimOnRightJoystickDirection.Xinput 0\n", 1,
+     "AimOnRightJoystickDirection.Xinput is read-only"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerReadOnly, ::testing::ValuesIn(kReadOnly), CaseName{});
 
 // A control a player could not use fails its line, naming why, as a failed expectation does:
 // exit 1, an expect event in the trace, and the run goes on without the action.
@@ -768,7 +839,7 @@ const BlockedControlCase kBlockedControls[] = {
      "slide Canvas/SettingsPanel/MusicSlider 10", "hidden",
      "expect-field Canvas/SettingsPanel/MusicSlider.Slider.value 100"},
     {"SlideCoveredByAPanel", "load-scene 1\nframes 1\nset-active Canvas/SettingsPanel true\n",
-     "slide Canvas/SettingsPanel/MusicSlider 10", "covered by Canvas/ProfilePanel/Card",
+     "slide Canvas/SettingsPanel/MusicSlider 10", "covered by Canvas/ProfilePanel/Avatar",
      "expect-field Canvas/SettingsPanel/MusicSlider.Slider.value 100"},
     {"TypeIntoAHiddenField", "load-scene 1\nframes 1\nset-active Canvas/ProfilePanel false\n",
      "type Canvas/ProfilePanel/NameInput Ann", "hidden", "expect-text Canvas/ProfilePanel/NameInput \"\""},

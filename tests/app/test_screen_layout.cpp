@@ -66,6 +66,8 @@ struct Screen {
     const char* name;
     void (*show)(Screens&);
     std::vector<const char*> controls;
+    // Shown, not pressed (prompts): on screen and clear of every control.
+    std::vector<const char*> labels = {};
 };
 
 void menu(Screens& s) {
@@ -90,10 +92,16 @@ void hud(Screens& s) {
 }
 
 // The on-foot controls beside level 0's car.
-const std::vector<const char*> kHud = {"Canvas/Controls/Joystick",     "Canvas/Controls/FireButton",
-                                       "Canvas/Controls/RunButton",    "Canvas/Controls/PauseButton",
-                                       "Canvas/Controls/DriveButton",  "Canvas/Controls/BringCarButton",
-                                       "Canvas/EnterButtons/EnterCar0"};
+const std::vector<const char*> kHud = {"Canvas/Controls/Joystick",       "Canvas/Controls/FireButton",
+                                       "Canvas/Controls/RunButton",      "Canvas/Controls/PauseButton",
+                                       "Canvas/Controls/BringCarButton", "Canvas/EnterButtons/EnterCar0"};
+
+void place_player(Screens& s, Vector3 at) {
+    GameObject* p = s.world().find("Player0");
+    ASSERT_NE(p, nullptr);
+    p->transform().set_position(at);
+    s.frames(2);
+}
 
 const std::vector<Screen>& screens() {
     static const std::vector<Screen> all = {
@@ -178,6 +186,27 @@ const std::vector<Screen>& screens() {
              s.run(10.5);
          },
          {"Canvas/Smallmobile"}},
+        // At the door the drive button joins the enter button, and the drive prompt floats apart.
+        {"AtTheDoor",
+         [](Screens& s) {
+             hud(s);
+             s.click("Canvas/EnterButtons/EnterCar0");
+             s.run(3);
+         },
+         {"Canvas/Controls/Joystick", "Canvas/Controls/FireButton", "Canvas/Controls/RunButton",
+          "Canvas/Controls/PauseButton", "Canvas/Controls/DriveButton", "Canvas/Controls/BringCarButton",
+          "Canvas/EnterButtons/EnterCar0"},
+         {"Canvas/PickUpPrompt/PromptText"}},
+        // Up the road at the rifle, with the phone ringing: the pick-up prompt keeps off the answer.
+        {"PickUpWhileThePhoneRings",
+         [](Screens& s) {
+             hud(s);
+             s.run(10.5);
+             place_player(s, {0, 0, 3.5});
+         },
+         {"Canvas/Controls/Joystick", "Canvas/Controls/FireButton", "Canvas/Controls/RunButton",
+          "Canvas/Controls/PauseButton", "Canvas/Controls/BringCarButton", "Canvas/Smallmobile"},
+         {"Canvas/PickUpPrompt/PromptText"}},
         {"Driving",
          [](Screens& s) {
              hud(s);
@@ -185,15 +214,16 @@ const std::vector<Screen>& screens() {
              s.run(3);
              s.click("Canvas/Controls/DriveButton");
          },
-         {"Canvas/DriveControls/Accelerate", "Canvas/DriveControls/ExitCarButton"}},
+         {"Canvas/DriveControls/Accelerate", "Canvas/DriveControls/ExitCarButton",
+          "Canvas/DriveControls/DrivePauseButton"}},
         {"Opening",
          [](Screens& s) {
              hud(s);
              s.call("Gameplay", "mallboro");
              s.run(3);
          },
-         {"Canvas/SkipButton", "Canvas/Controls/PauseButton", "Canvas/Controls/DriveButton",
-          "Canvas/Controls/BringCarButton", "Canvas/Controls/RunButton"}},
+         {"Canvas/SkipButton", "Canvas/Controls/PauseButton", "Canvas/Controls/BringCarButton",
+          "Canvas/Controls/RunButton"}},
         {"Instruction",
          [](Screens& s) {
              hud(s);
@@ -272,6 +302,41 @@ TEST_P(ScreenLayout, ControlsLieOnScreenApartAndUncovered) {
             for (size_t j = i + 1; j < nodes.size(); ++j)
                 EXPECT_FALSE(overlap(nodes[i]->rect, nodes[j]->rect))
                     << screen.controls[i] << " overlaps " << screen.controls[j];
+        for (const char* path : screen.labels) {
+            const GameObject* o = s.world().find(path);
+            ASSERT_NE(o, nullptr) << path;
+            const view::UiNode* n = node_of(ui, o);
+            ASSERT_NE(n, nullptr) << path << " is not shown";
+            const view::Rect& r = n->rect;
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= window.width && r.y + r.h <= window.height)
+                << path << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+            for (size_t i = 0; i < nodes.size(); ++i)
+                EXPECT_FALSE(overlap(r, nodes[i]->rect)) << path << " overlaps " << screen.controls[i];
+        }
+    }
+}
+
+// "100%" and its neighbours read inside the card their sliders sit on.
+TEST(SettingsLayout, ThePercentLabelsStayOnTheAudioCard) {
+    Screens s;
+    ASSERT_TRUE(s.opened()) << s.error();
+    menu(s);
+    s.click("Canvas/MainPanel/SettingsButton");
+    for (const Window window : {Window{1280, 720}, Window{960, 720}}) {
+        SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height));
+        view::UiView ui;
+        view::layout_canvas(s.world(), window.width, window.height, ui);
+        const view::UiNode* card = node_of(ui, s.world().find("Canvas/SettingsPanel/Card"));
+        ASSERT_NE(card, nullptr);
+        for (const char* slider : {"MusicSlider", "SoundSlider", "SensitivitySlider"}) {
+            const std::string path = std::string("Canvas/SettingsPanel/") + slider + "/Label";
+            const view::UiNode* label = node_of(ui, s.world().find(path));
+            ASSERT_NE(label, nullptr) << path;
+            const view::Rect& r = label->rect;
+            const view::Rect& c = card->rect;
+            EXPECT_TRUE(r.x >= c.x && r.y >= c.y && r.x + r.w <= c.x + c.w && r.y + r.h <= c.y + c.h)
+                << path << " at " << r.x << ".." << r.x + r.w << ", the card " << c.x << ".." << c.x + c.w;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "app/describe.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
+#include "runtime/host.h"
 
 namespace cm::test {
 namespace {
@@ -33,7 +34,7 @@ protected:
 };
 
 TEST_F(StaticOps, RunWithoutAnInstanceWithTheirArguments) {
-    World world(registry);
+    HostWorld world(registry);
     LogCapture log(world.log());
     Tally::total = 5;
     const StaticOpInfo* reset = info->static_op("Reset");

@@ -8,6 +8,7 @@
 
 #include "desktop/field_edit.h"
 #include "runtime/engine_types.h"
+#include "runtime/host.h"
 #include "tuned.h"
 
 namespace cm::test {
@@ -18,7 +19,7 @@ protected:
     void SetUp() override {
         register_engine_types(registry);
         register_type<Tuned>(registry, "Tuned");
-        world = std::make_unique<World>(registry);
+        world = std::make_unique<HostWorld>(registry);
         world->step(0);
         tuned = &world->create_object("Tuned").add_component<Tuned>();
         world->create_object("Other").add_component<Tuned>();
@@ -32,7 +33,7 @@ protected:
     }
 
     Registry registry;
-    std::unique_ptr<World> world;
+    std::unique_ptr<HostWorld> world;
     Tuned* tuned = nullptr;
 };
 

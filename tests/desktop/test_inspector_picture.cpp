@@ -56,7 +56,7 @@ protected:
         for (int i = 0; i < 3; ++i) world().step(1.0 / 60);
         ASSERT_EQ(world().active_scene(), kMenuScene);
     }
-    World& world() { return game.world(); }
+    HostWorld& world() { return game.world(); }
 
     // Two frames, as ImGui settles a window's layout in its first.
     void draw() {

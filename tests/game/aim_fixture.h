@@ -2,9 +2,10 @@
 // aim_fixture.h: a world with every game type, a camera rig held still and a framework character.
 #include <string>
 
+#include "character.h"
 #include "character/aim_on_mouse_position.h"
 #include "character/aim_on_right_joystick_direction.h"
-#include "character_framework.h"
+#include "character_camera.h"
 #include "engine/physics.h"
 #include "engine/scene_components.h"
 #include "game_types.h"

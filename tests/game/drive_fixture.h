@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "character_framework.h"
+#include "character_driving.h"
 #include "game_types.h"
 #include "packages/package_types.h"
 #include "runtime/vector_expect.h"

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "aim_fixture.h"
+#include "character_controls.h"
 #include "runtime/vector_expect.h"
 
 namespace cm::test {

@@ -7,8 +7,9 @@
 
 #include "character_combat.h"
 #include "combat/damageable_body.h"
+#include "combat/hit_reaction.h"
+#include "engine/animator.h"
 #include "engine/physics.h"
-#include "engine/scene_components.h"
 #include "game_world_fixture.h"
 
 namespace cm::test {
@@ -280,6 +281,77 @@ TEST_F(ThugShotTest, AShotPastTheEnemyLayerMeetsTheZoneBehindTheAimCapsule) {
         shoot_at(c.height, c.mask);
         EXPECT_FLOAT_EQ(health->currentHealth, c.want);
     }
+}
+
+// The same thug reacting: its Health's death calls HitReaction.Fall, as the scene binds it.
+class ThugReactionTest : public ThugShotTest {
+protected:
+    void SetUp() override {
+        ThugShotTest::SetUp();
+        thug = &health->game_object();
+        reaction = &thug->add_component<HitReaction>();
+        Binding fall;
+        fall.target = thug;
+        fall.type = registry.find("HitReaction");
+        fall.op = fall.type->op("Fall");
+        health->onDeath.push_back(fall);
+        frame();
+    }
+    float pitch() const {
+        const float x = thug->transform().rotation().euler_angles().x;
+        return x > 180 ? x - 360 : x;
+    }
+    int enabled_colliders() const {
+        std::vector<Collider*> all;
+        count(*thug, all);
+        int n = 0;
+        for (const Collider* c : all) n += c->enabled();
+        return n;
+    }
+    static void count(const GameObject& o, std::vector<Collider*>& out) {
+        for (const auto& c : o.components())
+            if (auto* collider = dynamic_cast<Collider*>(c.get())) out.push_back(collider);
+        for (int i = 0; i < o.transform().child_count(); ++i) count(o.transform().child(i)->game_object(), out);
+    }
+    GameObject* thug = nullptr;
+    HitReaction* reaction = nullptr;
+};
+
+TEST_F(ThugReactionTest, AHitItSurvivesTipsItAndItStandsAgain) {
+    health->take_damage(10);
+    frame(8);
+    EXPECT_GT(pitch(), 5) << "tipped forward, away from a shot from behind";
+    frame(10);
+    EXPECT_NEAR(pitch(), 0, 1e-3) << "upright within the flinch's time";
+    EXPECT_TRUE(thug->active_self());
+    EXPECT_FALSE(reaction->fallen());
+}
+
+TEST_F(ThugReactionTest, DeathTopplesItToTheGroundWhereItLiesAWhileThenGoes) {
+    const int colliders = enabled_colliders();
+    ASSERT_EQ(colliders, 4) << "the capsule and three zones";
+    health->take_damage(200);
+    frame();
+    EXPECT_TRUE(reaction->fallen());
+    EXPECT_EQ(enabled_colliders(), 0) << "nothing aims at or shoots the body";
+    EXPECT_TRUE(thug->active_self()) << "it falls, it does not vanish";
+    frame(60);
+    EXPECT_NEAR(pitch(), 90, 1e-3) << "lying on the ground";
+    EXPECT_NEAR(thug->transform().position().y, 0, 1e-6) << "turned about its feet";
+    health->take_damage(10);
+    frame(60 * 6);
+    EXPECT_NEAR(pitch(), 90, 1e-3) << "no flinch once dead";
+    EXPECT_TRUE(thug->active_self());
+    frame(60 * 2);
+    EXPECT_FALSE(thug->active_self()) << "gone after lying its time";
+}
+
+TEST_F(ThugReactionTest, AShotThatKillsItMakesItFallAsTheSceneWiresIt) {
+    health->set_current_health(10);
+    frame();
+    shoot_at(1.3f, ~(1u << 10));
+    EXPECT_TRUE(reaction->fallen());
+    EXPECT_TRUE(thug->active_self());
 }
 
 }  // namespace

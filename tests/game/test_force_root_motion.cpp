@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "character.h"
 #include "character/force_root_motion.h"
-#include "character_framework.h"
 #include "menu_fixture.h"
 
 namespace cm::test {

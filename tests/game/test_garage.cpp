@@ -41,7 +41,8 @@ protected:
     Garage* g = nullptr;
 };
 
-TEST_F(GarageTest, StartSetsTimeScaleCashAndTheCharacterViewButNotTheCarView) {
+// The showroom shows the car and the character chosen earlier in the run.
+TEST_F(GarageTest, StartSetsTimeScaleCashAndTheCharacterAndCarViews) {
     store().set_int("TotalCash", 250);
     Garage::_characterindex = 1;
     Garage::_carindex = 1;
@@ -52,8 +53,9 @@ TEST_F(GarageTest, StartSetsTimeScaleCashAndTheCharacterViewButNotTheCarView) {
     EXPECT_EQ(g->CharacterPurchasePrice->text(), "250$");
     EXPECT_TRUE(g->Character[1]->active_self());
     EXPECT_FALSE(g->Character[0]->active_self());
-    EXPECT_EQ(g->CarPurchasePrice->text(), "");
-    EXPECT_TRUE(g->car[0]->active_self());
+    EXPECT_EQ(g->CarPurchasePrice->text(), "300$");
+    EXPECT_TRUE(g->car[1]->active_self());
+    EXPECT_FALSE(g->car[0]->active_self());
 }
 
 TEST_F(GarageTest, AnItemIsAvailableWhenOwnedOrFree) {
@@ -85,7 +87,9 @@ TEST_F(GarageTest, AnItemIsAvailableWhenOwnedOrFree) {
     EXPECT_EQ(store().get_int("car0", -1), 0) << "showing a free car writes no flag";
 }
 
-TEST_F(GarageTest, BuyingSpendsThePriceOnlyWhenAffordableAndOnlyTheCharacterPanelCloses) {
+// The car's panel closes once the car is bought (short of cash it stays, offering the video);
+// the character's closes after any attempt on a character not owned.
+TEST_F(GarageTest, BuyingSpendsThePriceOnlyWhenAffordableAndClosesThePanels) {
     struct Case {
         const char* name;
         int cash_over_price;
@@ -117,7 +121,7 @@ TEST_F(GarageTest, BuyingSpendsThePriceOnlyWhenAffordableAndOnlyTheCharacterPane
             EXPECT_EQ(store().get_int(key) == 1, c.owned || c.spent);
             EXPECT_EQ(notice(0), c.not_enough);
             EXPECT_EQ(notice(1), c.unlocked);
-            EXPECT_TRUE(g->CarPanel->active_self()) << "buying never closes the car panel";
+            EXPECT_EQ(g->CarPanel->active_self(), !cars || !c.spent);
             EXPECT_EQ(g->ChracterPanel->active_self(), cars || c.owned);
             EXPECT_EQ((cars ? g->BuyCarBtn : g->BuycharacterBtn)->active_self(), !(c.owned || c.spent));
             EXPECT_EQ(g->GameCoins->text(), std::to_string(store().get_int("TotalCash")) + "$");

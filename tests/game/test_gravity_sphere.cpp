@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "character.h"
 #include "character/gravity_sphere.h"
-#include "character_framework.h"
 #include "engine/physics.h"
 #include "game_world_fixture.h"
 #include "runtime/vector_expect.h"

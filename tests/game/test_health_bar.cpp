@@ -2,7 +2,7 @@
 // and the health numbers.
 #include <gtest/gtest.h>
 
-#include "character_framework.h"
+#include "character.h"
 #include "hud/ui_healh_bar.h"
 #include "hud_fixture.h"
 

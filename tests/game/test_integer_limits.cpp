@@ -44,6 +44,8 @@ TEST_F(IntegerLimits, TheLevelRewardStopsAtTheCashLimit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before);
         store().set_int("TotalCash", c.before);
+        // Each case is a level of its own: a level pays once.
+        mission->levelCompleted = false;
         ASSERT_TRUE(call(*mission, "Complete"));
         EXPECT_EQ(store().get_int("TotalCash"), c.after);
     }

@@ -1,8 +1,9 @@
 // The held-item panel: a firearm's rounds, a melee weapon's health, another item's quantity and
-// empty hands, for the framework's current player.
+// empty hands, for the framework's current player; and the crosshair its fire mode shows.
 #include <gtest/gtest.h>
 
 #include "character_combat.h"
+#include "hud/fire_mode_crosshair.h"
 #include "hud/ui_item_information.h"
 #include "hud_fixture.h"
 
@@ -134,6 +135,25 @@ TEST_F(ItemInformationTest, APlayerWithoutAnInventoryIsNotShown) {
     info->ItemName->set_text("-");
     frame(3);
     EXPECT_EQ(info->ItemName->text(), "-");
+}
+
+TEST_F(ItemInformationTest, TheCrosshairShowsInFireModeWhileTheOnFootControlsShow) {
+    GameObject& controls = element("Controls");
+    GameObject& mark = element("Crosshair");
+    mark.set_active(false);
+    auto& crosshair = canvas->add_component<FireModeCrosshair>();
+    crosshair.crosshair = &mark;
+    crosshair.controls = &controls;
+    struct Case {
+        bool firing, controls_shown, shown;
+    };
+    for (const Case& c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false},
+                          Case{true, true, true}, Case{false, false, false}}) {
+        player->firingMode = c.firing;
+        controls.set_active(c.controls_shown);
+        frame();
+        EXPECT_EQ(mark.active_self(), c.shown) << c.firing << " " << c.controls_shown;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/game.h"
 #include "engine/saved_state.h"
 #include "packages/ads/ad_network.h"
+#include "runtime/host.h"
 
 namespace cm::test {
 namespace {
@@ -47,7 +48,7 @@ public:
     }
 
 private:
-    World& world() { return game_.world(); }
+    HostWorld& world() { return game_.world(); }
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     template <class T, size_t N> const T& one_of(const T (&a)[N]) { return a[pick(static_cast<int>(N))]; }
     void note(const std::string& what) { run_.log += what + "; "; }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "character/run_button.h"
-#include "character_framework.h"
+#include "character_controls.h"
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "game_world_fixture.h"

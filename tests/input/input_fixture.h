@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "character_framework.h"
+#include "character_controls.h"
 #include "engine/reflect.h"
 #include "engine/ui.h"
 #include "input/desktop_input.h"

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "character_framework.h"
+#include "character_controls.h"
 #include "common/allocation_count.h"
 #include "input_fixture.h"
 #include "packages/ads/ad_network.h"
+#include "runtime/host.h"
 
 namespace cm::test {
 namespace {
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyAxes, ::testing::ValuesIn(kAxisCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputTest, ReleasingAKeyResetsItsAxisOnceAndLeavesTheOnScreenStickAlone) {
-    Input& in = world->input();
+    HostInput& in = world->input();
     input->key_down("W");
     input->before_frame();
     input->key_up("W");

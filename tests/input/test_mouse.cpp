@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "character_framework.h"
+#include "character_controls.h"
 #include "input_fixture.h"
 #include "view/ui_layout.h"
 

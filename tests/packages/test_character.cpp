@@ -5,7 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "character_framework.h"
+#include "character.h"
+#include "character_camera.h"
+#include "character_controls.h"
+#include "character_driving.h"
+#include "character_gravity.h"
 #include "engine/physics.h"
 
 namespace cm::test {

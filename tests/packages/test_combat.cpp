@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "character.h"
 #include "character_combat.h"
-#include "character_framework.h"
+#include "character_controls.h"
+#include "character_driving.h"
 #include "engine/physics.h"
+#include "engine/scene_components.h"
+#include "engine/transform.h"
 
 namespace cm::test {
 namespace {
@@ -84,6 +88,12 @@ protected:
         int n = 0;
         for (GameObject* o : world->objects()) n += o->compare_tag("Bullet") && !o->destroy_pending();
         return n;
+    }
+    GameObject* newest_bullet() const {
+        GameObject* last = nullptr;
+        for (GameObject* o : world->objects())
+            if (o->compare_tag("Bullet") && !o->destroy_pending()) last = o;
+        return last;
     }
     // Frames until every bullet is gone (at most two seconds).
     void until_bullets_land() {
@@ -245,6 +255,45 @@ TEST_F(Combat, ABulletFliesTowardTheHolderAimAndWhatItHitsTakesItsDamage) {
         EXPECT_NEAR((reports[0].point - c.thug_at).magnitude(), 1.4f, 0.6f) << "on the thug's surface";
         clear_scene();
     }
+}
+
+// Each shot shows the gun's muzzle flash for its time and trails a streak in the tracer
+// material, lying along the bullet's heading and ending at the bullet.
+TEST_F(Combat, AShotFlashesAtTheMuzzleAndItsBulletTrailsATracer) {
+    PlayerCharacter& p = player();
+    Weapon& w = arm(p);
+    p.lookAtPosition = {0, 1.4f, 20};
+    GameObject& flash = spawn("Flash", &w.transform());
+    flash.set_active(false);
+    w.muzzleFlash = &flash;
+    w.muzzleFlashTime = 0.05f;
+    GameObject& look = spawn("TracerLook");
+    w.tracer = &look.add_component<Material>();
+    ASSERT_TRUE(w.fire());
+    EXPECT_TRUE(flash.active_self());
+    GameObject* bullet = newest_bullet();
+    ASSERT_NE(bullet, nullptr);
+    ASSERT_EQ(bullet->transform().child_count(), 1);
+    const GameObject& streak = bullet->transform().child(0)->game_object();
+    const auto* renderer = streak.get_component<MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_EQ(renderer->materials.size(), 1);
+    EXPECT_EQ(renderer->materials[0].get(), w.tracer.get());
+    EXPECT_EQ(streak.get_component<Collider>(), nullptr) << "a look, nothing a ray meets";
+    EXPECT_NEAR(bullet->transform().forward().z, 1, 1e-4) << "along the heading";
+    EXPECT_NEAR(streak.transform().position().z - bullet->transform().position().z, -w.tracerLength / 2, 1e-4)
+        << "behind the bullet";
+    EXPECT_FLOAT_EQ(streak.transform().local_scale().z, w.tracerLength);
+    frame(2);
+    EXPECT_TRUE(flash.active_self()) << "for its time";
+    frame(2);
+    EXPECT_FALSE(flash.active_self());
+    // Without a tracer material the bullet has no streak.
+    w.tracer = nullptr;
+    frame(30);
+    ASSERT_TRUE(w.fire());
+    ASSERT_NE(newest_bullet(), bullet);
+    EXPECT_EQ(newest_bullet()->transform().child_count(), 0);
 }
 
 TEST_F(Combat, ABulletPassesThroughItsShooterOtherBulletsAndTriggerZones) {

@@ -14,6 +14,7 @@
 #include "render/gl_context.h"
 #include "render/scene_renderer.h"
 #include "runtime/engine_types.h"
+#include "runtime/host.h"
 #include "view/frame_view.h"
 
 namespace cm::test {
@@ -39,7 +40,7 @@ protected:
 
     void SetUp() override {
         register_engine_types(registry);
-        world = std::make_unique<World>(registry);
+        world = std::make_unique<HostWorld>(registry);
         world->app().set_screen_size(kWidth, kHeight);
         world->step(0);
         std::string error;
@@ -93,7 +94,7 @@ protected:
     }
 
     Registry registry;
-    std::unique_ptr<World> world;
+    std::unique_ptr<HostWorld> world;
     Camera* probe = nullptr;
     render::GlContext context;
     render::SceneRenderer renderer;

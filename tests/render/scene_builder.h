@@ -7,6 +7,7 @@
 #include "engine/scene_components.h"
 #include "engine/world.h"
 #include "runtime/engine_types.h"
+#include "runtime/host.h"
 #include "view/frame_view.h"
 
 namespace cm::test {
@@ -47,11 +48,11 @@ class FrameCaptureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         register_engine_types(registry);
-        world = std::make_unique<World>(registry);
+        world = std::make_unique<HostWorld>(registry);
         world->step(0);
     }
     Registry registry;
-    std::unique_ptr<World> world;
+    std::unique_ptr<HostWorld> world;
     view::SceneView scene;
 };
 

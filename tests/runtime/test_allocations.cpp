@@ -1,6 +1,6 @@
 // Steady-state frames must not touch the heap: hooks, sequences and delayed calls reuse their buffers.
 #include "common/allocation_count.h"
-#include "engine/scene_components.h"
+#include "engine/animator.h"
 #include "world_fixture.h"
 
 namespace cm::test {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene_components.h"
+#include "engine/animator.h"
 #include "vector_expect.h"
 #include "world_fixture.h"
 
@@ -39,7 +39,8 @@ public:
         a.set_ik_position_weight(AvatarIKGoal::LeftHand, 0.75f);
         a.set_ik_hint_position(AvatarIKHint::RightKnee, {0, 0.5f, 1});
         a.set_ik_hint_position_weight(AvatarIKHint::RightKnee, 1);
-        a.set_look_at_position({0, 1.6f, 5});
+        // Where the head turned 40° faces already: the look-at leaves that turn as it is.
+        a.set_look_at_position(Quaternion::euler({0, 40, 0}) * Vector3{0, 0, 5});
         a.set_look_at_weight(1, 0.25f);
         a.set_bone_local_rotation(HumanBodyBones::Head, Quaternion::euler({0, 40, 0}));
     }
@@ -267,7 +268,7 @@ TEST_F(AnimatorTest, FieldsAndPlayAreRegisteredForScenesAndTheRunner) {
         {"rightKneeHintPosition", Value::of(Vector3{0, 0.5f, 1})},
         {"rightKneeHintWeight", Value::of(1.0)},
         {"leftElbowHintWeight", Value::of(0.0)},
-        {"lookAtPosition", Value::of(Vector3{0, 1.6f, 5})},
+        {"lookAtPosition", Value::of(Quaternion::euler({0, 40, 0}) * Vector3{0, 0, 5})},
         {"lookAtWeight", Value::of(1.0)},
         {"lookAtBodyWeight", Value::of(0.25)},
         {"lookAtHeadWeight", Value::of(1.0)},

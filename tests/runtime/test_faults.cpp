@@ -80,7 +80,7 @@ TEST_F(Faults, SequenceEndsAtTheFaultingStep) {
     frame(30);
     EXPECT_EQ(a.steps, 1);
     EXPECT_EQ(cap.count(LogLevel::Error), 1);
-    EXPECT_EQ(EngineAccess::state(*world).scheduler.running_count(), 0u);
+    EXPECT_EQ(WorldState::of(*world).scheduler.running_count(), 0u);
     // The component itself goes on.
     EXPECT_EQ(a.updates, 30);
 }

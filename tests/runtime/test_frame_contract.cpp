@@ -1,5 +1,6 @@
 // The order of callbacks in a frame, including objects made, shown and destroyed mid-frame.
 #include "engine/physics.h"
+#include "runtime/host.h"
 #include "world_fixture.h"
 
 namespace cm::test {
@@ -10,8 +11,8 @@ using Journal = std::vector<std::string>;
 class FrameContract : public WorldTest {};
 
 // A world of its own on these scenes, one frame into the first.
-std::unique_ptr<World> first_frame_of(const Registry& registry, ContentSource& scenes) {
-    auto w = std::make_unique<World>(registry);
+std::unique_ptr<HostWorld> first_frame_of(const Registry& registry, ContentSource& scenes) {
+    auto w = std::make_unique<HostWorld>(registry);
     w->set_content(&scenes);
     w->step(1.0 / 60);
     return w;
@@ -134,11 +135,11 @@ TEST_F(FrameContract, DisabledComponentBeforeStartStartsWhenEnabled) {
 TEST_F(FrameContract, HooksGoOnlyToClassesThatDefineThem) {
     GameObject& a = spawn("A");
     a.add_component<Inert>();
-    EXPECT_EQ(EngineAccess::state(*world).update_list.size(), 0u);
+    EXPECT_EQ(WorldState::of(*world).update_list.size(), 0u);
     a.add_component<Recording>();
     frame();
-    EXPECT_EQ(EngineAccess::state(*world).update_list.size(), 1u);
-    EXPECT_EQ(EngineAccess::state(*world).late_list.size(), 1u);
+    EXPECT_EQ(WorldState::of(*world).update_list.size(), 1u);
+    EXPECT_EQ(WorldState::of(*world).late_list.size(), 1u);
 }
 
 TEST_F(FrameContract, PauseAndQuitReachLiveComponents) {

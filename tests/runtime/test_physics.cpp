@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/physics.h"
+#include "runtime/host.h"
 #include "world_fixture.h"
 
 namespace cm::test {
@@ -373,7 +374,7 @@ TEST_F(Queries, OverlapSphereKeepsTheSelectedColliders) {
 
 // A column of mixed bodies falling onto the ground and onto each other, then scattering
 // (nothing holds them: there is no friction).
-std::vector<Vector3> pile_positions(World& w) {
+std::vector<Vector3> pile_positions(HostWorld& w) {
     std::vector<GameObject*> bodies;
     GameObject& g = w.create_object("Ground");
     g.transform().set_position({0, -0.5f, 0});
@@ -398,7 +399,7 @@ std::vector<Vector3> pile_positions(World& w) {
 
 TEST_F(PhysicsTest, SameSceneTwiceGivesTheSamePositionsBitForBit) {
     std::vector<Vector3> first = pile_positions(*world);
-    World again(registry);
+    HostWorld again(registry);
     again.set_content(&content);
     again.step(0);
     std::vector<Vector3> second = pile_positions(again);

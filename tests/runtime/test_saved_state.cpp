@@ -29,6 +29,7 @@
 
 #include "engine/log.h"
 #include "engine/saved_state.h"
+#include "runtime/host.h"
 
 namespace cm {
 namespace {
@@ -112,7 +113,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    std::unique_ptr<SavedState> open(const std::string& path) { return SavedState::open(path, log_); }
+    std::unique_ptr<HostStore> open(const std::string& path) { return HostStore::open(path, log_); }
 
     fs::path dir_;
     std::string path_;
@@ -300,7 +301,7 @@ TEST_F(SavedStateFile, ListingShowsEachKeyWithItsLastWriteInByteOrder) {
 // A listing replaces what the vector held, however long it was.
 TEST(SavedStateMemory, ListingReplacesEarlierEntries) {
     Log log;
-    auto store = SavedState::open(":memory:", log);
+    auto store = HostStore::open(":memory:", log);
     std::vector<StoredEntry> listed(5, StoredEntry{"stale", StoredType::String, "old"});
     store->list(listed);
     EXPECT_TRUE(listed.empty());
@@ -333,12 +334,12 @@ TEST(SavedStateMemory, KeepsNothingAndCreatesNoFile) {
     LogCapture cap(log);
     const fs::path cwd_file = fs::current_path() / ":memory:";
     {
-        auto store = SavedState::open(":memory:", log);
+        auto store = HostStore::open(":memory:", log);
         store->set_int("coins", 5);
         EXPECT_EQ(store->get_int("coins"), 5);
         store->sync();
     }
-    EXPECT_FALSE(SavedState::open(":memory:", log)->has_key("coins"));
+    EXPECT_FALSE(HostStore::open(":memory:", log)->has_key("coins"));
     EXPECT_FALSE(fs::exists(cwd_file));
     EXPECT_EQ(cap.count(LogLevel::Error), 0);
 }
@@ -351,7 +352,7 @@ TEST_F(SavedStateFile, WriteSurvivesKillRightAfterItReturns) {
     if (child == 0) {
         close(fds[0]);
         Log log;
-        auto store = SavedState::open(path_, log);
+        auto store = HostStore::open(path_, log);
         store->set_int("coins", 1234);
         store->set_string("name", "before the kill");
         const char done = 1;
@@ -381,7 +382,7 @@ TEST_F(SavedStateFile, WritesGoToTheJournalUntilSync) {
         fs::copy_file(path_, copy, fs::copy_options::overwrite_existing);
         fs::remove(dir_ / "copy.db-wal");
         Log quiet;
-        return SavedState::open(copy.string(), quiet)->get_int("level", -1) == 4;
+        return HostStore::open(copy.string(), quiet)->get_int("level", -1) == 4;
     };
     auto store = open(path_);
     store->set_int("level", 4);
@@ -541,7 +542,7 @@ TEST_F(SavedStateFile, AnotherProgramsDatabaseIsLeftUntouchedAndPlayedFromDefaul
 TEST_F(SavedStateFile, AnUnwritableSaveIsReportedOnceAndPlayedFromItsValuesInMemory) {
     const auto our_save = [](const std::string& path) {
         Log log;
-        auto store = SavedState::open(path, log);
+        auto store = HostStore::open(path, log);
         store->set_int("TotalCash", 500);
     };
     const auto journaled_save = [](const std::string& path) {
@@ -594,7 +595,7 @@ TEST_F(SavedStateFile, AnUnwritableSaveIsReportedOnceAndPlayedFromItsValuesInMem
             };
             Log log;
             LogCapture cap(log);
-            auto store = SavedState::open(path, log);
+            auto store = HostStore::open(path, log);
             std::vector<std::string> seen;
             store->set_listener([&seen](std::string_view key, StoredType, std::string_view) { seen.emplace_back(key); });
             check(cap.lines().size() == 1, "want one log line at open, got " + std::to_string(cap.lines().size()));

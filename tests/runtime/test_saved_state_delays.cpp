@@ -20,6 +20,7 @@
 
 #include "engine/log.h"
 #include "engine/saved_state.h"
+#include "runtime/host.h"
 #include "world_fixture.h"
 
 namespace cm {
@@ -148,7 +149,7 @@ struct LockRun {
     Log log;
     std::unique_ptr<LogCapture> capture;
     std::unique_ptr<LockHolder> holder;
-    std::unique_ptr<SavedState> store;
+    std::unique_ptr<HostStore> store;
     std::vector<std::pair<std::string, std::string>> heard;
     std::vector<std::string> faults;
     Clock::duration longest_retry{};
@@ -175,14 +176,14 @@ void start(LockRun& r) {
     exec(r.path, std::string(wal ? "PRAGMA journal_mode=WAL; " : "") + kTable + kBefore);
     if (r.lock.situation == Situation::OpenWhileWalExclusive) exec(r.path, kBeforeInJournal);
     r.capture = std::make_unique<LogCapture>(r.log);
-    if (!at_open) r.store = SavedState::open(r.path, r.log);
+    if (!at_open) r.store = HostStore::open(r.path, r.log);
     const char* lock = r.lock.situation == Situation::OpenWhileWalExclusive
                            ? "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE"
                            : "BEGIN EXCLUSIVE";
     r.holder = std::make_unique<LockHolder>(r.path, lock, r.hold);
     if (!r.holder->locked()) r.faults.push_back("the other program could not lock the file");
     if (at_open) {
-        r.store = SavedState::open(r.path, r.log);
+        r.store = HostStore::open(r.path, r.log);
         const bool journal_values = r.lock.situation == Situation::OpenWhileWalExclusive;
         if (r.store->get_int("TotalCash") != 50 || r.store->get_int("car1") != 1 ||
             r.store->get_float("MusicS") != 0.75f || (journal_values && r.store->get_float("SoundS") != 0.25f)) {
@@ -295,7 +296,7 @@ protected:
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
         path_ = (dir_ / "save.db").string();
-        world->replace_store(SavedState::open(path_, world->log()));
+        world->replace_store(HostStore::open(path_, world->log()));
         heard_.world = world.get();
         world->set_observer(&heard_);
         ASSERT_EQ(sqlite3_open(path_.c_str(), &other_), SQLITE_OK);
@@ -424,13 +425,13 @@ protected:
 
 TEST_F(SaveOnAFullDisk, WritesWaitForSpaceAndAFullDiskAtOpenStillGivesTheFilesValues) {
     std::vector<std::string> heard;
-    const auto listen = [&heard](SavedState& store) {
+    const auto listen = [&heard](HostStore& store) {
         store.set_listener([&heard](std::string_view key, StoredType, std::string_view) { heard.emplace_back(key); });
     };
     const std::string note(64 * 1024, 'n');
     LogCapture cap(log_);
     {
-        auto store = SavedState::open(path_, log_);
+        auto store = HostStore::open(path_, log_);
         listen(*store);
         store->set_int("TotalCash", 50);
         store->set_string("player_name", "ann");
@@ -456,7 +457,7 @@ TEST_F(SaveOnAFullDisk, WritesWaitForSpaceAndAFullDiskAtOpenStillGivesTheFilesVa
     heard.clear();
     fill();
     {
-        auto store = SavedState::open(path_, log_);
+        auto store = HostStore::open(path_, log_);
         listen(*store);
         EXPECT_EQ(lines_saying(cap, "saving delayed: the disk is full (" + path_ + "); playing from its values"), 1);
         EXPECT_EQ(store->get_int("TotalCash"), 75) << "a full disk hid the save";

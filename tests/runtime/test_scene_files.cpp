@@ -15,6 +15,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "runtime/engine_types.h"
+#include "runtime/host.h"
 #include "runtime/scene_files.h"
 
 namespace cm {
@@ -143,7 +144,7 @@ protected:
     Probe* play() {
         std::string error;
         EXPECT_TRUE(load(error)) << error;
-        world = std::make_unique<World>(registry);
+        world = std::make_unique<HostWorld>(registry);
         world->set_content(files.get());
         world->step(0);
         GameObject* p = world->find("P");
@@ -152,7 +153,7 @@ protected:
 
     Registry registry;
     std::unique_ptr<SceneFiles> files;
-    std::unique_ptr<World> world;
+    std::unique_ptr<HostWorld> world;
     fs::path dir;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/host.h"
 #include "world_fixture.h"
 
 namespace cm::test {
@@ -449,7 +450,7 @@ protected:
 
     // The program on a fresh world, so a seed reproduces it alone.
     std::vector<Event> run_real(const Program& p) {
-        World w(registry);
+        HostWorld w(registry);
         w.set_content(&content);
         w.step(0);
         Rig rig;

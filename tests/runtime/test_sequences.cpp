@@ -75,7 +75,7 @@ public:
     }
     Ref<GameObject>* missing = nullptr;
 
-    bool sequences_done() const { return EngineAccess::state(world()).scheduler.running_count() == 0; }
+    bool sequences_done() const { return WorldState::of(world()).scheduler.running_count() == 0; }
     std::vector<int64_t> marks;
     std::vector<std::string>* log = nullptr;
 };
@@ -253,7 +253,7 @@ TEST_F(Sequences, TwoSequencesOnOneComponentRunIndependently) {
     int64_t f0 = a.front();
     EXPECT_EQ(a, (std::vector<int64_t>{f0, f0 + 1, f0 + 2}));
     EXPECT_EQ(b, (std::vector<int64_t>{f0 + 1, f0 + 2}));
-    EXPECT_EQ(EngineAccess::state(*world).scheduler.running_count(), 0u);
+    EXPECT_EQ(WorldState::of(*world).scheduler.running_count(), 0u);
 }
 
 TEST_F(Sequences, StopAllFromInsideEndsEveryOneAtItsNextWait) {
@@ -268,7 +268,7 @@ TEST_F(Sequences, StopAllFromInsideEndsEveryOneAtItsNextWait) {
     frame(10);
     EXPECT_EQ(t.marks.size(), 2u);
     EXPECT_LE(ticks.size(), before + 1);
-    EXPECT_EQ(EngineAccess::state(*world).scheduler.running_count(), 0u);
+    EXPECT_EQ(WorldState::of(*world).scheduler.running_count(), 0u);
 }
 
 TEST_F(Sequences, StopSequenceEndsOnlyThatOneAndOnlyForItsOwner) {
@@ -301,11 +301,11 @@ TEST_F(Sequences, ASequenceThatStartsAnotherAndEndsItself) {
     frame(6);  // 0.1 s: Chain starts Scaled, which marks at once, then Chain marks and ends
     ASSERT_EQ(t.marks.size(), 2u);
     EXPECT_EQ(t.marks[0], t.marks[1]);
-    EXPECT_EQ(EngineAccess::state(*world).scheduler.running_count(), 1u);
+    EXPECT_EQ(WorldState::of(*world).scheduler.running_count(), 1u);
     frame(12);
     EXPECT_EQ(t.marks.size(), 3u);
     EXPECT_EQ(t.marks[2] - t.marks[0], 12);
-    EXPECT_EQ(EngineAccess::state(*world).scheduler.running_count(), 0u);
+    EXPECT_EQ(WorldState::of(*world).scheduler.running_count(), 0u);
 }
 
 TEST_F(Sequences, SequencesEndWithTheirComponent) {
@@ -317,7 +317,7 @@ TEST_F(Sequences, SequencesEndWithTheirComponent) {
     frame(3);
     // The object goes at the end of the next frame, which still ticks once.
     EXPECT_EQ(ticks.size(), 4u);
-    EXPECT_EQ(EngineAccess::state(*world).scheduler.running_count(), 0u);
+    EXPECT_EQ(WorldState::of(*world).scheduler.running_count(), 0u);
 }
 
 TEST_F(Sequences, EndOfFrameResumesAfterLateUpdate) {
@@ -391,14 +391,14 @@ TEST_F(Sequences, AFailingChildEndsItsParentAndStopAllEndsBoth) {
     frame(120);
     EXPECT_EQ(t.marks.size(), 1u);
     EXPECT_EQ(cap.count(LogLevel::Error), 1);
-    EXPECT_EQ(EngineAccess::state(*world).scheduler.running_count(), 0u);
+    EXPECT_EQ(WorldState::of(*world).scheduler.running_count(), 0u);
 
     t.marks.clear();
     t.start_sequence(t.Parent(1.0, false));
     frame(10);
-    EXPECT_EQ(EngineAccess::state(*world).scheduler.running_count(), 2u);
+    EXPECT_EQ(WorldState::of(*world).scheduler.running_count(), 2u);
     t.stop_all_sequences();
-    EXPECT_EQ(EngineAccess::state(*world).scheduler.running_count(), 0u);
+    EXPECT_EQ(WorldState::of(*world).scheduler.running_count(), 0u);
     frame(120);
     EXPECT_EQ(t.marks.size(), 1u);
 }

@@ -71,7 +71,7 @@ protected:
         register_type<Recording>(registry, "Recording");
         register_type<Inert>(registry, "Inert");
         register_extra(registry);
-        world = std::make_unique<World>(registry);
+        world = std::make_unique<HostWorld>(registry);
         world->set_content(&content);
         world->step(0);
         Recording::journal = &journal;
@@ -91,7 +91,7 @@ protected:
 
     Registry registry;
     EmptyContent content;
-    std::unique_ptr<World> world;
+    std::unique_ptr<HostWorld> world;
     std::vector<std::string> journal;
 };
 

@@ -10,6 +10,7 @@
 #include "canvas_fixture.h"
 #include "common/allocation_count.h"
 #include "game/test_ads_fixture.h"
+#include "runtime/host.h"
 #include "view/ads_capture.h"
 
 namespace cm::test {
@@ -272,7 +273,7 @@ TEST_F(AdsOnScreen, ASteadyCaptureAllocatesNothing) {
 TEST(AdsWithoutANetwork, NothingShowsAndNoClickIsTaken) {
     Registry registry;
     register_engine_types(registry);
-    World world(registry);
+    HostWorld world(registry);
     view::AdsView ads;
     ads.full_screen_shown = true;
     view::capture_ads(world, 1280, 720, ads);

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "canvas_fixture.h"
+#include "character_controls.h"
+#include "engine/reflect.h"
+#include "engine/world.h"
 #include "view/ui_layout.h"
 
 namespace cm::test {
@@ -233,6 +236,29 @@ TEST_F(CanvasTest, TextsScaleWithTheWindow) {
     EXPECT_FLOAT_EQ(node_of(ui, label)->font_px, 60);
     view::layout_canvas(*world, 960, 720, ui);
     EXPECT_NEAR(node_of(ui, label)->font_px, 30 * kHalfway, 1e-3);
+}
+
+class StickLayout : public CanvasTest {
+protected:
+    void register_extra(Registry& r) override { register_type<VirtualJoystick>(r, "VirtualJoystick"); }
+};
+
+// The on-screen stick is drawn from its axes, limited to -1..1; other images have none.
+TEST_F(StickLayout, AStickNodeCarriesItsAxes) {
+    GameObject& c = canvas("Canvas");
+    GameObject& stick = image("Stick", c, {});
+    stick.add_component<VirtualJoystick>();
+    GameObject& plain = image("Plain", c, {});
+    world->input().set_axis("Horizontal", 0.5f);
+    world->input().set_axis("Vertical", -3);
+    view::UiView ui;
+    view::layout_canvas(*world, 1280, 720, ui);
+    const view::UiNode* n = node_of(ui, stick);
+    ASSERT_NE(n, nullptr);
+    EXPECT_TRUE(n->is_joystick);
+    EXPECT_FLOAT_EQ(n->stick_x, 0.5f);
+    EXPECT_FLOAT_EQ(n->stick_y, -1);
+    EXPECT_FALSE(node_of(ui, plain)->is_joystick);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -68,8 +69,11 @@ float difference(Color a, Color b) {
 class Screens : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        out_ = (std::filesystem::temp_directory_path() / "cm_window_regions").string();
-        std::filesystem::create_directories(out_);
+        // A folder of this process's own: CTest runs each test of the suite as a process, and
+        // one reading a picture while another rewrites it read a torn file.
+        std::string pattern = (std::filesystem::temp_directory_path() / "cm_window_regions_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        out_ = pattern;
         WindowOptions options;
         options.run.content_dir = CM_TEST_CONTENT_DIR;
         options.run.save_path = ":memory:";
@@ -84,7 +88,11 @@ protected:
         status_ = run_scenario(options.run, account ? account : stdout, stderr);
         if (account) std::fclose(account);
     }
-    static void TearDownTestSuite() { delete sink_; }
+    static void TearDownTestSuite() {
+        delete sink_;
+        std::error_code ignored;
+        std::filesystem::remove_all(out_, ignored);
+    }
 
     static Picture picture(const std::string& name) {
         Picture p;
@@ -106,7 +114,7 @@ protected:
 
 TEST_F(Screens, TheScenarioRunsAndWritesEveryShotAndTheEnd) {
     EXPECT_EQ(status_, 0);
-    for (const char* name : {"consent", "menu", "day", "night", "inspector", "end"})
+    for (const char* name : {"consent", "menu", "day", "night", "inspector", "frames", "end"})
         EXPECT_TRUE(std::filesystem::exists(out_ + "/" + name + ".png")) << name;
 }
 
@@ -166,6 +174,29 @@ TEST_F(Screens, TheInspectorCoversTheRightThirdOnly) {
     EXPECT_GT(changed_right, 1000);
     EXPECT_EQ(changed_left, 0);
 }
+
+// F2 lays the frame counter over the top left corner: over the minimap's top, a dark box with
+// light text where the minimap showed.
+TEST_F(Screens, TheFrameCounterShowsAtTheTopLeft) {
+    const Picture before = picture("night"), counted = picture("frames");
+    const auto dark = [](Color c) { return c.r < 0.2f && c.g < 0.2f && c.b < 0.2f; };
+    const auto light = [](Color c) { return c.r > 0.7f && c.g > 0.7f && c.b > 0.7f; };
+    int dark_before = 0, dark_counted = 0, light_counted = 0, seen = 0;
+    for (int y = 24; y < 34; ++y) {
+        for (int x = 24; x < 186; x += 2) {
+            ++seen;
+            dark_before += dark(before.at(x, y));
+            dark_counted += dark(counted.at(x, y));
+            light_counted += light(counted.at(x, y));
+        }
+    }
+    EXPECT_LT(dark_before, seen / 4) << "the minimap";
+    EXPECT_GT(dark_counted, seen / 2) << "the counter's box";
+    EXPECT_GT(light_counted, 10) << "the counter's text";
+}
+
+// The window's title names what is played: the run ends in level 1.
+TEST_F(Screens, TheTitleNamesTheLevel) { EXPECT_EQ(sink_->title(), "City Mission - Level 1"); }
 
 }  // namespace
 }  // namespace cm::test

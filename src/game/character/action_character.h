@@ -1,6 +1,6 @@
 #pragma once
 // action_character.h: the character a framework action belongs to, which it cannot do without.
-#include "character_framework.h"
+#include "character.h"
 #include "engine/ref.h"
 
 namespace cm {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "character/action_character.h"
+#include "character_camera.h"
 #include "engine/reflect.h"
 #include "engine/scene_components.h"
 #include "engine/world.h"

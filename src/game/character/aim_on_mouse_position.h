@@ -1,6 +1,6 @@
 #pragma once
 // aim_on_mouse_position.h: the character's aim point under the screen pointer.
-#include "character_framework.h"
+#include "character.h"
 #include "engine/math.h"
 
 namespace cm {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "character/action_character.h"
+#include "character_controls.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // aim_on_right_joystick_direction.h: the character's aim point in the right stick's direction.
-#include "character_framework.h"
+#include "character.h"
+#include "character_camera.h"
 #include "engine/math.h"
 #include "engine/ref.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // bike_pedal.h: turns a bicycle's crank with the rear wheel's drive and keeps its pedals level.
-#include "character_framework.h"
+#include "character_driving.h"
 #include "engine/ref.h"
 
 namespace cm {

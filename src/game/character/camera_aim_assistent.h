@@ -2,7 +2,8 @@
 // camera_aim_assistent.h: turns the camera's target angles a little toward a tagged target at the screen centre.
 #include <string>
 
-#include "character_framework.h"
+#include "character.h"
+#include "character_camera.h"
 #include "engine/ref.h"
 
 namespace cm {

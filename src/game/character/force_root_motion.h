@@ -1,8 +1,8 @@
 #pragma once
 // force_root_motion.h: lets the animation move the character while its state plays, upright or upside down.
-#include "character_framework.h"
+#include "character.h"
+#include "engine/animator.h"
 #include "engine/ref.h"
-#include "engine/scene_components.h"
 
 namespace cm {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "character_framework.h"
+#include "character_gravity.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // procedural_driving_animation.h: holds a driver's hands, feet, knees, head and spine to the vehicle.
-#include "character_framework.h"
+#include "character.h"
+#include "character_driving.h"
 #include "engine/range.h"
 #include "engine/ref.h"
 

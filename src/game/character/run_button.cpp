@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "character_framework.h"
+#include "character_controls.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
 

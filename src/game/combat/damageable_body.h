@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "character_combat.h"
+#include "engine/animator.h"
 #include "engine/ref.h"
-#include "engine/scene_components.h"
 
 namespace cm {
 

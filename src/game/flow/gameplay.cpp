@@ -2,8 +2,9 @@
 #include "flow/gameplay.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "character_framework.h"
+#include "character.h"
 #include "common/ad_requests.h"
 #include "common/checked.h"
 #include "common/saturating.h"
@@ -95,6 +96,7 @@ void Gameplay::Time0() { world().set_time_scale(0); }
 void Gameplay::Time1() { world().set_time_scale(1); }
 
 void Gameplay::Complete() {
+    if (std::exchange(levelCompleted, true)) return;
     SavedState& store = world().store();
     store.set_int(kTotalCashKey, saturating_add(store.get_int(kTotalCashKey, 0), 10000));
     store.set_int(indexed_key(kLevelDonePrefix, LevelSelection::levelno), 1);
@@ -221,6 +223,8 @@ void Gameplay::describe(TypeBuilder<Gameplay>& t) {
     t.field("fadeDuration", &Gameplay::fadeDuration)
         .field("KillCount", &Gameplay::KillCount)
         .field("coin", &Gameplay::coin)
+        .readonly("levelStarted", &Gameplay::levelStarted)
+        .readonly("levelCompleted", &Gameplay::levelCompleted)
         .static_field("Instance", &Gameplay::Instance)
         .field("Magicparticles", &Gameplay::Magicparticles)
         .field("Panel", &Gameplay::Panel)

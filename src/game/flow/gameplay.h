@@ -2,8 +2,8 @@
 // gameplay.h: the mission controller: sets a level up, runs its panels, ad breaks, reward and ways out.
 #include <string>
 
+#include "engine/animator.h"
 #include "engine/assets.h"
-#include "engine/scene_components.h"
 #include "frontend/audio_settings.h"
 
 namespace cm {
@@ -63,6 +63,9 @@ public:
     float fadeDuration = 1;
     int KillCount = 0;
     int coin = 0;
+    // Once per load: a level starts once and pays once, whatever reaches its marker or finish.
+    bool levelStarted = false;
+    bool levelCompleted = false;
     static inline Ref<Gameplay> Instance;
     List<Ref<GameObject>> Magicparticles;
     List<Ref<GameObject>> Panel;

@@ -1,4 +1,6 @@
 // gameplay_opening.cpp: the level start, the scripted opening of every level and the skip.
+#include <utility>
+
 #include "common/ad_requests.h"
 #include "common/checked.h"
 #include "common/fixed_indices.h"
@@ -56,6 +58,7 @@ void Gameplay::check_level_scripts() const {
 }
 
 void Gameplay::mallboro() {
+    if (std::exchange(levelStarted, true)) return;
     stop_all_sequences();
     Smallmobile->set_active(false);
     smallmobileoff();

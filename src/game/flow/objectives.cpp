@@ -21,8 +21,14 @@ Gameplay& mission() { return Gameplay::Instance.checked(); }
 
 void StartLevel::on_trigger_enter(Collider& other) {
     if (!is_player(other.game_object())) return;
+    if (level >= 0 && level != LevelSelection::levelno) return;
+    Gameplay& g = mission();
+    // What arrives with the start (a car and its driver) is braked with it; later arrivals pass.
+    if (g.levelStarted && world().frame_count() != started_frame_) return;
     require<Rigidbody>(other.game_object()).drag = 10;
-    mission().mallboro();
+    if (g.levelStarted) return;
+    started_frame_ = world().frame_count();
+    g.mallboro();
 }
 
 // Only level index 8's finish switches the figures; the finishes of other levels leave Person empty.
@@ -31,7 +37,9 @@ void Finish::awake() {
 }
 
 void Finish::on_trigger_enter(Collider& other) {
-    if (is_player(other.game_object())) start_sequence(Arrive());
+    if (!is_player(other.game_object()) || reached_) return;
+    reached_ = true;
+    start_sequence(Arrive());
 }
 
 Sequence Finish::Arrive() {
@@ -152,10 +160,14 @@ void DamagePopulation::on_collision_enter(const Collision& c) {
     require<NpcHealth>(other).take_damage(100, &transform(), 1, true);
 }
 
+void StartLevel::describe(TypeBuilder<StartLevel>& t) { t.field("level", &StartLevel::level); }
+
 void Finish::describe(TypeBuilder<Finish>& t) { t.field("girl", &Finish::girl).field("Person", &Finish::Person); }
 
 void Level7Girl::describe(TypeBuilder<Level7Girl>& t) {
-    t.field("Girl", &Level7Girl::Girl).field("Particle", &Level7Girl::Particle).field("Particle2", &Level7Girl::Particle2);
+    t.field("Girl", &Level7Girl::Girl)
+        .field("Particle", &Level7Girl::Particle)
+        .field("Particle2", &Level7Girl::Particle2);
 }
 
 void RotateObject::describe(TypeBuilder<RotateObject>& t) {

@@ -1,5 +1,7 @@
 #pragma once
 // objectives.h: the level objective volumes and movers of the gameplay scene.
+#include <cstdint>
+
 #include "engine/audio.h"
 #include "engine/component.h"
 #include "engine/ref.h"
@@ -9,11 +11,17 @@ namespace cm {
 
 template <class T> class TypeBuilder;
 
-// The level's start marker: brakes what arrives and starts the opening.
+// The level's start marker: brakes what arrives and starts the opening, once per load.
 class StartLevel : public Component {
 public:
-    static void describe(TypeBuilder<StartLevel>&) {}
+    static void describe(TypeBuilder<StartLevel>& t);
     void on_trigger_enter(Collider& other) override;
+
+    // The level index this marker starts; -1 starts whichever level is loaded.
+    int level = -1;
+
+private:
+    int64_t started_frame_ = -1;
 };
 
 // The level's finish.
@@ -27,6 +35,10 @@ public:
 
     Ref<GameObject> girl;
     List<Ref<GameObject>> Person;
+
+private:
+    // The car and its driver both arrive: the first arrival is the one that counts.
+    bool reached_ = false;
 };
 
 // The delivery point of level index 3.

@@ -3,9 +3,9 @@
 
 #include "common/checked.h"
 #include "common/shared_names.h"
+#include "engine/animator.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
-#include "engine/scene_components.h"
 #include "engine/world.h"
 #include "navigation.h"
 
@@ -24,9 +24,15 @@ void VehicleData::on_trigger_enter(Collider& other) {
     enterCarButton->set_active(true);
 }
 
+void VehicleData::on_trigger_exit(Collider& other) {
+    if (is_player(other.game_object())) enterCarButton->set_active(false);
+}
+
 void VehicleData::EnterCarButtonFunction() {
     GameObject& p = *player;
     NavMeshAgent& agent = require<NavMeshAgent>(p);
+    // The door turns the agent off; the next walk to a door needs it back.
+    agent.set_enabled(true);
     agent.set_destination(vehicleEnterPosition->transform().position());
     agent.obstacleAvoidanceType = 0;
     require<Animator>(p).set_bool("RunningNew", true);
@@ -36,12 +42,18 @@ void VehicleData::update() {
     GameObject* p = player.get();
     if (!p) return;
     Transform& door = vehicleEnterPosition->transform();
-    if (distance(p->transform().position(), door.position()) > kDoorReach) return;
+    const bool at_door = distance(p->transform().position(), door.position()) <= kDoorReach;
+    show_drive_button(at_door && is_player(*p));
+    if (!at_door) return;
     world().log().info("PlayerInRangeFrontOfDoor");
     NavMeshAgent& agent = require<NavMeshAgent>(*p);
     agent.set_enabled(false);
     require<Animator>(*p).set_bool("RunningNew", false);
     p->transform().set_rotation(door.rotation());
+}
+
+void VehicleData::show_drive_button(bool shown) {
+    if (driveButton && driveButton->active_self() != shown) driveButton->set_active(shown);
 }
 
 void CarPlayer::on_trigger_stay(Collider& other) {
@@ -60,6 +72,7 @@ void VehicleData::describe(TypeBuilder<VehicleData>& t) {
         .field("enterCarButton", &VehicleData::enterCarButton)
         .field("isOccupied", &VehicleData::isOccupied)
         .field("player", &VehicleData::player)
+        .field("driveButton", &VehicleData::driveButton)
         .op("EnterCarButtonFunction", &VehicleData::EnterCarButtonFunction);
 }
 

@@ -12,6 +12,7 @@ class VehicleData : public Component {
 public:
     static void describe(TypeBuilder<VehicleData>& t);
     void on_trigger_enter(Collider& other) override;
+    void on_trigger_exit(Collider& other) override;
     void update() override;
     void EnterCarButtonFunction();
 
@@ -20,8 +21,12 @@ public:
     Ref<GameObject> npcThrowPosition;
     Ref<GameObject> enterCarButton;
     bool isOccupied = false;
+    // The drive control: shown only while the player stands at this car's door.
+    Ref<GameObject> driveButton;
 
 private:
+    void show_drive_button(bool shown);
+
     Ref<GameObject> player;
 };
 

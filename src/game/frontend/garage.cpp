@@ -32,6 +32,8 @@ void Garage::start() {
     world().set_time_scale(1);
     GameCoins->set_text(money_label(world().store().get_int(kTotalCashKey, 0)));
     Setcharacter();
+    // The showroom shows the car chosen earlier in this run, not the scene's first one.
+    Setcar();
 }
 
 void Garage::show(const Shelf& s) {
@@ -112,7 +114,8 @@ void Garage::BuyCarPanel() { CarPanel->set_active(true); }
 void Garage::BuyChracterPanel() { ChracterPanel->set_active(true); }
 
 void Garage::Buycar() {
-    buy(cars());
+    // Bought, the car's dialog has nothing left to offer; short of cash, it still offers the video.
+    if (buy(cars()) && owned(cars())) CarPanel->set_active(false);
     invoke("delay", 2);
     Setcar();
 }

@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "character_framework.h"
+#include "character.h"
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/ref.h"

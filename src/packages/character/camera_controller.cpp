@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "character_framework.h"
+#include "character.h"
+#include "character_camera.h"
+#include "character_controls.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/world.h"

@@ -1,5 +1,6 @@
 // character_action.cpp: the base of the framework's character actions.
-#include "character_framework.h"
+#include "character.h"
+#include "character_camera.h"
 
 namespace cm {
 

@@ -2,7 +2,7 @@
 // combat_hits.h: what a bullet or a melee strike finds on its path and does to it.
 #include <string_view>
 
-#include "character_framework.h"
+#include "character.h"
 #include "engine/physics.h"
 
 namespace cm::combat {

@@ -1,7 +1,7 @@
 // health.cpp: the character framework's health component.
 #include <algorithm>
 
-#include "character_framework.h"
+#include "character.h"
 
 #include "engine/reflect.h"
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "character_combat.h"
+#include "character_controls.h"
 #include "engine/reflect.h"
 #include "engine/registry.h"
 #include "engine/world.h"
@@ -60,6 +61,23 @@ void Inventory::update() {
         if (std::find(held_.begin(), held_.end(), candidate) == held_.end()) item.offer(*candidate);
     itemToPickUp = item.found;
     vehicleInArea = vehicle.found;
+    hold_to_pick_up();
+}
+
+void Inventory::hold_to_pick_up() {
+    if (!world().input().button(input_names::kInteract)) {
+        interact_held_ = 0;
+        hold_spent_ = false;
+        return;
+    }
+    if (hold_spent_ || !itemToPickUp) {
+        interact_held_ = 0;
+        return;
+    }
+    interact_held_ += world().delta_time();
+    if (interact_held_ < pickUpHoldTime) return;
+    PickUp();
+    hold_spent_ = true;
 }
 
 void Inventory::PickUp() {
@@ -83,6 +101,7 @@ void Inventory::PickUp() {
 void Inventory::describe(TypeBuilder<Inventory>& t) {
     t.field("pickUpRange", &Inventory::pickUpRange)
         .field("vehicleRange", &Inventory::vehicleRange)
+        .field("pickUpHoldTime", &Inventory::pickUpHoldTime)
         .field("itemToPickUp", &Inventory::itemToPickUp)
         .field("vehicleInArea", &Inventory::vehicleInArea)
         .op("PickUp", &Inventory::PickUp);

@@ -1,6 +1,6 @@
 #pragma once
 // item_fields.h: the registered fields every kind of Item shares.
-#include "character_framework.h"
+#include "character.h"
 #include "engine/reflect.h"
 
 namespace cm {

@@ -1,5 +1,5 @@
 // kes_animator_parameters.cpp: the record of animator names and layers the character brain drives.
-#include "character_framework.h"
+#include "character.h"
 #include "engine/reflect.h"
 
 namespace cm {

@@ -1,8 +1,10 @@
 // player_character.cpp: the framework's character: input movement, fire mode, up direction, spine.
 #include <algorithm>
 
+#include "character.h"
+#include "character_camera.h"
 #include "character_combat.h"
-#include "character_framework.h"
+#include "character_controls.h"
 #include "engine/app.h"
 #include "engine/reflect.h"
 #include "engine/world.h"

@@ -1,7 +1,8 @@
 // point_gravity.cpp: one step of the framework's point gravity, and its character up-alignment.
 #include <algorithm>
 
-#include "character_framework.h"
+#include "character.h"
+#include "character_gravity.h"
 #include "engine/physics.h"
 #include "engine/world.h"
 

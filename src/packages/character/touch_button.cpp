@@ -1,5 +1,5 @@
 // touch_button.cpp: a virtual button held by a touch.
-#include "character_framework.h"
+#include "character_controls.h"
 #include "engine/game_object.h"
 #include "engine/reflect.h"
 

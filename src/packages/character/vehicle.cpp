@@ -1,5 +1,5 @@
 // vehicle.cpp: the framework's drivable vehicle: speed, smoothed inputs, ground check, driver targets.
-#include "character_framework.h"
+#include "character_driving.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/world.h"

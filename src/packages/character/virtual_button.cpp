@@ -1,5 +1,5 @@
 // virtual_button.cpp: the on-screen button whose pressed state is an input button.
-#include "character_framework.h"
+#include "character_controls.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
 

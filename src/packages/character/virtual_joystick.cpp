@@ -1,5 +1,5 @@
 // virtual_joystick.cpp: the on-screen joystick, read as the input axes it names.
-#include "character_framework.h"
+#include "character_controls.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
 

@@ -4,6 +4,8 @@
 #include "character_combat.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
+#include "engine/scene_components.h"
+#include "engine/transform.h"
 #include "engine/world.h"
 #include "packages/character/combat_hits.h"
 #include "packages/character/item_fields.h"
@@ -13,6 +15,7 @@ namespace {
 
 constexpr float kMeleeReach = 1.5f;
 constexpr float kBulletRadius = 0.05f;
+constexpr float kTracerWidth = 0.1f;
 
 PlayerCharacter* holder_of(const Weapon& w) { return w.game_object().get_component_in_parent<PlayerCharacter>(); }
 
@@ -69,13 +72,36 @@ void Weapon::shoot() {
     sphere.radius = kBulletRadius;
     sphere.set_enabled(false);
     auto& bullet = shot.add_component<Bullet>();
-    bullet.velocity = shot_direction(holder, from.position(), from.forward()) * bulletSpeed;
+    const Vector3 heading = shot_direction(holder, from.position(), from.forward());
+    bullet.velocity = heading * bulletSpeed;
     bullet.damage = damage;
     bullet.rangeLeft = range;
     bullet.hitReport = hitReport;
     bullet.hitMask = hitMask;
     bullet.owner = holder ? &holder->game_object() : &game_object();
     bullet.ownerTag = bullet.owner->tag();
+    trail(shot, heading);
+    if (GameObject* flash = muzzleFlash.get()) {
+        flash->set_active(true);
+        flash_until_ = world().time() + muzzleFlashTime;
+    }
+}
+
+// The streak is a child, so the bullet's own sphere keeps its size; it ends at the bullet's point.
+void Weapon::trail(GameObject& shot, Vector3 heading) {
+    Material* look = tracer.get();
+    if (!look || heading == Vector3{}) return;
+    shot.transform().set_rotation(Quaternion::look_rotation(heading));
+    GameObject& streak = world().create_object("Tracer", &shot.transform());
+    streak.transform().set_local_position({0, 0, -tracerLength / 2});
+    streak.transform().set_local_scale({kTracerWidth, kTracerWidth, tracerLength});
+    auto& renderer = streak.add_component<MeshRenderer>();
+    renderer.materials.push_back(look);
+}
+
+void Weapon::update() {
+    GameObject* flash = muzzleFlash.get();
+    if (flash && flash->active_self() && world().time() >= flash_until_) flash->set_active(false);
 }
 
 void Weapon::strike() {
@@ -106,6 +132,10 @@ void Weapon::describe(TypeBuilder<Weapon>& t) {
         .field("muzzle", &W::muzzle)
         .field("hitReport", &W::hitReport)
         .field("hitMask", &W::hitMask)
+        .field("muzzleFlash", &W::muzzleFlash)
+        .field("muzzleFlashTime", &W::muzzleFlashTime, Range{0, 10})
+        .field("tracer", &W::tracer)
+        .field("tracerLength", &W::tracerLength, Range{0, 100})
         .op("Fire", &W::fire)
         .op("Reload", &W::reload);
 }

@@ -58,9 +58,12 @@ public:
     Vector2 pointer_position() const { return pointer_; }
     void set_pointer_position(Vector2 p) { pointer_ = p; }
 
-    void set_axis(std::string_view name, float value);
     void set_button(std::string_view name, bool down);
-    // Called by the frame loop once a frame has seen the edges.
+
+protected:
+    // The host's (runtime/host.h): axes come from the platform, and the frame loop ends each
+    // frame once it has seen the edges.
+    void set_axis(std::string_view name, float value);
     void end_frame();
 
 private:

@@ -12,7 +12,6 @@ namespace cm {
 
 class Collider;
 struct Collision;
-struct EngineAccess;
 struct TypeInfo;
 
 // One bit per lifecycle hook; the engine calls a hook only on classes that define it.
@@ -97,7 +96,6 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    friend struct EngineAccess;
 
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;

@@ -11,7 +11,6 @@ namespace cm {
 
 template <class T> class TypeBuilder;
 class PhysicsScene;
-struct EngineAccess;
 
 // How a body asks to be checked for contacts between steps. The simulation steps every body the
 // same way, so it is a setting scenes and components keep, not one it reads.
@@ -38,7 +37,7 @@ public:
     CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;
 
 private:
-    friend struct EngineAccess;
+    friend class World;
     int32_t physics_slot_ = -1;  // its place in the physics scene's list while it takes part
     Vector3 force_{};
 };
@@ -60,7 +59,7 @@ protected:
     explicit Collider(ColliderShape shape) : shape_(shape) {}
 
 private:
-    friend struct EngineAccess;
+    friend class World;
     ColliderShape shape_;
     uint32_t serial_ = 0;  // the scene's number for it, for pairing contacts; 0 until it first joins
     int32_t physics_slot_ = -1;

@@ -23,7 +23,8 @@ GameObject* resolve_object(const World* world, ObjectId id);
 [[noreturn]] void missing_reference(const World* world, const RefSite& site, std::string_view target);
 [[noreturn]] void index_out_of_range(const RefSite& site, int index, int size);
 
-// A reference to a GameObject or a component; reads as missing once its object is destroyed.
+// A reference to a GameObject or a component; reads as missing once its object is destroyed or,
+// held in a registered static, once its world ends.
 template <class T> class Ref {
 public:
     Ref() = default;
@@ -56,6 +57,10 @@ public:
 
     void bind_site(RefSite site) { site_ = site; }
     const RefSite& site() const { return site_; }
+    // Called as world ends: a reference into it must not keep its address.
+    void forget(const World& world) {
+        if (world_ == &world) assign(nullptr);
+    }
 
 private:
     static std::string_view target_name() {

@@ -27,9 +27,9 @@ struct FieldInfo {
     std::string name;
     const TypeDesc* type = nullptr;
     std::function<void*(void* self)> address;  // empty for a property
-    std::function<Value(void* self)> get;       // properties only
+    std::function<Value(void* self)> get;       // properties and read-only fields
     std::function<bool(void* self, const Value&)> set;
-    bool read_only = false;                     // shown through the registry, never set
+    bool read_only = false;                     // shown and walked through by the registry, never set
     std::shared_ptr<const TypeDesc> own_type;   // a ranged field's descriptor, which type points to
     // What a scene may write (each number of a vector); the runner and the inspector may set more.
     std::optional<Range> scene_range;
@@ -103,9 +103,14 @@ public:
     virtual void* at(void*, int) const { return nullptr; }
     // Names the references in p after the field holding them, for fault messages.
     virtual void bind_site(void*, const RefSite&) const {}
+    // Clears the references in p into world, which is ending.
+    virtual void forget(void*, const World&) const {}
     virtual const RecordInfo* record() const { return nullptr; }
     // Component type a component ref or parameter points to.
     virtual std::type_index target() const { return typeid(void); }
+    // What a component ref or parameter takes from v by kinship (a Weapon for an Item): v's
+    // component when it is of the target type, else the first one of v's object; null for none.
+    virtual Component* kin_of(const Value&) const { return nullptr; }
     // The one kind of asset an asset field takes ("shader"); empty when any will do.
     virtual std::string_view asset_kind() const { return {}; }
 };

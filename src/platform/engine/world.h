@@ -50,29 +50,17 @@ public:
     virtual TemplateRef find_template(std::string_view name) const = 0;
 };
 
-struct EngineAccess;
-
 class World {
 public:
-    // The world's internals, defined by the runtime (runtime/world_state.h). As a member of World
-    // it shares World's access to the engine classes.
-    struct WorldState;
-
-    // Without a store the world keeps its saved state in memory.
-    explicit World(const Registry& registry, std::unique_ptr<SavedState> store = nullptr);
-    ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
     const Registry& registry() const;
     Log& log() const;
     SavedState& store() const;
-    void replace_store(std::unique_ptr<SavedState> store);
     AppServices& app();
     Input& input();
-    void set_observer(WorldObserver* observer);
     WorldObserver* observer() const;
-    void set_content(ContentSource* content);
     ContentSource* content() const;
     // Raycasts and overlap queries (engine/physics.h).
     const Physics& physics() const;
@@ -122,17 +110,18 @@ public:
         return fallback;
     }
 
-    // Runs one frame of real_dt seconds (see runtime/frame_loop.h for the order).
-    void step(double real_dt);
     void application_pause(bool paused);
     void application_quit();
 
     // Sends a package event to the observer.
     void emit(std::string_view ev, std::span<const std::pair<std::string_view, Value>> fields) const;
 
-private:
-    friend struct EngineAccess;
-    std::unique_ptr<WorldState> state_;
+protected:
+    // Only the runtime's world derives from World (runtime/host.h), and it defines Host: the
+    // world's internals, which share World's access to the engine classes.
+    struct Host;
+    World() = default;
+    ~World() = default;
 };
 
 }  // namespace cm
