@@ -1,7 +1,7 @@
 // fuzz_ui.cpp: arbitrary bytes as a canvas (its reference resolution, a few nested rect transforms
-// with images, texts, buttons, sliders and input fields, any float values at all, NaN and
-// infinities too) on a screen of any size, captured as a frame and drawn into an offscreen
-// context, as a window draws it.
+// with images (sprites drawn as shapes among them), texts, buttons, sliders, input fields and
+// on-screen sticks, any float values at all, NaN and infinities too) on a screen of any size, captured as a frame and
+// drawn into an offscreen context, as a window draws it.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <bit>
@@ -11,13 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "character_controls.h"
 #include "engine/registry.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "packages/package_types.h"
 #include "render/framebuffer.h"
 #include "render/gl_context.h"
 #include "render/ui_renderer.h"
 #include "runtime/engine_types.h"
+#include "runtime/host.h"
 #include "view/frame_capture.h"
 
 namespace {
@@ -36,11 +39,16 @@ float any_float(FuzzedDataProvider& in) {
 
 cm::Vector2 any_vector(FuzzedDataProvider& in) { return {any_float(in), any_float(in)}; }
 
+// Sprites the renderer draws as shapes of their own.
+const cm::Asset kSprites[] = {{"sprite", "Avatar3", {}},   {"sprite", "HandIcon", {}},  {"sprite", "PistolIcon", {}},
+                              {"sprite", "RifleIcon", {}}, {"sprite", "Crosshair", {}}, {"sprite", "LogoCircle", {}},
+                              {"sprite", "Panel", {}}};
+
 cm::Color any_color(FuzzedDataProvider& in) { return {any_float(in), any_float(in), any_float(in), any_float(in)}; }
 
 struct Fixture {
     cm::Registry registry;
-    std::unique_ptr<cm::World> world;
+    std::unique_ptr<cm::HostWorld> world;
     cm::render::GlContext gl;
     cm::render::UiRenderer ui;
     cm::render::Framebuffer target;
@@ -48,7 +56,8 @@ struct Fixture {
 
     Fixture() {
         cm::register_engine_types(registry);
-        world = std::make_unique<cm::World>(registry);
+        cm::register_package_types(registry);
+        world = std::make_unique<cm::HostWorld>(registry);
         world->step(0);
         std::string error;
         if (!gl.open("fuzz ui", 64, 64, false, error) || !ui.init(error)) {
@@ -77,6 +86,7 @@ void node(cm::World& world, FuzzedDataProvider& in, std::vector<cm::GameObject*>
         auto& image = o.add_component<cm::Image>();
         image.color = any_color(in);
         image.fillAmount = any_float(in);
+        image.sprite = &kSprites[in.ConsumeIntegralInRange<size_t>(0, std::size(kSprites) - 1)];
     }
     if (parts & 2) {
         auto& text = o.add_component<cm::Text>();
@@ -96,6 +106,7 @@ void node(cm::World& world, FuzzedDataProvider& in, std::vector<cm::GameObject*>
         field.set_text(in.ConsumeRandomLengthString(32));
         field.placeholder = in.ConsumeRandomLengthString(16);
     }
+    if (parts & 32) o.add_component<cm::VirtualJoystick>();
 }
 
 }  // namespace
@@ -104,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Fixture f;
     FuzzedDataProvider in(data, size);
     const int width = in.ConsumeIntegralInRange(1, 2048), height = in.ConsumeIntegralInRange(1, 2048);
-    cm::World& world = *f.world;
+    cm::HostWorld& world = *f.world;
     world.app().set_screen_size(width, height);
     cm::GameObject& root = world.create_object("Canvas");
     auto& canvas = root.add_component<cm::Canvas>();

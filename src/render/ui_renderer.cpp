@@ -293,12 +293,14 @@ void UiRenderer::joystick(const view::UiNode& n, const Color& c, float scale) {
     const ImVec2 centre{r.x + r.w / 2, r.y + r.h / 2};
     const float radius = std::min(r.w, r.h) / 2;
     const float knob = radius * 0.4f;
+    if (!drawable(knob)) return;
     list_->AddCircleFilled(centre, radius, u32({c.r, c.g, c.b, c.a * 0.3f}));
-    list_->AddCircle(centre, radius - scale, u32({c.r, c.g, c.b, c.a * 0.8f}), 0, 3 * scale);
+    if (drawable(radius - scale))
+        list_->AddCircle(centre, radius - scale, u32({c.r, c.g, c.b, c.a * 0.8f}), 0, 3 * scale);
     const float reach = radius - knob;
     const ImVec2 at{centre.x + n.stick_x * reach, centre.y - n.stick_y * reach};
     list_->AddCircleFilled(at, knob, u32({kOutline.r, kOutline.g, kOutline.b, c.a * 0.5f}));
-    list_->AddCircleFilled(at, knob - 2 * scale, u32(c));
+    if (drawable(knob - 2 * scale)) list_->AddCircleFilled(at, knob - 2 * scale, u32(c));
 }
 
 // Four ticks around an open centre and a dot, each outlined dark so it reads over sky and road.
@@ -344,12 +346,13 @@ bool UiRenderer::item_icon(const view::UiNode& n, const Color& c) {
     }
     if (n.sprite == "HandIcon") {
         const float finger = r.w * 0.07f;
-        list_->AddRectFilled({r.x + 0.28f * r.w, r.y + 0.45f * r.h}, {r.x + 0.72f * r.w, r.y + 0.88f * r.h}, u32(c),
-                             r.w * 0.12f);
+        const ImVec2 palm0{r.x + 0.28f * r.w, r.y + 0.45f * r.h}, palm1{r.x + 0.72f * r.w, r.y + 0.88f * r.h};
+        list_->AddRectFilled(palm0, palm1, u32(c), rounding(palm0, palm1, r.w * 0.12f));
         for (int i = 0; i < 4; ++i) {
             const float x = r.x + (0.33f + 0.113f * static_cast<float>(i)) * r.w;
             const float top = r.y + (i == 0 || i == 3 ? 0.22f : 0.14f) * r.h;
-            list_->AddRectFilled({x - finger * 0.5f, top}, {x + finger * 0.5f, r.y + 0.55f * r.h}, u32(c), finger / 2);
+            const ImVec2 f0{x - finger * 0.5f, top}, f1{x + finger * 0.5f, r.y + 0.55f * r.h};
+            list_->AddRectFilled(f0, f1, u32(c), rounding(f0, f1, finger / 2));
         }
         shape_in(r, {{0.16f, 0.42f}, {0.24f, 0.38f}, {0.36f, 0.6f}, {0.3f, 0.68f}}, c);
         return true;

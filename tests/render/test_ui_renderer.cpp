@@ -392,28 +392,34 @@ TEST_F(UiPicture, ExtremeCanvasValuesSetAtRunTimeAreHeldBeforeDrawing) {
 // What the renderer is handed, whoever made it: arcs it cannot draw are left out.
 TEST_F(UiPicture, RectsTooSmallForTheirRoundingOrCirclesDrawNoArcs) {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    enum class Kind { Slider, Input, Button, Avatar, Stick, Hand };
     struct Row {
         const char* name;
         view::Rect rect;
-        bool slider, input, button;
+        Kind kind;
     };
     const Row rows[] = {
-        {"a slider 1e-11 high", {10, 10, 200, 1e-11f}, true, false, false},
-        {"a slider of negative height", {10, 10, 200, -30}, true, false, false},
-        {"an input field just over 2 wide", {10, 10, 2.0000002f, 40}, false, true, false},
-        {"an input field of NaN", {kNaN, kNaN, kNaN, kNaN}, false, true, false},
-        {"a button just over 2 high", {10, 10, 100, 2.0000002f}, false, false, true},
-        {"a round picture 1e-7 across", {10, 10, 1e-7f, 1e-7f}, false, false, false},
-        {"a round picture of 1e20", {0, 0, 1e20f, 1e20f}, false, false, false},
+        {"a slider 1e-11 high", {10, 10, 200, 1e-11f}, Kind::Slider},
+        {"a slider of negative height", {10, 10, 200, -30}, Kind::Slider},
+        {"an input field just over 2 wide", {10, 10, 2.0000002f, 40}, Kind::Input},
+        {"an input field of NaN", {kNaN, kNaN, kNaN, kNaN}, Kind::Input},
+        {"a button just over 2 high", {10, 10, 100, 2.0000002f}, Kind::Button},
+        {"a round picture 1e-7 across", {10, 10, 1e-7f, 1e-7f}, Kind::Avatar},
+        {"a round picture of 1e20", {0, 0, 1e20f, 1e20f}, Kind::Avatar},
+        {"a stick 1e-6 across", {10, 10, 1e-6f, 1e-6f}, Kind::Stick},
+        {"a stick 3 px across", {10, 10, 3, 3}, Kind::Stick},
+        {"a hand icon 1e-5 wide", {10, 10, 1e-5f, 40}, Kind::Hand},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         view::UiView ui;
         view::UiNode n = panel(row.rect, {1, 1, 1, 1});
-        n.is_slider = row.slider;
-        n.is_input = row.input;
-        n.is_button = row.button;
-        if (!row.slider && !row.input && !row.button) n.sprite = "Avatar1";
+        n.is_slider = row.kind == Kind::Slider;
+        n.is_input = row.kind == Kind::Input;
+        n.is_button = row.kind == Kind::Button;
+        n.is_joystick = row.kind == Kind::Stick;
+        if (row.kind == Kind::Avatar) n.sprite = "Avatar1";
+        if (row.kind == Kind::Hand) n.sprite = "HandIcon";
         ui.nodes.push_back(n);
         draw(ui);
     }
