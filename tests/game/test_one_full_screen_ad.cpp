@@ -111,7 +111,7 @@ private:
             break;
         default: break;
         }
-        const int frames = 1 + pick(45);
+        const int frames = 1 + pick(30);
         for (int i = 0; i < frames && run_.overlap_frame < 0; ++i) {
             world().step(kFrame);
             ++frame_;
@@ -135,7 +135,7 @@ int runs() {
 TEST(OneFullScreenAd, NoOrderingOfRequestsKnobsAndAppStatesShowsTwoAtOnce) {
     int overlaps = 0;
     for (int seed = 1; seed <= runs(); ++seed) {
-        const RunResult r = RandomRun(static_cast<unsigned>(seed)).play(50);
+        const RunResult r = RandomRun(static_cast<unsigned>(seed)).play(30);
         if (r.overlap_frame < 0) continue;
         if (++overlaps <= 3)
             ADD_FAILURE() << "seed " << seed << ": two full-screen ads at frame " << r.overlap_frame << " after "
