@@ -22,6 +22,9 @@ RULES = {
     "input": {"src": ["input/", "view/", "platform/", "runtime/host.h"], "system": True},
     "render": {"src": ["render/", "view/", "platform/engine/math.h"], "system": True},
     "app": {"src": ["app/", "game/", "platform/", "runtime/", "packages/", "view/", "input/"], "system": True},
+    "audio": {"src": ["audio/", "platform/", "runtime/"], "system": True},
+    "soundgen": {"src": ["soundgen/", "audio/wav_file.h"], "system": False},
+    "video": {"src": ["video/", "desktop/video_output.h"], "system": True},
 }
 
 # What game code sees stays short enough to read: a platform header holds one family of classes.

@@ -91,7 +91,8 @@ def canvas():
     # The prompt comes first, so every control draws over it and takes the touch.
     crosshair = {"type": "FireModeCrosshair", "crosshair": "Crosshair", "controls": "Controls"}
     return laid_out(obj("Canvas", layer=5, position=SCREEN_CENTRE,
-                        components=[{"type": "Canvas"}, rect(*SCREEN), crosshair], children=
+                        components=[{"type": "Canvas", "clickSound": "ButtonClick"}, rect(*SCREEN), crosshair],
+                        children=
         interaction_prompt() + [
         obj("Controls", active=False, children=[
             obj("Joystick", components=fade + [{"type": "VirtualJoystick"}]),
@@ -109,7 +110,9 @@ def canvas():
         ]),
         obj("MobileImage", active=False, components=[{"type": "Image"}]),
         obj("BigMobile", active=False, components=button(call("mobileon"))),
-        obj("Smallmobile", active=False, components=button(call("smallmobileoff"))),
+        # The phone rings while its prompt is up.
+        obj("Smallmobile", active=False, components=button(call("smallmobileoff")) + [
+            {"type": "AudioSource", "clip": "PhoneRing", "loop": True, "playOnAwake": True, "volume": 0.6}]),
         obj("Phone", components=[{"type": "Animator", "controller": "Phone"}], children=[
             obj("ClosePhone", components=button(call("mobileoff"))),
         ]),
@@ -488,7 +491,11 @@ def car(i):
         {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [2, 1.5, 4.5]},
         {"type": "CarController"},
         vehicle(i),
-        {"type": "DamagePopulation"}], children=[
+        {"type": "DamagePopulation"},
+        {"type": "CarSounds", "engine": f"Car{i}Engine", "tyres": f"Car{i}Tyres", "crashSound": "Crash",
+         "doorSound": "Door"}], children=[
+        obj(f"Car{i}Engine", components=[car_loop("EngineLoop", 0.4)]),
+        obj(f"Car{i}Tyres", components=[car_loop("TyreSqueal", 0.5)]),
         obj(f"Girl{i}", active=False),
         obj(f"Door{i}", position=[-1.5, 0, 0.5], rotation=[0, 90, 0]),
         obj(f"EnterZone{i}", components=[
@@ -520,6 +527,12 @@ def driver_places(i):
         obj(f"Car{i}LeftPedal", "LeftFootTarget", position=[-0.5, 0.35, 0.55], rotation=[-30, 0, 0]),
         obj(f"Car{i}RightPedal", "RightFootTarget", position=[-0.3, 0.35, 0.55], rotation=[-30, 0, 0]),
     ]
+
+
+def car_loop(clip, volume):
+    """A car's looping sound, heard from the car (the camera rides a few metres behind it)."""
+    return {"type": "AudioSource", "clip": clip, "loop": True, "volume": volume, "spatialBlend": 1,
+            "minDistance": 8, "priority": 64}
 
 
 def vehicle(i):
@@ -594,14 +607,18 @@ def player_character(i):
     return [{"type": "PlayerCharacter", "cameraController": "TCam", "joystick": "Joystick",
              "itemPivot": f"Player{i}ItemPivot", "rightHandItem": f"Player{i}Pistol", "isItemEquipped": True},
             # The drive prompt within 3 of the car: inside its door zone, where "Enter car" shows.
-            {"type": "DrivingAbility"}, {"type": "Inventory", "vehicleRange": 3}]
+            {"type": "DrivingAbility"}, {"type": "Inventory", "vehicleRange": 3, "pickUpSound": "Pickup"},
+            {"type": "Footsteps", "hardStep": "FootstepConcrete", "softStep": "FootstepGrass",
+             "hardGround": ["Roads", "Sidewalks"]}]
 
 
 def weapon(name, icon, magazine, spare, fire_rate, flash):
     """A gun whose shots flash at its muzzle and trail a tracer."""
     return {"type": "Weapon", "itemName": name, "icon": icon, "magazineSize": magazine,
             "bulletsInMagazine": magazine, "totalBullets": spare, "damage": 25, "fireRate": fire_rate,
-            "hitMask": SHOT_MASK, "muzzleFlash": flash, "tracer": "Tracer"}
+            "hitMask": SHOT_MASK, "muzzleFlash": flash, "tracer": "Tracer", "shotSound": name + "Shot",
+            "emptySound": "EmptyClick", "reloadSound": "Reload", "stoneImpact": "ImpactStone",
+            "metalImpact": "ImpactMetal", "bodyImpact": "ImpactBody"}
 
 
 def muzzle_flash(oid, ahead):
@@ -725,9 +742,9 @@ def thug_body(i):
 
 def breakable_props():
     """Props off level 0's road beyond its start marker that a shot or a hard knock breaks."""
-    crate = {"type": "DestructibleObject", "FracturedObject": "CrateFractured", "DestructionFX": "PropDust",
+    crate = {"type": "DestructibleObject", "FracturedObject": "CrateFractured", "DestructionFX": "PropDust", "BreakSound": "Break",
              "TimeToFracture": 0.1, "TimeToDestroy": 5}
-    barrel = {"type": "DestructibleObject", "FracturedObject": "BarrelFractured", "DestructionFX": "PropDust",
+    barrel = {"type": "DestructibleObject", "FracturedObject": "BarrelFractured", "DestructionFX": "PropDust", "BreakSound": "Break",
               "TimeToFracture": 0.05, "TimeToDestroy": 5, "DoSlowmotionWhenDestroy": True}
     # Both stand taller than the height the player's gun aims at (1.4 m), so a shot can reach them.
     return obj("Props", children=[
@@ -743,7 +760,7 @@ def ammo_boxes():
     def box(name, x, weapon):
         return obj(name, position=[x, 0, 4], components=[
             {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.5, 0], "size": [1, 1, 1]},
-            {"type": "AmmoBox", "WeaponName": weapon, "Effect": "AmmoPickupSparkle"}])
+            {"type": "AmmoBox", "WeaponName": weapon, "Effect": "AmmoPickupSparkle", "PickupSound": "Pickup"}])
     return obj("AmmoBoxes", children=[box("AnyWeapon", 2, "AnyWeapon"), box("PistolAmmo", -2, "Pistol")])
 
 
@@ -870,11 +887,15 @@ def world_objects():
     braking_path = [obj("L0Path", position=[LEVEL_X + 3, 0, 80])]
     return [
         obj("GameManager", components=[gameplay()]),
+        # The settings set these sources' volumes themselves.
         obj("Music", components=[{"type": "AudioSource", "clip": "GameMusic", "loop": True, "playOnAwake": True,
-                                  "volume": 0.5}]),
+                                  "volume": 0.5, "channel": 1, "followsSettings": True}]),
         obj("Sounds", children=[obj(f"Sound{i}", components=[{"type": "AudioSource", "clip": "ButtonClick",
-                                                              "volume": 0.5}]) for i in range(2)]),
-        obj("BgMusic", active=False, components=[{"type": "AudioSource", "clip": "GameMusic", "loop": True}]),
+                                                              "volume": 0.5, "followsSettings": True}])
+                                for i in range(2)]),
+        obj("BgMusic", active=False, components=[{"type": "AudioSource", "clip": "GameMusic", "loop": True,
+                                                  "channel": 1}]),
+        city_sounds(),
         canvas(),
         obj("Levels", children=levels),
         markers(),
@@ -937,6 +958,16 @@ def world_objects():
 DAY_SHADER, NIGHT_SHADER = "Legacy Shaders/Self-Illumin/VertexLit", "Standard"
 SKIES = {"DaySky": [0.5, 0.75, 1, 1], "NightSky": [0.05, 0.05, 0.15, 1], "YellowSky": [1, 0.8, 0.4, 1]}
 WORLD_MATERIALS = {"Road": [0.16, 0.16, 0.17, 1], "Building": [0.62, 0.58, 0.54, 1], "Grass": [0.2, 0.36, 0.15, 1]}
+
+
+def city_sounds():
+    """Traffic, birds and crickets, their volumes following the sun."""
+    def loop(oid, clip):
+        return obj(oid, components=[{"type": "AudioSource", "clip": clip, "loop": True, "playOnAwake": True,
+                                     "volume": 0, "priority": 200}])
+    return obj("CitySounds", components=[{"type": "CityAmbience", "sun": "Sun", "fullDayIntensity": 2.5,
+                                          "traffic": "Traffic", "birds": "Birds", "crickets": "Crickets"}],
+               children=[loop("Traffic", "Traffic"), loop("Birds", "Birds"), loop("Crickets", "Crickets")])
 
 
 def ambience():

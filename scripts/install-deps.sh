@@ -5,6 +5,7 @@ packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libsimdjson-dev nlohma
           libcli11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev sqlite3
           clang-16 libclang-rt-16-dev
           libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libgl1-mesa-dri libegl-mesa0 libegl-dev
+          libavcodec-dev libavformat-dev libswscale-dev libswresample-dev
           fonts-dejavu-core xvfb xauth python3)
 missing=()
 for p in "${packages[@]}"; do

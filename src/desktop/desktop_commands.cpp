@@ -1,10 +1,11 @@
-// desktop_commands.cpp: the play and shot commands over the runner and a window sink.
+// desktop_commands.cpp: the play, shot and record commands over the runner and a window sink.
 #include "desktop/desktop_commands.h"
 
 #include <charconv>
 #include <filesystem>
 #include <memory>
 
+#include "desktop/record_sink.h"
 #include "desktop/window_sink.h"
 
 namespace cm {
@@ -13,6 +14,7 @@ namespace {
 int run_in_window(WindowOptions& options, bool interactive, std::FILE* out, std::FILE* err) {
     WindowSink sink({interactive, options.out_dir, options.width, options.height, options.run.fps});
     sink.use_font(options.font);
+    if (interactive) sink.set_sound_dir(CM_SOUND_DIR);
     std::string error;
     if (!sink.open(error)) {
         std::fprintf(err, "%s\n", error.c_str());
@@ -67,6 +69,23 @@ void add_shot(CommandTable& table) {
     cmd.add_option("--font", c->options.font, "TrueType file for the texts (default: DejaVu Sans)");
 }
 
+void add_record(CommandTable& table) {
+    auto c = std::make_shared<WindowCommand>();
+    CLI::App& cmd =
+        table.add("record", "run a scenario and write its video with sound (FILE.mp4) or its sound (FILE.wav)",
+                  [c](std::FILE* out, std::FILE* err) {
+                      if (!c->take_size(err)) return 2;
+                      if (c->options.run.save_path.empty()) c->options.run.save_path = ":memory:";
+                      return record(c->options, out, err);
+                  });
+    cmd.add_option("--script", c->options.run.script_path, "scenario script")->required();
+    cmd.add_option("--out", c->options.out_file, "FILE.mp4 (H.264 + AAC) or FILE.wav")->required();
+    cmd.add_option("--size", c->size, "video size WxH in pixels, even (default 1280x720)");
+    cmd.add_option("--fps", c->options.run.fps, "frames per second (default 60)")->check(CLI::Range(1, 240));
+    cmd.add_option("--save", c->options.run.save_path, "saved-state database (default :memory:)");
+    cmd.add_option("--content", c->options.run.content_dir, "content folder");
+}
+
 }  // namespace
 
 bool parse_size(const std::string& text, int& width, int& height) {
@@ -92,9 +111,21 @@ int shot(WindowOptions& options, std::FILE* out, std::FILE* err) {
     return run_in_window(options, false, out, err);
 }
 
+int record(WindowOptions& options, std::FILE* out, std::FILE* err) {
+    RecordSink sink({options.out_file, CM_SOUND_DIR, options.width, options.height, options.run.fps, err});
+    std::string error;
+    if (!sink.open(error)) {
+        std::fprintf(err, "%s\n", error.c_str());
+        return 2;
+    }
+    options.run.sink = &sink;
+    return run_scenario(options.run, out, err);
+}
+
 void add_window_commands(CommandTable& table) {
     add_play(table);
     add_shot(table);
+    add_record(table);
 }
 
 }  // namespace cm

@@ -1,5 +1,6 @@
 #pragma once
-// desktop_commands.h: `citymission play` (a window to play in) and `citymission shot` (pictures of a scenario).
+// desktop_commands.h: `citymission play` (a window to play in), `citymission shot` (pictures of a
+// scenario) and `citymission record` (its video with sound, or its sound).
 #include <cstdio>
 #include <string>
 
@@ -12,9 +13,10 @@ struct WindowOptions {
     RunOptions run;
     int width = 1280;
     int height = 720;
-    int scene = -1;       // play: the build index to start in; -1 the first scene
-    std::string out_dir;  // shot: where NAME.png and end.png go
-    std::string font;     // the texts' TrueType file; empty for the usual one
+    int scene = -1;        // play: the build index to start in; -1 the first scene
+    std::string out_dir;   // shot: where NAME.png and end.png go
+    std::string out_file;  // record: FILE.mp4 or FILE.wav
+    std::string font;      // the texts' TrueType file; empty for the usual one
 };
 
 // "1280x720" into width and height (each 16..16384); false for anything else.
@@ -26,7 +28,11 @@ int play(WindowOptions& options, std::FILE* out, std::FILE* err);
 // The scenario in a hidden window (or offscreen), writing a PNG at each `shot NAME` and at the end.
 int shot(WindowOptions& options, std::FILE* out, std::FILE* err);
 
-// Adds `play` and `shot`, with their options, to the executable's commands.
+// The scenario in a hidden window (or, for sound alone, none) into out_file, every frame with
+// its sound; progress on err.
+int record(WindowOptions& options, std::FILE* out, std::FILE* err);
+
+// Adds `play`, `shot` and `record`, with their options, to the executable's commands.
 void add_window_commands(CommandTable& table);
 
 }  // namespace cm

@@ -5,6 +5,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "audio/clip_bank.h"
+#include "audio/mixer.h"
+#include "desktop/audio_device.h"
 #include "desktop/inspector.h"
 #include "desktop/sdl_events.h"
 #include "engine/world.h"
@@ -39,10 +42,31 @@ bool WindowSink::open(std::string& error) {
         {ImGuiKey_X, SDL_SCANCODE_X},
     };
     for (auto [key, code] : keys) io.KeyMap[key] = code;
+    if (options_.interactive && !sound_dir_.empty()) open_sound();
     return true;
 }
 
 const std::string& WindowSink::font_note() const { return ui_->font_note(); }
+
+void WindowSink::open_sound() {
+    auto clips = std::make_unique<audio::ClipBank>();
+    auto device = std::make_unique<AudioDevice>();
+    std::string why;
+    if (!clips->load(sound_dir_, why) || !device->open(audio::Mixer::kRate, why)) {
+        std::fprintf(stderr, "no sound: %s\n", why.c_str());
+        return;
+    }
+    clips_ = std::move(clips);
+    device_ = std::move(device);
+    mixer_ = std::make_unique<audio::Mixer>(*clips_);
+}
+
+void WindowSink::sound() {
+    if (!mixer_) return;
+    mix_.resize(2 * static_cast<size_t>(audio::Mixer::samples_for_frame(++mixed_frames_, options_.fps)));
+    mixer_->mix(*world_, mix_);
+    device_->queue(mix_);
+}
 
 void WindowSink::attach(World& world, DesktopInput& input) {
     world_ = &world;
@@ -81,6 +105,7 @@ void WindowSink::draw_frame_counter() {
 void WindowSink::after_frame() {
     follow_frame();
     if (!options_.interactive) return;
+    sound();
     poll();
     draw();
     show();
@@ -197,6 +222,11 @@ bool WindowSink::write(const std::string& name, std::string& error) {
     draw();
     target_.read(pixels_);
     return render::write_png(options_.out_dir + "/" + name + ".png", target_.width(), target_.height(), pixels_, error);
+}
+
+void WindowSink::picture(std::vector<std::uint8_t>& rgba) {
+    draw();
+    target_.read(rgba);
 }
 
 bool WindowSink::shot(std::string_view name, std::string& error) {

@@ -23,6 +23,11 @@ class UiRenderer;
 namespace desktop {
 class Inspector;
 }
+namespace audio {
+class ClipBank;
+class Mixer;
+}  // namespace audio
+class AudioDevice;
 
 
 class WindowSink : public FrameSink {
@@ -44,12 +49,16 @@ public:
     bool open(std::string& error);
     // Why the texts are in the built-in font, in one line; empty when they are not.
     const std::string& font_note() const;
+    // A shown window is heard through the system's sound output, mixing these clips; before open.
+    void set_sound_dir(std::string dir) { sound_dir_ = std::move(dir); }
 
     void attach(World& world, DesktopInput& input) override;
     void after_frame() override;
     bool shot(std::string_view name, std::string& error) override;
     bool plays_on() const override { return options_.interactive && !closed_; }
     bool finish(std::string& error) override;
+    // The frame as it is now, drawn offscreen: RGBA rows from the top, at the screen's size.
+    void picture(std::vector<std::uint8_t>& rgba);
     const std::string& title() const { return title_; }
 
 private:
@@ -64,6 +73,10 @@ private:
     void follow_frame();
     void draw_frame_counter();
     bool write(const std::string& name, std::string& error);
+    // Opens the sound output; without one (no device, no clips) the game plays on silent.
+    void open_sound();
+    // The frame just run, mixed and queued.
+    void sound();
 
     Options options_;
     std::string font_;
@@ -82,6 +95,12 @@ private:
     unsigned inspector_buttons_ = 0;  // mouse buttons pressed on the inspector, by bit
 
     std::uint64_t next_tick_ = 0;
+    std::string sound_dir_;
+    std::unique_ptr<audio::ClipBank> clips_;
+    std::unique_ptr<audio::Mixer> mixer_;
+    std::unique_ptr<AudioDevice> device_;
+    std::vector<float> mix_;
+    int64_t mixed_frames_ = 0;
     std::uint64_t last_frame_ = 0;
     desktop::FrameCounter counter_;
     Target level_;  // the level index static, when the game registers one

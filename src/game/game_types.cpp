@@ -4,6 +4,7 @@
 #include "ads/admob_manager.h"
 #include "ads/ads_controller.h"
 #include "ads/ads_strategy.h"
+#include "ambience/city_ambience.h"
 #include "ambience/day_night_manager.h"
 #include "ambience/speed_cam_manager.h"
 #include "character/aim_on_mouse_position.h"
@@ -72,6 +73,7 @@ void register_game_types(Registry& r) {
     register_type<AdsController>(r, "AdsController");
     register_type<ShowInterstital>(r, "ShowInterstital");
     register_type<DayNightManager>(r, "DayNightManager");
+    register_type<CityAmbience>(r, "CityAmbience");
     register_type<SpeedCamManager>(r, "SpeedCamManager");
     register_type<ProceduralDrivingAnimation>(r, "ProceduralDrivingAnimation");
     register_type<BikePedal>(r, "BikePedal");

@@ -7,6 +7,7 @@
 #include "character_combat.h"
 #include "character_controls.h"
 #include "character_driving.h"
+#include "character_steps.h"
 #include "engine/reflect.h"
 #include "minimap.h"
 #include "npc_ai.h"
@@ -28,6 +29,7 @@ void register_package_types(Registry& r) {
     register_type<CharacterGameManager>(r, "CharacterGameManager");
     register_type<SlowMotion>(r, "SlowMotion");
     register_type<PlayerCharacter>(r, "PlayerCharacter");
+    register_type<Footsteps>(r, "Footsteps");
     register_type<CameraController>(r, "CameraController");
     register_type<Vehicle>(r, "Vehicle");
     register_type<DrivingAbility>(r, "DrivingAbility");
@@ -38,6 +40,7 @@ void register_package_types(Registry& r) {
     register_type<AICarController>(r, "AICarController");
     register_type<VehicleManager>(r, "VehicleManager");
     register_type<VehicleCamera>(r, "VehicleCamera");
+    register_type<CarSounds>(r, "CarSounds");
     register_type<RouteGuide>(r, "RouteGuide");
     register_type<WaypointMover>(r, "WaypointMover");
     register_type<RouteTrail>(r, "RouteTrail");

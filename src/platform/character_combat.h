@@ -47,6 +47,11 @@ public:
     float muzzleFlashTime = 0.06f;
     Ref<Material> tracer;  // each bullet trails a streak tracerLength long in it; none without
     float tracerLength = 3;
+    AssetRef shotSound = nullptr;      // at the muzzle, each shot
+    AssetRef emptySound = nullptr;     // the trigger pulled with nothing left
+    AssetRef reloadSound = nullptr;
+    // Where its bullets land: stone (anything still), metal (a body that moves), a character.
+    AssetRef stoneImpact = nullptr, metalImpact = nullptr, bodyImpact = nullptr;
 
 private:
     bool ready_to_shoot();
@@ -72,8 +77,10 @@ public:
     std::string hitReport;
     LayerMask hitMask = 0xffffffffu;
     Ref<GameObject> owner;  // the character that fired it: its own colliders are passed through
+    AssetRef stoneImpact = nullptr, metalImpact = nullptr, bodyImpact = nullptr;
 
 private:
+    AssetRef impact_sound(const Collider& hit) const;
     bool arrived_ = false;  // at the hit point, waiting one step for the contact to be seen
 };
 
@@ -93,6 +100,7 @@ public:
     float pickUpHoldTime = 0.5f;
     Ref<Item> itemToPickUp;      // the nearest free item within pickUpRange
     Ref<Vehicle> vehicleInArea;  // the nearest vehicle within vehicleRange
+    AssetRef pickUpSound = nullptr;
 
 private:
     // One pick-up per hold: the dropped item, offered next, waits for the button to go up.

@@ -10,8 +10,10 @@
 namespace cm {
 
 template <class T> class TypeBuilder;
+class AudioSource;
 class Rigidbody;
 class WheelCollider;
+struct Asset;
 
 // How the player steers on screen.
 enum class ControlType { Touch = 0, Tilt = 1, SteeringWheel = 2 };
@@ -73,6 +75,35 @@ public:
     Ref<CarController> activeVehicle;
     ControlType controlType = ControlType::Touch;
     Ref<GameObject> driveControls;
+};
+
+// A car's sounds while someone drives it: the engine's loop pitched by its wheels' turning and
+// louder under throttle, the tyres squealing in hard turns, crashes, and a door as the driver
+// gets in or out.
+class CarSounds : public Component {
+public:
+    static void describe(TypeBuilder<CarSounds>& t);
+    void update() override;
+    void on_collision_enter(const Collision& c) override;
+
+    Ref<AudioSource> engine;  // looping
+    Ref<AudioSource> tyres;   // looping
+    const Asset* crashSound = nullptr;
+    const Asset* doorSound = nullptr;
+    float idlePitch = 0.7f;
+    float pitchPerRpm = 0.006f;  // of the wheels turning
+    float loadPitch = 0.15f;     // added at full throttle
+    float maxPitch = 3;
+    float squealSpeed = 30;  // km/h, above which a hard turn squeals
+    float crashSpeed = 4;    // m/s of the bodies' relative speed
+
+    // The engine's pitch now (for tests and the inspector).
+    float enginePitch() const;
+
+private:
+    bool driven() const;
+    float wheel_rpm() const;
+    bool was_driven_ = false;
 };
 
 // The driving camera's rig: after the frame's updates it sits behind and above the car the

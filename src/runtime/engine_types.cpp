@@ -36,6 +36,7 @@ void Text::set_text(std::string_view t) {
 
 bool Button::click() {
     if (!interactable || !is_active_and_enabled()) return false;
+    if (const Canvas* canvas = game_object().get_component_in_parent<Canvas>()) AudioSource::play_clip(world(), canvas->clickSound);
     invoke_bindings(onClick, nullptr);
     return true;
 }
@@ -103,26 +104,44 @@ bool raise_pointer_event(GameObject& object, PointerEvent e) {
 void AudioSource::play() {
     playing_ = true;
     started_at_ = world().time();
+    ++play_serial_;
 }
 
-void AudioSource::play_one_shot(AssetRef shot) {
+void AudioSource::play_one_shot(AssetRef shot, float volume_scale) {
     if (!shot) return;
     one_shot_ = shot;
     one_shot_playing_ = true;
     one_shot_at_ = world().time();
+    ++one_shot_serial_;
+    const uint64_t stamp = WorldState::of(world()).point_sounds.next_stamp();
+    one_shots_[one_shot_serial_ % kOneShotSlots] = {shot, volume_scale, one_shot_serial_, stamp};
 }
 
 void AudioSource::stop() {
+    if (playing_) ++play_serial_;
     playing_ = false;
     one_shot_playing_ = false;
+    one_shots_stopped_ = one_shot_serial_;
 }
 
-bool AudioSource::is_playing() const {
-    if (one_shot_playing_ && world().time() - one_shot_at_ < one_shot_->number("length", 0)) return true;
+bool AudioSource::clip_playing() const {
     if (!playing_) return false;
     if (loop || !clip) return true;
     double length = clip->number("length", 0);
     return length <= 0 || world().time() - started_at_ < length;
+}
+
+bool AudioSource::is_playing() const {
+    if (one_shot_playing_ && world().time() - one_shot_at_ < one_shot_->number("length", 0)) return true;
+    return clip_playing();
+}
+
+void AudioSource::play_clip_at_point(World& world, AssetRef clip, Vector3 position, float volume) {
+    if (clip) WorldState::of(world).point_sounds.push(clip, position, volume, true);
+}
+
+void AudioSource::play_clip(World& world, AssetRef clip, float volume) {
+    if (clip) WorldState::of(world).point_sounds.push(clip, {}, volume, false);
 }
 
 void AudioSource::on_enable() {
@@ -134,7 +153,8 @@ void AudioSource::on_disable() { stop(); }
 void Canvas::describe(TypeBuilder<Canvas>& t) {
     t.field("sortingOrder", &Canvas::sortingOrder)
         .field("referenceResolution", &Canvas::referenceResolution, SceneRange{{1, 16384}})
-        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight, SceneRange{{0, 1}});
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight, SceneRange{{0, 1}})
+        .field("clickSound", &Canvas::clickSound);
 }
 
 void KeyShortcut::describe(TypeBuilder<KeyShortcut>& t) { t.field("key", &KeyShortcut::key); }
@@ -194,8 +214,15 @@ void EventTrigger::describe(TypeBuilder<EventTrigger>& t) {
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
     t.field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("channel", &AudioSource::channel)
+        .field("followsSettings", &AudioSource::followsSettings)
+        .field("spatialBlend", &AudioSource::spatialBlend)
+        .field("minDistance", &AudioSource::minDistance)
+        .field("maxDistance", &AudioSource::maxDistance)
+        .field("priority", &AudioSource::priority)
         .property("isPlaying", &AudioSource::is_playing, &AudioSource::set_playing)
         .readonly("oneShotClip", &AudioSource::one_shot_clip)
         .op("Play", &AudioSource::play)

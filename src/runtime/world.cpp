@@ -51,7 +51,9 @@ WorldState::Host(World& w, const Registry& r, std::unique_ptr<HostStore> s)
 
 void WorldState::set_store(std::unique_ptr<HostStore> s) {
     store = std::move(s);
+    ++store_writes;
     store->set_listener([this](std::string_view key, StoredType type, std::string_view value) {
+        ++store_writes;
         if (observer) observer->on_store(key, type, value);
     });
 }

@@ -14,6 +14,7 @@
 #include "runtime/component_pool.h"
 #include "runtime/host.h"
 #include "runtime/physics_scene.h"
+#include "runtime/point_sounds.h"
 #include "runtime/scheduler.h"
 #include "runtime/sequence_frames.h"
 
@@ -52,6 +53,8 @@ struct World::Host {
     const Registry& registry;
     mutable Log log;
     std::unique_ptr<HostStore> store;
+    // Counts the store's writes (and replacements), so a reader of a key knows when to read again.
+    uint64_t store_writes = 0;
     AppServices app;
     HostInput input;
     WorldObserver* observer = nullptr;
@@ -101,6 +104,7 @@ struct World::Host {
     int walks = 0;
     std::vector<ObjectId> destroy_after_walks;
     Scheduler scheduler;
+    PointSounds point_sounds;
     PhysicsScene physics{*this};
 
     void set_store(std::unique_ptr<HostStore> s);

@@ -5,6 +5,7 @@
 
 #include "character_combat.h"
 #include "common/saturating.h"
+#include "engine/audio.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
@@ -52,6 +53,7 @@ void AmmoBox::refill(Weapon* right, Weapon* left) const {
 }
 
 void AmmoBox::use_up() {
+    AudioSource::play_clip_at_point(world(), PickupSound, transform().position());
     if (Effect) {
         if (GameObject* effect = world().instantiate(Effect, transform().position(), transform().rotation()))
             world().destroy(*effect, kEffectLifetime);
@@ -62,6 +64,7 @@ void AmmoBox::use_up() {
 void AmmoBox::describe(TypeBuilder<AmmoBox>& t) {
     t.field("AmmoCount", &AmmoBox::AmmoCount)
         .field("Effect", &AmmoBox::Effect)
+        .field("PickupSound", &AmmoBox::PickupSound)
         .field("WeaponName", &AmmoBox::WeaponName);
 }
 

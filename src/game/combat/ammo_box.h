@@ -17,6 +17,7 @@ public:
 
     int AmmoCount = 32;
     TemplateRef Effect = nullptr;
+    AssetRef PickupSound = nullptr;  // where the box was, as it is used up
     std::string WeaponName = "AnyWeapon";
 
 private:

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "character_combat.h"
+#include "engine/audio.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
@@ -48,6 +49,7 @@ Sequence DestructibleObject::_DestroyObject() {
     if (!IsFractured) {
         if (FracturedObject) {
             invoke("FractureThisObject", TimeToFracture);
+            AudioSource::play_clip_at_point(world(), BreakSound, transform().position());
             if (DestructionFX)
                 world().instantiate(DestructionFX, transform().position(), transform().rotation(), &transform());
         } else {
@@ -88,6 +90,7 @@ void DestructibleObject::describe(TypeBuilder<DestructibleObject>& t) {
         .field("DoSlowmotionWhenPlayerIsJumping", &DestructibleObject::DoSlowmotionWhenPlayerIsJumping)
         .field("TimeToFracture", &DestructibleObject::TimeToFracture)
         .field("DestructionFX", &DestructibleObject::DestructionFX)
+        .field("BreakSound", &DestructibleObject::BreakSound)
         .op("FractureThisObject", &DestructibleObject::FractureThisObject)
         .op("_DestroyObject", &DestructibleObject::_DestroyObject);
 }

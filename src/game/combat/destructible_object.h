@@ -28,6 +28,7 @@ public:
     bool DoSlowmotionWhenPlayerIsJumping = false;
     float TimeToFracture = 0;
     TemplateRef DestructionFX = nullptr;
+    AssetRef BreakSound = nullptr;  // as it starts to break
 
 private:
     // One run per qualifying contact: schedules the fracture, shows the effect, asks for slow motion.

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "character_combat.h"
+#include "engine/audio.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
@@ -26,6 +27,7 @@ void Bullet::fixed_update() {
         t.set_position(hit.point);
         arrived_ = true;
         if (auto* sphere = game_object().get_component<Collider>()) sphere->set_enabled(true);
+        AudioSource::play_clip_at_point(world(), impact_sound(*hit.collider), hit.point);
         std::string_view tag = combat::deal_damage(*hit.collider, damage);
         combat::report_hit(world(), hitReport, tag, ownerTag, hit.point, damage);
         return;
@@ -35,6 +37,13 @@ void Bullet::fixed_update() {
     if (rangeLeft <= 0) world().destroy(game_object());
 }
 
+AssetRef Bullet::impact_sound(const Collider& hit) const {
+    const GameObject& o = hit.game_object();
+    if (o.get_component<BodyPart>() || o.get_component_in_parent<Health>()) return bodyImpact;
+    const Rigidbody* body = o.get_component_in_parent<Rigidbody>();
+    return body && !body->isKinematic ? metalImpact : stoneImpact;
+}
+
 void Bullet::describe(TypeBuilder<Bullet>& t) {
     t.field("velocity", &Bullet::velocity)
         .field("damage", &Bullet::damage)
@@ -42,7 +51,10 @@ void Bullet::describe(TypeBuilder<Bullet>& t) {
         .field("ownerTag", &Bullet::ownerTag)
         .field("hitReport", &Bullet::hitReport)
         .field("hitMask", &Bullet::hitMask)
-        .field("owner", &Bullet::owner);
+        .field("owner", &Bullet::owner)
+        .field("stoneImpact", &Bullet::stoneImpact)
+        .field("metalImpact", &Bullet::metalImpact)
+        .field("bodyImpact", &Bullet::bodyImpact);
 }
 
 }  // namespace cm

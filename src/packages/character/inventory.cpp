@@ -3,6 +3,7 @@
 
 #include "character_combat.h"
 #include "character_controls.h"
+#include "engine/audio.h"
 #include "engine/reflect.h"
 #include "engine/registry.h"
 #include "engine/world.h"
@@ -96,6 +97,7 @@ void Inventory::PickUp() {
     character->rightHandItem = item;
     character->isItemEquipped = true;
     itemToPickUp = nullptr;
+    AudioSource::play_clip_at_point(world(), pickUpSound, item->transform().position());
 }
 
 void Inventory::describe(TypeBuilder<Inventory>& t) {
@@ -104,6 +106,7 @@ void Inventory::describe(TypeBuilder<Inventory>& t) {
         .field("pickUpHoldTime", &Inventory::pickUpHoldTime)
         .field("itemToPickUp", &Inventory::itemToPickUp)
         .field("vehicleInArea", &Inventory::vehicleInArea)
+        .field("pickUpSound", &Inventory::pickUpSound)
         .op("PickUp", &Inventory::PickUp);
 }
 

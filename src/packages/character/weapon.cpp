@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "character_combat.h"
+#include "engine/audio.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/scene_components.h"
@@ -45,13 +46,18 @@ bool Weapon::ready_to_shoot() {
     if (world().time() < next_shot_time_) return false;
     if (isMelee) return meleeHealth > 0;
     if (bulletsInMagazine <= 0) reload();
-    return bulletsInMagazine > 0;
+    if (bulletsInMagazine > 0) return true;
+    // A held trigger clicks at the fire rate, not every frame.
+    next_shot_time_ = world().time() + 1.0 / std::max(fireRate, 1e-3f);
+    AudioSource::play_clip_at_point(world(), emptySound, transform().position());
+    return false;
 }
 
 void Weapon::reload() {
     int moved = std::clamp(magazineSize - bulletsInMagazine, 0, std::max(totalBullets, 0));
     bulletsInMagazine += moved;
     totalBullets -= moved;
+    if (moved > 0) AudioSource::play_clip_at_point(world(), reloadSound, transform().position());
 }
 
 // The bullet has a small kinematic body and a trigger sphere, so whatever it stops at sees it
@@ -61,6 +67,7 @@ void Weapon::shoot() {
     --bulletsInMagazine;
     const PlayerCharacter* holder = holder_of(*this);
     const Transform& from = muzzle ? muzzle->transform() : transform();
+    AudioSource::play_clip_at_point(world(), shotSound, from.position());
     GameObject& shot = world().create_object("Bullet");
     shot.set_tag("Bullet");
     shot.transform().set_position(from.position());
@@ -80,6 +87,9 @@ void Weapon::shoot() {
     bullet.hitMask = hitMask;
     bullet.owner = holder ? &holder->game_object() : &game_object();
     bullet.ownerTag = bullet.owner->tag();
+    bullet.stoneImpact = stoneImpact;
+    bullet.metalImpact = metalImpact;
+    bullet.bodyImpact = bodyImpact;
     trail(shot, heading);
     if (GameObject* flash = muzzleFlash.get()) {
         flash->set_active(true);
@@ -132,6 +142,12 @@ void Weapon::describe(TypeBuilder<Weapon>& t) {
         .field("muzzle", &W::muzzle)
         .field("hitReport", &W::hitReport)
         .field("hitMask", &W::hitMask)
+        .field("shotSound", &W::shotSound)
+        .field("emptySound", &W::emptySound)
+        .field("reloadSound", &W::reloadSound)
+        .field("stoneImpact", &W::stoneImpact)
+        .field("metalImpact", &W::metalImpact)
+        .field("bodyImpact", &W::bodyImpact)
         .field("muzzleFlash", &W::muzzleFlash)
         .field("muzzleFlashTime", &W::muzzleFlashTime, Range{0, 10})
         .field("tracer", &W::tracer)

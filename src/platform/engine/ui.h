@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/assets.h"
 #include "engine/binding.h"
 #include "engine/component.h"
 #include "engine/math.h"
@@ -20,6 +21,7 @@ public:
     int sortingOrder = 0;
     Vector2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;
+    AssetRef clickSound = nullptr;  // heard at every button click on it
 };
 
 // A canvas object's rectangle: its anchors are fractions of the parent's rectangle (from the
