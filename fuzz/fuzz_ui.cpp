@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr int kLargestScreen = 640;
+
 // Values that broke drawing before, and their neighbours; other floats come from raw bits.
 constexpr float kEdges[] = {0,    -0.f,  1e-10f, 1e-6f,   0.5f,     1,      -1,     100,   1280, 720,
                             1e6f, 1e20f, 1e30f,  3.4e38f, -3.4e38f, 1e-38f, 1e-45f, 16384, 65536};
@@ -111,10 +113,25 @@ void node(cm::World& world, FuzzedDataProvider& in, std::vector<cm::GameObject*>
 
 }  // namespace
 
+// libFuzzer checks for leaks after every input that frees less than it takes, and the GL driver
+// grows its own heap from input to input: those checks scanned Mesa's heap for most of the run.
+// The check at exit stays; a flag given on the command line still wins, coming after this one.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<char*> args;
+    static char no_leak_checks[] = "-detect_leaks=0";
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, no_leak_checks);
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size()) - 1;
+    *argv = args.data();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Fixture f;
     FuzzedDataProvider in(data, size);
-    const int width = in.ConsumeIntegralInRange(1, 2048), height = in.ConsumeIntegralInRange(1, 2048);
+    const int width = in.ConsumeIntegralInRange(1, kLargestScreen),
+              height = in.ConsumeIntegralInRange(1, kLargestScreen);
     cm::HostWorld& world = *f.world;
     world.app().set_screen_size(width, height);
     cm::GameObject& root = world.create_object("Canvas");
@@ -125,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int n = in.ConsumeIntegralInRange(0, 8); n > 0; --n) node(world, in, made);
 
     cm::view::capture_frame(world, width, height, f.frame);
-    f.target.bind(width, height);
+    // One target of the largest screen: remaking it at each input's size would cost more than the drawing.
+    f.target.bind(kLargestScreen, kLargestScreen);
     f.ui.begin_frame(width, height, 1.0 / 60);
     f.ui.draw_canvas(f.frame.ui, f.frame.minimap, f.frame.scene);
     f.ui.draw_ads(f.frame.ads);
