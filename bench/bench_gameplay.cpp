@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/game.h"
+#include "engine/physics.h"
 #include "engine/ui.h"
 
 namespace cm {
@@ -52,6 +53,37 @@ void BM_GameplayFrameOnFoot(benchmark::State& state) {
     run_frames(state, game.world());
 }
 BENCHMARK(BM_GameplayFrameOnFoot)->Unit(benchmark::kMicrosecond);
+
+// The walk of BM_GameplayFrameOnFoot with the city's buildings (their walls and window bands)
+// there n times: each copy 400 m further north, solid, not drawn.
+void BM_GameplayFrameCityCopies(benchmark::State& state) {
+    Game game;
+    std::string error;
+    if (!start_level(game, error)) return state.SkipWithError(error.c_str());
+    HostWorld& world = game.world();
+    GameObject* buildings = world.find("City/Buildings");
+    if (!buildings) return state.SkipWithError("no city");
+    const Transform& city = buildings->transform();
+    int colliders = 0;
+    for (int copy = 1; copy < state.range(0); ++copy) {
+        for (int i = 0; i < city.child_count(); ++i) {
+            const Transform& b = *city.child(i);
+            GameObject& o = world.create_object(b.game_object().name());
+            o.set_layer(b.game_object().layer());
+            o.transform().set_position(b.position() + Vector3{0, 0, 400.0f * static_cast<float>(copy)});
+            o.transform().set_local_scale(b.lossy_scale());
+            o.add_component<BoxCollider>();
+        }
+    }
+    for (GameObject* o : world.objects()) colliders += o->get_component<Collider>() != nullptr;
+    HostInput& input = world.input();
+    input.set_axis("Vertical", 0.5f);
+    input.set_axis("Horizontal", 0.3f);
+    input.set_axis("CameraHorizontal", 0.2f);
+    run_frames(state, world);
+    state.counters["colliders"] = colliders;
+}
+BENCHMARK(BM_GameplayFrameCityCopies)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 void BM_GameplayFrameDriving(benchmark::State& state) {
     Game game;

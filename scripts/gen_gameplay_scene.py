@@ -7,7 +7,12 @@ import pathlib
 import random
 
 LEVELS, CHARACTERS, CARS = 10, 3, 4
+PLAYER_LAYER = 8
 GROUND_LAYER = 9  # what the drivers' foot rays stand on
+CITY_LAYER = 11  # the city's solid buildings, kerbs, lamps, trees and landmarks
+# Trigger volumes; a car's enter zone and seat remember whoever comes in, and the city's walls
+# and lamps are not to, so the zones are set apart from the city's layer.
+ZONE_LAYER = 2
 DAY_SECONDS = 720  # a whole day and night: twelve minutes
 INSTRUCTIONS = [
     "Follow the bomb carrier and stop him before the city blows up.",
@@ -485,9 +490,13 @@ def markers():
         for i in range(LEVELS)])
 
 
+# The car controller turns the car itself: the physics never tips or spins it.
+FREEZE_ROTATION = 16 | 32 | 64
+
+
 def car(i):
     return obj(f"Car{i}", active=False, tag="Player", position=[2.5, 0, 0], components=[
-        {"type": "Rigidbody", "mass": 1200, "drag": 2},
+        {"type": "Rigidbody", "mass": 1200, "drag": 2, "constraints": FREEZE_ROTATION},
         {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [2, 1.5, 4.5]},
         {"type": "CarController"},
         vehicle(i),
@@ -580,12 +589,10 @@ def rig_bones(i, prefix="Player"):
     return [f"{prefix}{i}{name}" for name, _, _ in RIG]
 
 
-# The players' own capsules are on this layer, which the crosshair ray passes through: the camera
-# looks at the player from behind, so the screen centre's ray would meet the player first.
-PLAYER_LAYER = 8
-# Trigger volumes (zones, markers, a car's enter zone and seat, pickups) lie on this layer, which
+# The players' own capsules are on PLAYER_LAYER, which the crosshair ray passes through: the
+# camera looks at the player from behind, so the screen centre's ray would meet the player first.
+# Trigger volumes (zones, markers, a car's enter zone and seat, pickups) lie on ZONE_LAYER, which
 # the crosshair ray passes through too: the pointer aims at what the player sees, not at them.
-ZONE_LAYER = 2
 CROSSHAIR_MASK = 0xFFFFFFFF & ~(1 << PLAYER_LAYER) & ~(1 << ZONE_LAYER)
 
 
@@ -604,8 +611,11 @@ def with_rig(components, i):
 
 
 def player_character(i):
+    # It walks as a capsule as tall as its rig, stepping up kerbs and stopped by walls.
     return [{"type": "PlayerCharacter", "cameraController": "TCam", "joystick": "Joystick",
              "itemPivot": f"Player{i}ItemPivot", "rightHandItem": f"Player{i}Pistol", "isItemEquipped": True},
+            {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8,
+             "stepOffset": 0.3},
             # The drive prompt within 3 of the car: inside its door zone, where "Enter car" shows.
             {"type": "DrivingAbility"}, {"type": "Inventory", "vehicleRange": 3, "pickUpSound": "Pickup"},
             {"type": "Footsteps", "hardStep": "FootstepConcrete", "softStep": "FootstepGrass",
@@ -720,6 +730,10 @@ TORSO_ZONES = {"Hips": ([0, 0, 0], [0.8, 0.2, 0.3]), "Spine": ([0, 0, 0], [0.8, 
                "Chest": ([0, 0.05, 0], [0.8, 0.4, 0.35])}
 ZONE_RADIUS = {"Neck": 0.05, "Head": 0.12, "UpperLeg": 0.09, "LowerLeg": 0.07, "Foot": 0.06,
                "UpperArm": 0.06, "LowerArm": 0.05, "Hand": 0.05}
+
+
+# The orbit camera is pulled in by walls and props, not by the people in the way.
+CAMERA_MASK = 0xFFFFFFFF & ~(1 << PLAYER_LAYER) & ~(1 << ENEMY_LAYER) & ~(1 << BODY_PART_LAYER)
 
 
 def thug_hit_zone(bone):
@@ -950,7 +964,8 @@ def world_objects():
         driving_camera(),
         obj("TCam", tag="MainCamera", position=[0, 3, -8], components=[
             {"type": "Camera", "fieldOfView": 60}, {"type": "CameraController", "camera": "TCam", "target": "Player0",
-                                                    "crosshairRayMask": CROSSHAIR_MASK},
+                                                    "crosshairRayMask": CROSSHAIR_MASK,
+                                                    "collisionMask": CAMERA_MASK},
             aim_assist()]),
     ] + ambience() + combat_objects()
 
@@ -983,6 +998,10 @@ def ambience():
                                         "nightShaderName": NIGHT_SHADER, "allShaders": list(WORLD_MATERIALS)}]),
         obj("Materials", children=materials),
         obj("RenderSettings", components=[{"type": "RenderSettings", "skybox": "DaySky"}]),
+        # The players' own trigger capsules need not hear of the ground and the city they walk on.
+        obj("PhysicsSettings", components=[{"type": "PhysicsSettings", "ignoredLayerCollisions": [
+            {"layerA": ZONE_LAYER, "layerB": CITY_LAYER}, {"layerA": PLAYER_LAYER, "layerB": CITY_LAYER},
+            {"layerA": PLAYER_LAYER, "layerB": GROUND_LAYER}]}]),
         # 4 units from the origin: each night half starts with the sun tilted 8 / 4 = 2 degrees about x.
         obj("Sun", position=[0, 4, 0], rotation=[50, 330, 0],
             components=[{"type": "Light", "intensity": 1, "shadows": 2}]),
@@ -1078,9 +1097,14 @@ def gameplay():
 
 
 # The look of the world: materials, the city around the levels and a mesh on every visible
-# object. Visual children carry only a MeshRenderer (never a collider), so nothing they add
-# changes what the game does; dress() hangs them under the objects built above, by id.
+# object. The looks hung on the game's objects carry only a MeshRenderer (their objects have
+# colliders of their own); the city's buildings, kerbs, lamps, trees and landmarks carry a
+# collider of their mesh's shape, so what stands there is solid. dress() hangs the looks under
+# the objects built above, by id.
 MESH = {"Box": 0, "Sphere": 1, "Capsule": 2, "Cylinder": 3, "Plane": 4}
+# The collider matching a unit mesh (scaled with it): a cylinder is a capsule of its height.
+SOLID = {"Box": {"type": "BoxCollider"}, "Sphere": {"type": "SphereCollider"},
+         "Cylinder": {"type": "CapsuleCollider", "height": 2}, "Capsule": {"type": "CapsuleCollider"}}
 
 # name: (colour, emission); the city's part of these takes the day/night shader switch.
 CITY_MATERIALS = {
@@ -1128,18 +1152,24 @@ def look_materials():
     return [material(name, *look) for name, look in {**CITY_MATERIALS, **THING_MATERIALS}.items()]
 
 
-def shape(oid, mesh, material, at=(0, 0, 0), size=(1, 1, 1), turn=None):
-    """One primitive of a look: unit mesh scaled to size, centred at `at` on its parent."""
-    o = obj(oid, position=[round(v, 3) for v in at], scale=[round(v, 3) for v in size],
-            components=[{"type": "MeshRenderer", "mesh": MESH[mesh], "materials": [material]}])
+def shape(oid, mesh, material, at=(0, 0, 0), size=(1, 1, 1), turn=None, solid=False):
+    """One primitive of a look: unit mesh scaled to size, centred at `at` on its parent; a solid
+    one has the collider of its shape."""
+    components = [{"type": "MeshRenderer", "mesh": MESH[mesh], "materials": [material]}]
+    if solid:
+        components.append(dict(SOLID[mesh]))
+    o = obj(oid, position=[round(v, 3) for v in at], scale=[round(v, 3) for v in size], components=components)
+    if solid:
+        o["layer"] = CITY_LAYER
     if turn:
         o["rotation"] = list(turn)
     return o
 
 
-def slab(oid, material, x0, x1, z0, z1, top):
+def slab(oid, material, x0, x1, z0, z1, top, solid=False):
     """A flat box over [x0, x1] × [z0, z1] whose top is at height top."""
-    return shape(oid, "Box", material, ((x0 + x1) / 2, top - 0.05, (z0 + z1) / 2), (x1 - x0, 0.1, z1 - z0))
+    return shape(oid, "Box", material, ((x0 + x1) / 2, top - 0.05, (z0 + z1) / 2), (x1 - x0, 0.1, z1 - z0),
+                 solid=solid)
 
 
 # The city: avenues along z through every level's road, streets along x, blocks of buildings
@@ -1177,11 +1207,11 @@ def sidewalks():
     for i, x in enumerate(AVENUES):
         for k, (z0, z1) in enumerate(spans_between(STREETS, *CITY_Z, ROAD_HALF)):
             for side, (a, b) in enumerate(either_side(x)):
-                parts.append(slab(f"AvenueWalk{i}_{k}_{side}", "Sidewalk", a, b, z0, z1, WALK_TOP))
+                parts.append(slab(f"AvenueWalk{i}_{k}_{side}", "Sidewalk", a, b, z0, z1, WALK_TOP, solid=True))
     for j, z in enumerate(STREETS):
         for k, (x0, x1) in enumerate(spans_between(AVENUES[1:], AVENUES[0] + ROAD_HALF, CITY_EAST, ROAD_HALF)):
             for side, (a, b) in enumerate(either_side(z)):
-                parts.append(slab(f"StreetWalk{j}_{k}_{side}", "Sidewalk", x0, x1, a, b, WALK_TOP))
+                parts.append(slab(f"StreetWalk{j}_{k}_{side}", "Sidewalk", x0, x1, a, b, WALK_TOP, solid=True))
     return obj("Sidewalks", children=parts)
 
 
@@ -1215,11 +1245,12 @@ def building(oid, rng, x0, x1, z0, z1, tallest):
     height = rng.choice([h for h in HEIGHTS if h <= tallest])
     w, d = x1 - x0, z1 - z0
     centre = ((x0 + x1) / 2, height / 2, (z0 + z1) / 2)
-    parts = [shape(oid, "Box", rng.choice(BUILDING_LOOKS), centre, (w, height, d))]
+    parts = [shape(oid, "Box", rng.choice(BUILDING_LOOKS), centre, (w, height, d), solid=True)]
     bands = min(3, height // 6)
     for b in range(bands):
         y = 4 + b * (height - 6) / max(1, bands - 1) if bands > 1 else height / 2
-        parts.append(shape(f"{oid}Windows{b}", "Box", "Windows", (centre[0], y, centre[2]), (w + 0.1, 1.2, d + 0.1)))
+        parts.append(shape(f"{oid}Windows{b}", "Box", "Windows", (centre[0], y, centre[2]), (w + 0.1, 1.2, d + 0.1),
+                           solid=True))
     return parts
 
 
@@ -1252,8 +1283,8 @@ def buildings():
 
 
 def tree(oid, x, z):
-    return [shape(f"{oid}Trunk", "Cylinder", "TreeTrunk", (x, 1.5, z), (0.4, 1.5, 0.4)),
-            shape(f"{oid}Crown", "Sphere", "TreeCrown", (x, 4, z), (3, 3, 3))]
+    return [shape(f"{oid}Trunk", "Cylinder", "TreeTrunk", (x, 1.5, z), (0.4, 1.5, 0.4), solid=True),
+            shape(f"{oid}Crown", "Sphere", "TreeCrown", (x, 4, z), (3, 3, 3), solid=True)]
 
 
 PARK_TREES = [(-30, 28), (-16, 58), (-32, 58), (-56, 30), (-62, -22), (-20, -22), (-24, -62), (-58, -60),
@@ -1263,7 +1294,7 @@ PARK_TREES = [(-30, 28), (-16, 58), (-32, 58), (-56, 30), (-62, -22), (-20, -22)
 def park():
     """West of level 0: the harbour pond the ferry crosses, its dock, trees."""
     parts = [slab("HarbourWater", "Water", -64, -22, -10, 12.5, 0.05),
-             slab("HarbourQuay", "Stone", -66, -20, -13, -10, 0.25)]
+             slab("HarbourQuay", "Stone", -66, -20, -13, -10, 0.25, solid=True)]
     for n, (x, z) in enumerate(PARK_TREES):
         parts += tree(f"ParkTree{n}", x, z)
     return obj("Park", children=parts)
@@ -1280,8 +1311,9 @@ def street_lights():
             pole_x = x + side * (ROAD_HALF + WALK - 0.4)
             for z in LAMP_Z:
                 oid = f"Lamp{i}_{'WE'[side > 0]}{z}"
-                parts += [shape(f"{oid}Pole", "Cylinder", "LampPost", (pole_x, 3, z), (0.16, 3, 0.16)),
-                          shape(f"{oid}Head", "Box", "LampLight", (pole_x - side * 0.9, 6, z), (1.8, 0.16, 0.4))]
+                parts += [shape(f"{oid}Pole", "Cylinder", "LampPost", (pole_x, 3, z), (0.16, 3, 0.16), solid=True),
+                          shape(f"{oid}Head", "Box", "LampLight", (pole_x - side * 0.9, 6, z), (1.8, 0.16, 0.4),
+                                solid=True)]
     return obj("StreetLights", children=parts)
 
 
@@ -1431,15 +1463,15 @@ def landmark_looks():
                       for who, dx in (("BaloonPerson", -0.4), ("BaloonMan", 0.4)) for i in range(CHARACTERS)}
     return {
         "Ground": [shape("GroundLook", "Box", "Grass", size=(2000, 1, 2000))],
-        "Windmill": [shape("WindmillTower", "Cylinder", "BuildingWhite", (0, 3.5, 0), (1.6, 3.5, 1.6)),
-                     shape("WindmillCap", "Sphere", "BuildingBrick", (0, 7.2, 0), (1.8, 1.4, 1.8)),
-                     shape("WindmillBladeA", "Box", "Wood", (0, 7, 1), (0.5, 8, 0.1)),
-                     shape("WindmillBladeB", "Box", "Wood", (0, 7, 1), (8, 0.5, 0.1))],
-        "Ferry": [shape("FerryHull", "Box", "HullPaint", (0, 0.3, 0), (4, 1, 5)),
-                  shape("FerryCabin", "Box", "CarBlue", (0, 1.5, -0.8), (2.6, 1.4, 2))],
-        "FerryDock": [shape("FerryDockDeck", "Box", "Wood", (0, 0.2, 4.5), (8, 0.4, 4))],
-        "Balloon": [shape("BalloonEnvelope", "Sphere", "BalloonCloth", (0, 6, 0), (8, 10, 8)),
-                    shape("BalloonBasket", "Box", "Wicker", (0, -0.6, 0), (2, 1.2, 2))],
+        "Windmill": [shape("WindmillTower", "Cylinder", "BuildingWhite", (0, 3.5, 0), (1.6, 3.5, 1.6), solid=True),
+                     shape("WindmillCap", "Sphere", "BuildingBrick", (0, 7.2, 0), (1.8, 1.4, 1.8), solid=True),
+                     shape("WindmillBladeA", "Box", "Wood", (0, 7, 1), (0.5, 8, 0.1), solid=True),
+                     shape("WindmillBladeB", "Box", "Wood", (0, 7, 1), (8, 0.5, 0.1), solid=True)],
+        "Ferry": [shape("FerryHull", "Box", "HullPaint", (0, 0.3, 0), (4, 1, 5), solid=True),
+                  shape("FerryCabin", "Box", "CarBlue", (0, 1.5, -0.8), (2.6, 1.4, 2), solid=True)],
+        "FerryDock": [shape("FerryDockDeck", "Box", "Wood", (0, 0.2, 4.5), (8, 0.4, 4), solid=True)],
+        "Balloon": [shape("BalloonEnvelope", "Sphere", "BalloonCloth", (0, 6, 0), (8, 10, 8), solid=True),
+                    shape("BalloonBasket", "Box", "Wicker", (0, -0.6, 0), (2, 1.2, 2), solid=True)],
         **balloon_riders,
         "Bombman": simple_figure("Bombman", "ThugPants"),
         "Bomb": [shape("BombBody", "Sphere", "BombShell", (0, 1.1, 0.3), (0.35, 0.35, 0.35)),

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libsimdjson-dev nlohmann-json3-dev
-          libcli11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev sqlite3
+          libcli11-dev libbullet-dev googletest libgtest-dev libgmock-dev libbenchmark-dev sqlite3
           clang-16 libclang-rt-16-dev
           libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libgl1-mesa-dri libegl-mesa0 libegl-dev
           libavcodec-dev libavformat-dev libswscale-dev libswresample-dev

@@ -15,6 +15,8 @@
 
 namespace cm {
 
+class CharacterController;
+
 template <class T> class TypeBuilder;
 struct RecordInfo;
 class CameraController;
@@ -151,6 +153,7 @@ private:
     void drive_animator();
 
     Animator* animator_ = nullptr;
+    CharacterController* controller_ = nullptr;  // on its object, if it walks as a capsule
     Vector2 stick_{};        // this frame's movement input, zero when not moved by it
     float speed_ = 0;        // this frame's ground speed
     float own_heading_ = 0;  // degrees; what the stick is relative to without a camera

@@ -33,6 +33,10 @@ public:
     float minPitch = -40;
     float maxPitch = 70;
     LayerMask crosshairRayMask = 0xffffffffu;
+    // Solid colliders on these layers between the pivot and the camera pull the camera in, a
+    // sphere of collisionRadius kept clear of them (0: it goes through walls).
+    LayerMask collisionMask = 0xffffffffu;
+    float collisionRadius = 0.2f;
 
 private:
     void steer(float dt);

@@ -75,6 +75,9 @@ public:
     Ref<CarController> activeVehicle;
     ControlType controlType = ControlType::Touch;
     Ref<GameObject> driveControls;
+
+private:
+    CarController* first_player_car() const;
 };
 
 // A car's sounds while someone drives it: the engine's loop pitched by its wheels' turning and

@@ -1,6 +1,7 @@
 #pragma once
 // component_pool.h: a world's storage for components, one pool per type.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -23,13 +24,18 @@ public:
     ComponentPtr make();
     // Takes back the storage of a component whose destructor has run.
     void release(void* storage);
+    // Its components in the order they were made (a null: one destroyed since the last call).
+    const std::vector<Component*>& members();
 
 private:
     void grow();
+    void give_back(void* storage);
+    size_t slot_of(const void* storage) const;
 
     struct Chunk {
         void* memory;
         size_t slots;
+        size_t first;  // the pool-wide number of its first slot
     };
     const TypeInfo& type_;
     size_t align_;  // a copy: freeing the chunks reads no type description
@@ -39,12 +45,17 @@ private:
     std::vector<Chunk> chunks_;
     std::vector<void*> free_;
     std::vector<const FieldInfo*> sited_;  // fields that hold references or arrays
+    std::vector<Component*> members_;
+    std::vector<uint32_t> member_at_;  // by slot number: the place in members_ of the one stored there
+    size_t member_holes_ = 0;
 };
 
 // The pools of one world, made as each type is first used.
 class ComponentPools {
 public:
     ComponentPool& of(const TypeInfo& type);
+    // Null while no component of the type was ever made.
+    ComponentPool* find(const TypeInfo& type) const;
 
 private:
     std::unordered_map<const TypeInfo*, std::unique_ptr<ComponentPool>> pools_;

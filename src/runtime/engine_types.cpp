@@ -6,7 +6,9 @@
 
 #include "engine/animator.h"
 #include "engine/audio.h"
+#include "engine/character_controller.h"
 #include "engine/physics.h"
+#include "engine/physics_settings.h"
 #include "engine/reflect.h"
 #include "engine/scene_components.h"
 #include "engine/ui.h"
@@ -234,8 +236,10 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
         .field("drag", &Rigidbody::drag)
         .field("angularDrag", &Rigidbody::angularDrag)
         .field("velocity", &Rigidbody::velocity)
+        .field("angularVelocity", &Rigidbody::angularVelocity)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("useGravity", &Rigidbody::useGravity)
+        .field("constraints", &Rigidbody::constraints)
         .field("collisionDetectionMode", &Rigidbody::collisionDetectionMode)
         .op("AddForce", &Rigidbody::add_force);
 }
@@ -255,6 +259,16 @@ void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
         .field("center", &CapsuleCollider::center)
         .field("radius", &CapsuleCollider::radius)
         .field("height", &CapsuleCollider::height);
+}
+
+void LayerPair::describe_record(RecordInfo& r) {
+    r.name = "LayerPair";
+    record_field(r, "layerA", &LayerPair::layerA);
+    record_field(r, "layerB", &LayerPair::layerB);
+}
+
+void PhysicsSettings::describe(TypeBuilder<PhysicsSettings>& t) {
+    t.field("ignoredLayerCollisions", &PhysicsSettings::ignoredLayerCollisions);
 }
 
 void WheelCollider::describe(TypeBuilder<WheelCollider>& t) {
@@ -302,6 +316,8 @@ void register_engine_types(Registry& r) {
     register_type<SphereCollider>(r, "SphereCollider");
     register_type<CapsuleCollider>(r, "CapsuleCollider");
     register_type<WheelCollider>(r, "WheelCollider");
+    register_type<CharacterController>(r, "CharacterController");
+    register_type<PhysicsSettings>(r, "PhysicsSettings");
     register_type<Animator>(r, "Animator");
     register_type<Camera>(r, "Camera");
     register_type<Light>(r, "Light");

@@ -26,6 +26,10 @@ void ContactTracker::add(const ContactSide& a, const ContactSide& b, bool trigge
 
 void ContactTracker::dispatch() {
     std::sort(current_.begin(), current_.end(), before);
+    // A pair touching at several places is one contact.
+    current_.erase(std::unique(current_.begin(), current_.end(),
+                               [](const Contact& x, const Contact& y) { return !before(x, y) && !before(y, x); }),
+                   current_.end());
     events_.clear();
     size_t i = 0, j = 0;
     while (i < previous_.size() || j < current_.size()) {

@@ -1,59 +1,50 @@
 #pragma once
-// physics_scene.h: the bodies and colliders taking part, and the fixed step that moves them.
+// physics_scene.h: the world's physics: Bullet stepped by the frame loop, contacts and queries.
+#include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "engine/physics.h"
 #include "runtime/host.h"
 #include "runtime/physics_contacts.h"
-#include "runtime/physics_shapes.h"
 
 namespace cm {
 
+class Simulation;
 
 class PhysicsScene {
 public:
-    explicit PhysicsScene(WorldState& s) : contacts_(s) {}
+    explicit PhysicsScene(WorldState& s);
+    ~PhysicsScene();
     PhysicsScene(const PhysicsScene&) = delete;
     PhysicsScene& operator=(const PhysicsScene&) = delete;
 
     const Physics& queries() const { return queries_; }
-    // Enabled colliders on objects active in hierarchy, in the order they joined; a collider
-    // that left since the last step leaves a null in its place.
-    const std::vector<Collider*>& colliders() const { return colliders_; }
 
     void add(Rigidbody& body);
     void remove(Rigidbody& body);
     void add(Collider& collider);
     void remove(Collider& collider);
+    // The first change of a watched transform since the physics last placed what is on it.
+    void moved(Transform& t);
 
-    // Integrates the bodies, finds and resolves contacts, then sends the contact callbacks.
+    // Whether colliders on layers a and b meet; all pairs do until told otherwise.
+    void set_layers_meet(int a, int b, bool meet);
+    void reset_layers();
+    bool layers_meet(int a, int b) const { return (layer_mask(a) >> (b & 31)) & 1u; }
+    uint32_t layer_mask(int layer) const { return layer_masks_[static_cast<size_t>(layer & 31)]; }
+
+    // One fixed step: the components' state goes to Bullet, Bullet steps, the bodies that moved
+    // go back to their transforms, and the contact callbacks are sent.
     void step(float dt);
+    // Bullet's world in line with the components as they are now, for a query.
+    Simulation& synced();
 
 private:
-    struct Entry {
-        Collider* collider;
-        Rigidbody* body;  // null when static
-        Shape shape;
-        Bounds bounds;
-    };
-    // Closes the gaps left by removals, keeping the join order.
-    template <class T> static void compact(std::vector<T*>& list, size_t& holes);
-    void integrate(float dt);
-    void gather();
-    void find_contacts();
-    void separate(const Entry& a, const Entry& b, Vector3 normal, float depth);
-    void move(Rigidbody& body, Vector3 by);
-
     Physics queries_{*this};
+    std::array<uint32_t, 32> layer_masks_;
+    std::unique_ptr<Simulation> sim_;
     ContactTracker contacts_;
-    // Removal leaves a hole (a whole scene unloading would be quadratic otherwise).
-    std::vector<Rigidbody*> bodies_;
-    std::vector<Collider*> colliders_;
-    size_t body_holes_ = 0;
-    size_t collider_holes_ = 0;
-    std::vector<Entry> entries_;
-    uint32_t next_serial_ = 1;
 };
 
 }  // namespace cm

@@ -1,4 +1,4 @@
-// physics_shapes.cpp: world-space shapes and their overlap, push-out and ray tests.
+// physics_shapes.cpp: Bullet shapes of the colliders; exact world-space shapes and their ray and overlap tests.
 #include "runtime/physics_shapes.h"
 
 #include <algorithm>
@@ -120,39 +120,6 @@ bool round_box(const Shape& round, const Shape& box, Vector3& normal, float& dep
     return true;
 }
 
-float reach(const Shape& box, Vector3 axis) {
-    return box.half.x * std::fabs(dot(box.axes[0], axis)) + box.half.y * std::fabs(dot(box.axes[1], axis)) +
-           box.half.z * std::fabs(dot(box.axes[2], axis));
-}
-
-// Separating axes: the 3 + 3 face normals, then the 9 edge cross products.
-bool box_box(const Shape& a, const Shape& b, Vector3& normal, float& depth) {
-    Vector3 between = b.center - a.center;
-    depth = std::numeric_limits<float>::infinity();
-    auto test = [&](Vector3 axis) {
-        float len = axis.magnitude();
-        // Near-parallel edges give no axis the faces do not already cover.
-        if (len < 1e-4f) return true;
-        axis = axis / len;
-        float along = dot(between, axis);
-        float overlap = reach(a, axis) + reach(b, axis) - std::fabs(along);
-        if (overlap <= 0) return false;
-        if (overlap < depth) {
-            depth = overlap;
-            normal = along < 0 ? -axis : axis;
-        }
-        return true;
-    };
-    for (const Vector3& axis : a.axes)
-        if (!test(axis)) return false;
-    for (const Vector3& axis : b.axes)
-        if (!test(axis)) return false;
-    for (const Vector3& ea : a.axes)
-        for (const Vector3& eb : b.axes)
-            if (!test(cross(ea, eb))) return false;
-    return true;
-}
-
 bool ray_sphere(Vector3 centre, float radius, Vector3 origin, Vector3 direction, float& t) {
     Vector3 m = origin - centre;
     float b = dot(m, direction);
@@ -228,71 +195,69 @@ bool ray_box(const Shape& box, Vector3 origin, Vector3 direction, float& t, Vect
     return true;
 }
 
+Vector3 center_of(const Collider& c) {
+    switch (c.shape()) {
+    case ColliderShape::Box: return static_cast<const BoxCollider&>(c).center;
+    case ColliderShape::Sphere: return static_cast<const SphereCollider&>(c).center;
+    case ColliderShape::Capsule: return static_cast<const CapsuleCollider&>(c).center;
+    }
+    return {};
+}
+
 }  // namespace
+
+Vector3 shape_extent(const Collider& c, Vector3 lossy_scale) {
+    const Vector3 s = abs(lossy_scale);
+    switch (c.shape()) {
+    case ColliderShape::Box: return scale(s, abs(static_cast<const BoxCollider&>(c).size)) * 0.5f;
+    case ColliderShape::Sphere: return {std::fabs(static_cast<const SphereCollider&>(c).radius) * max_of(s), 0, 0};
+    case ColliderShape::Capsule: {
+        const auto& capsule = static_cast<const CapsuleCollider&>(c);
+        float radius = std::fabs(capsule.radius) * std::max(s.x, s.z);
+        return {radius, std::max(0.0f, std::fabs(capsule.height) * s.y * 0.5f - radius), 0};
+    }
+    }
+    return {};
+}
+
+std::unique_ptr<btCollisionShape> make_shape(ColliderShape kind, Vector3 extent) {
+    // Bullet needs some size to find contacts with.
+    constexpr float kSmallest = 1e-4f;
+    switch (kind) {
+    case ColliderShape::Box:
+        return std::make_unique<btBoxShape>(bullet(max(extent, {kSmallest, kSmallest, kSmallest})));
+    case ColliderShape::Sphere: return std::make_unique<btSphereShape>(std::max(extent.x, kSmallest));
+    case ColliderShape::Capsule: return std::make_unique<btCapsuleShape>(std::max(extent.x, kSmallest), 2 * extent.y);
+    }
+    return nullptr;
+}
+
+btTransform collider_frame(const Collider& c, const Transform::Pose& pose) {
+    return bullet_frame(pose.position + pose.rotation * scale(pose.scale, center_of(c)), pose.rotation);
+}
 
 Shape world_shape(const Collider& c) {
     const Transform::Pose pose = c.transform().world_pose();
-    const Quaternion rotation = pose.rotation;
-    const Vector3 scale_abs = abs(pose.scale);
-    auto to_world = [&](Vector3 local) { return pose.position + rotation * scale(pose.scale, local); };
+    const Vector3 extent = shape_extent(c, pose.scale);
     Shape s;
     s.kind = c.shape();
-    s.axes[0] = rotation * Vector3::right();
-    s.axes[1] = rotation * Vector3::up();
-    s.axes[2] = rotation * Vector3::forward();
-    switch (c.shape()) {
-    case ColliderShape::Box: {
-        const auto& box = static_cast<const BoxCollider&>(c);
-        s.center = to_world(box.center);
-        s.half = scale(scale_abs, abs(box.size)) * 0.5f;
-        break;
-    }
-    case ColliderShape::Sphere: {
-        const auto& sphere = static_cast<const SphereCollider&>(c);
-        s.center = to_world(sphere.center);
-        s.radius = std::fabs(sphere.radius) * max_of(scale_abs);
-        break;
-    }
-    case ColliderShape::Capsule: {
-        const auto& capsule = static_cast<const CapsuleCollider&>(c);
-        s.center = to_world(capsule.center);
-        s.radius = std::fabs(capsule.radius) * std::max(scale_abs.x, scale_abs.z);
-        s.half.y = std::max(0.0f, std::fabs(capsule.height) * scale_abs.y * 0.5f - s.radius);
-        break;
-    }
+    s.center = pose.position + pose.rotation * scale(pose.scale, center_of(c));
+    s.axes[0] = pose.rotation * Vector3::right();
+    s.axes[1] = pose.rotation * Vector3::up();
+    s.axes[2] = pose.rotation * Vector3::forward();
+    if (s.kind == ColliderShape::Box) {
+        s.half = extent;
+    } else {
+        s.radius = extent.x;
+        s.half.y = extent.y;
     }
     return s;
 }
 
-Bounds bounds_of(const Shape& s) {
-    if (s.kind == ColliderShape::Box) {
-        Vector3 extent = abs(s.axes[0]) * s.half.x + abs(s.axes[1]) * s.half.y + abs(s.axes[2]) * s.half.z;
-        return {s.center - extent, s.center + extent};
-    }
-    Vector3 r{s.radius, s.radius, s.radius};
-    Vector3 lo = low_end(s), hi = high_end(s);
-    return {min(lo, hi) - r, max(lo, hi) + r};
-}
-
-bool bounds_overlap(const Bounds& a, const Bounds& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-           a.min.z <= b.max.z && b.min.z <= a.max.z;
-}
-
-void translate(Shape& s, Bounds& b, Vector3 by) {
-    s.center += by;
-    b.min += by;
-    b.max += by;
-}
-
-bool penetration(const Shape& a, const Shape& b, Vector3& normal, float& depth) {
-    bool a_box = a.kind == ColliderShape::Box, b_box = b.kind == ColliderShape::Box;
-    if (a_box && b_box) return box_box(a, b, normal, depth);
-    if (!a_box && !b_box) return round_round(a, b, normal, depth);
-    if (a_box) return round_box(b, a, normal, depth);
-    bool hit = round_box(a, b, normal, depth);
-    normal = -normal;
-    return hit;
+bool round_overlaps(const Shape& round, const Shape& s) {
+    Vector3 normal;
+    float depth;
+    return s.kind == ColliderShape::Box ? round_box(round, s, normal, depth) : round_round(round, s, normal, depth);
 }
 
 bool ray_entry(const Shape& s, Vector3 origin, Vector3 direction, float& t, Vector3& normal) {

@@ -24,17 +24,13 @@ Vector3 Transform::position() const {
     return parent_ ? parent_->transform_point(local_position_) : local_position_;
 }
 
-void Transform::set_position(Vector3 p) {
-    local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
-}
+void Transform::set_position(Vector3 p) { change(local_position_, parent_ ? parent_->inverse_transform_point(p) : p); }
 
 Quaternion Transform::rotation() const {
     return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
 }
 
-void Transform::set_rotation(Quaternion r) {
-    local_rotation_ = parent_ ? parent_->rotation().inverse() * r : r;
-}
+void Transform::set_rotation(Quaternion r) { change(local_rotation_, parent_ ? parent_->rotation().inverse() * r : r); }
 
 void Transform::set_position_and_rotation(Vector3 p, Quaternion r) {
     set_position(p);
@@ -57,9 +53,15 @@ Vector3 Transform::inverse_transform_point(Vector3 world) const {
     return {safe(v.x, s.x), safe(v.y, s.y), safe(v.z, s.z)};
 }
 
+void Transform::note_moved() {
+    moved_ = true;
+    WorldState::of(owner_->world()).physics.moved(*this);
+}
+
 void Transform::detach() {
     if (!parent_) return;
     Transform& p = *parent_;
+    for (Transform* a = parent_; a; a = a->parent_) a->watched_ -= watched_;
     auto& list = p.children_;
     list[slot_] = nullptr;
     if (slot_ + 1 == list.size()) {
@@ -113,6 +115,7 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
         if (parent_->front_ > parent_->children_.size() / 2) parent_->compact_children();
         slot_ = parent_->children_.size();
         parent_->children_.push_back(this);
+        for (Transform* a = parent_; a; a = a->parent_) a->watched_ += watched_;
     }
     if (keep_world) {
         set_position(p);
@@ -120,8 +123,11 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
         // Per axis, as lossy_scale is; an axis the parent flattens to 0 keeps its local scale.
         Vector3 ps = parent_ ? parent_->lossy_scale() : Vector3::one();
         auto keep = [](float world, float parent, float local) { return parent != 0 ? world / parent : local; };
-        local_scale_ = {keep(s.x, ps.x, local_scale_.x), keep(s.y, ps.y, local_scale_.y), keep(s.z, ps.z, local_scale_.z)};
+        change(local_scale_,
+               {keep(s.x, ps.x, local_scale_.x), keep(s.y, ps.y, local_scale_.y), keep(s.z, ps.z, local_scale_.z)});
     }
+    // A new parent moves it even where its local values stay.
+    if (watched_ > 0 && !moved_) note_moved();
     WorldState::of(owner_->world()).reparented(*owner_);
 }
 

@@ -377,6 +377,12 @@ GameObject* World::resolve(ObjectId id) const {
     return slot.generation == id.generation ? slot.object.get() : nullptr;
 }
 
+const std::vector<Component*>& World::components_of(const TypeInfo& type) const {
+    static const std::vector<Component*> kNone;
+    ComponentPool* pool = WorldState::of(*this).components.find(type);
+    return pool ? pool->members() : kNone;
+}
+
 const std::vector<GameObject*>& World::objects() const {
     WorldState& s = WorldState::of(*this);
     s.compact_objects();

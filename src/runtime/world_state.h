@@ -47,6 +47,8 @@ struct World::Host {
     static int32_t& physics_slot(Collider& c) { return c.physics_slot_; }
     static Vector3& force(Rigidbody& b) { return b.force_; }
     static uint32_t& serial(Collider& c) { return c.serial_; }
+    static uint32_t& watched(Transform& t) { return t.watched_; }
+    static bool& moved(Transform& t) { return t.moved_; }
     static void animation_pass(Animator& a) { a.animation_pass(); }
 
     World& world;

@@ -125,9 +125,8 @@ TEST_F(DestructibleObjectTest, ContactsStartARunByTagOrByABodyFasterThanFive) {
         SCOPED_TRACE(c.what);
         DestructibleObject& d = crate();
         d.game_object().transform().set_euler_angles({});
-        // One step of its motion takes it just into the crate.
-        const float x = -0.75f - 0.5f * c.speed * static_cast<float>(kStep);
-        Rigidbody& b = ball({x, 0, 0}, {c.speed, 0, 0}, c.tag);
+        // It starts against the crate's face: a step's contacts are those found as it begins.
+        Rigidbody& b = ball({-0.75f, 0, 0}, {c.speed, 0, 0}, c.tag);
         steps(1);
         EXPECT_EQ(runs(), c.want);
         world->destroy_immediate(b.game_object());

@@ -1,5 +1,5 @@
 // What a player sees of the shipped gameplay scene: a mesh on every visible object, each mesh in
-// an existing material, and no look that changes what the game does (no collider, no body).
+// an existing material, no body on a look, and a collider as drawn on the city's solid parts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -144,22 +144,49 @@ TEST_F(SceneLooks, ThugsWearAColourNoPlayerWears) {
     }
 }
 
-TEST_F(SceneLooks, EveryMeshNamesAMaterialAndCarriesNoColliderOrBody) {
-    int meshes = 0;
+// A solid part of the city: a collider of its mesh's shape at the mesh's own size (both scale
+// with the object), on the city's layer.
+bool solid_as_drawn(const GameObject& o, PrimitiveMesh mesh) {
+    constexpr int kCityLayer = 11;
+    const auto* c = o.get_component<Collider>();
+    if (!c || c->isTrigger || o.layer() != kCityLayer) return false;
+    if (const auto* box = dynamic_cast<const BoxCollider*>(c))
+        return mesh == PrimitiveMesh::Box && box->size == Vector3::one() && box->center == Vector3{};
+    if (const auto* sphere = dynamic_cast<const SphereCollider*>(c))
+        return mesh == PrimitiveMesh::Sphere && sphere->radius == 0.5f && sphere->center == Vector3{};
+    const auto* capsule = dynamic_cast<const CapsuleCollider*>(c);
+    // A unit cylinder is 2 high and 1 across; a capsule of that height stands in for it.
+    return capsule && mesh == PrimitiveMesh::Cylinder && capsule->radius == 0.5f && capsule->height == 2 &&
+           capsule->center == Vector3{};
+}
+
+TEST_F(SceneLooks, EveryMeshNamesAMaterialAndOnlyTheCitysSolidPartsCarryColliders) {
+    int meshes = 0, solid = 0;
     for (const GameObject* o : world().objects()) {
         const auto* r = o->get_component<MeshRenderer>();
         if (!r) continue;
         ++meshes;
         ASSERT_FALSE(r->materials.empty()) << o->name();
         for (const Ref<Material>& m : r->materials) EXPECT_NE(m.get(), nullptr) << o->name();
-        EXPECT_EQ(o->get_component<Collider>(), nullptr) << o->name();
         EXPECT_EQ(o->get_component<Rigidbody>(), nullptr) << o->name();
         EXPECT_EQ(o->transform().child_count() > 0 ? o->get_component_in_children<Collider>(true) : nullptr, nullptr)
             << o->name();
+        if (!o->get_component<Collider>()) continue;
+        EXPECT_TRUE(solid_as_drawn(*o, r->mesh)) << o->name();
+        ++solid;
     }
     // A city, not a handful of boxes, and still quick to load.
     EXPECT_GT(meshes, 500);
     EXPECT_LT(meshes, 2500);
+    // Every building, kerb, lamp post and lamp of the city stands in the way as it is drawn.
+    for (const char* part : {"City/Buildings", "City/Sidewalks", "City/StreetLights"}) {
+        std::vector<const MeshRenderer*> parts;
+        meshes_below(at(part), parts);
+        ASSERT_FALSE(parts.empty()) << part;
+        for (const MeshRenderer* m : parts)
+            EXPECT_TRUE(solid_as_drawn(m->game_object(), m->mesh)) << m->game_object().name();
+    }
+    EXPECT_GT(solid, 1000);
 }
 
 // The day/night cycle switches the shader of every material the city is built from.

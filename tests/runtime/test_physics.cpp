@@ -2,7 +2,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/character_controller.h"
 #include "engine/physics.h"
+#include "engine/physics_settings.h"
 #include "runtime/host.h"
 #include "world_fixture.h"
 
@@ -243,7 +245,7 @@ TEST_F(PhysicsTest, CollisionCarriesTheOtherSideAndItsVelocityBeforeResolution) 
     ra.velocity = {2, 0, 0};
     sphere(a, 0.5f);
     auto& log_a = a.add_component<ContactLog>();
-    GameObject& b = at("B", {1.02f, 0, 0});
+    GameObject& b = at("B", {1.0f, 0, 0});
     Rigidbody& rb = body(b, false, 3);
     rb.useGravity = false;
     box(b, {1, 1, 1});
@@ -289,11 +291,13 @@ TEST_F(PhysicsTest, BodiesRestOnStaticGround) {
         EXPECT_EQ(j[1], "Body.collision_enter(Ground)");
         EXPECT_EQ(j[198], "Ground.collision_stay(Body)");
         EXPECT_EQ(ground_log.last.rigidbody, &b);
-        EXPECT_EQ(b.velocity, Vector3{});
+        // At rest, or creeping at the solver's leftovers (a sphere takes longer to fall asleep).
+        EXPECT_LT(b.velocity.magnitude(), 1e-4f);
         Vector3 p = o.transform().position();
-        EXPECT_NEAR(p.y, c.rest_height, 1e-5f);
-        EXPECT_EQ(p.x, 0.3f);
-        EXPECT_EQ(p.z, -0.2f);
+        // Bullet's solver leaves resting bodies within micrometres of where they were put.
+        EXPECT_NEAR(p.y, c.rest_height, 1e-4f);
+        EXPECT_NEAR(p.x, 0.3f, 1e-4f);
+        EXPECT_NEAR(p.z, -0.2f, 1e-4f);
         world->destroy_immediate(o);
         steps(1);
     }
@@ -408,6 +412,192 @@ TEST_F(PhysicsTest, SameSceneTwiceGivesTheSamePositionsBitForBit) {
         EXPECT_EQ(std::memcmp(&first[i], &second[i], sizeof(Vector3)), 0) << "body " << i;
         EXPECT_GT(first[i].y, 0.49f) << "body " << i << " sank into the ground";
     }
+}
+
+class Walking : public PhysicsTest {
+protected:
+    // Ground with its top at y = 0, a wall whose west face is x = 3, a kerb of the given height
+    // over 2 <= z <= 6, and a walker at the origin with a trigger capsule of its own.
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        box(at("Ground", {0, -0.5f, 0}), {40, 1, 40});
+        box(at("Wall", {3.5f, 1, 0}), {1, 2, 20});
+        walker = &at("Walker", {0, 0, 0});
+        walker->add_component<CapsuleCollider>().isTrigger = true;
+        controller = &walker->add_component<CharacterController>();
+        at("Zone", {1, 1, 0}).add_component<SphereCollider>().isTrigger = true;
+    }
+    void kerb(float height) { box(at("Kerb", {0, height / 2, 4}), {10, height, 4}); }
+    Vector3 walk(Vector3 step, int times) {
+        for (int i = 0; i < times; ++i) controller->move(step);
+        return walker->transform().position();
+    }
+    GameObject* walker = nullptr;
+    CharacterController* controller = nullptr;
+};
+
+TEST_F(Walking, TheCapsuleStopsAtWallsSlidesAlongThemAndStepsUpWhatIsLowEnough) {
+    struct Case {
+        const char* what;
+        float kerb;  // 0: none
+        Vector3 step;
+        int times;
+        Vector3 end;
+        bool grounded;
+    };
+    // Radius 0.3 and a skin of 0.02 keep its centre 0.32 from the wall.
+    const Case cases[] = {
+        {"into the wall, through a trigger", 0, {0.1f, 0, 0}, 50, {2.68f, 0, 0}, true},
+        // The skin is kept along the way it came: 0.02 x cos 45 from the wall.
+        {"slanting into the wall: it slides along", 0, {0.1f, 0, 0.1f}, 50, {2.6859f, 0, 5}, true},
+        {"onto a kerb of 0.2 and over it", 0.2f, {0, 0, 0.1f}, 30, {0, 0.2f, 3}, true},
+        {"off the far side of the kerb", 0.2f, {0, 0, 0.1f}, 80, {0, 0, 8}, true},
+        // Lifted by its step, its round bottom reaches over the ledge's edge until its side
+        // touches the face; it stays below.
+        {"against a ledge above its step", 0.5f, {0, 0, 0.1f}, 30, {0, 0, 1.7f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.kerb > 0) kerb(c.kerb);
+        walker->transform().set_position({});
+        Vector3 end = walk(c.step, c.times);
+        EXPECT_NEAR(end.x, c.end.x, 1e-3f);
+        EXPECT_NEAR(end.y, c.end.y, 1e-4f);
+        EXPECT_NEAR(end.z, c.end.z, 1e-3f);
+        EXPECT_EQ(controller->isGrounded, c.grounded);
+        if (GameObject* k = world->find("Kerb")) world->destroy_immediate(*k);
+    }
+}
+
+TEST_F(Walking, AMaskedOutWallIsWalkedThrough) {
+    world->find("Wall")->set_layer(4);
+    controller->collisionMask = ~(1u << 4);
+    EXPECT_NEAR(walk({0.1f, 0, 0}, 50).x, 5, 1e-4f);
+}
+
+TEST_F(Queries, SphereCastStopsTouchingTheFirstSolidPassingWhatItStartsIn) {
+    struct Case {
+        Vector3 origin;
+        uint32_t mask;
+        bool triggers;
+        const char* hit;  // null: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, kAllLayers, false, "Near", 1.25f},  // touching the box's face at z = 1.5
+        {{0, 0, 2}, kAllLayers, false, "Mid", 1.25f},   // starts inside Near
+        {{0, 0, 0}, ~layers({0}), false, "Mid", 3.25f},
+        {{0, 0, 0}, layers({5}), false, nullptr, 0},  // Far is a trigger
+        {{0, 0, 0}, layers({5}), true, "Far", 5.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from z " << c.origin.z << " mask " << c.mask);
+        RaycastHit hit;
+        bool found = world->physics().sphere_cast(c.origin, 0.25f, {0, 0, 1}, 100, c.mask, hit, c.triggers);
+        ASSERT_EQ(found, c.hit != nullptr);
+        if (!found) continue;
+        EXPECT_EQ(hit.collider->game_object().name(), c.hit);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.z, -1, 1e-3f);
+    }
+}
+
+TEST_F(Queries, ACollidersMoveByCodeIsSeenByTheNextQuery) {
+    GameObject& near = *world->find("Near");
+    near.transform().set_position({0, 0, 10});
+    RaycastHit hit;
+    ASSERT_TRUE(world->physics().raycast({0, 0, 0}, {0, 0, 1}, 100, kAllLayers, hit));
+    EXPECT_EQ(hit.collider->game_object().name(), "Mid");
+    // Scaled with its object, it reaches back toward the origin.
+    near.transform().set_local_scale({1, 1, 10});
+    ASSERT_TRUE(world->physics().raycast({0, 0, 0}, {0, 0, 1}, 100, layers({0}), hit));
+    EXPECT_EQ(hit.collider->game_object().name(), "Near");
+    EXPECT_NEAR(hit.distance, 5, 1e-5f);
+}
+
+TEST_F(PhysicsTest, ABodyAtRestSleepsAndWakesWhenCodeMovesIt) {
+    ground();
+    GameObject& o = at("Crate", {0, 0.5f, 0});
+    Rigidbody& b = body(o);
+    box(o, {1, 1, 1});
+    steps(200);
+    EXPECT_EQ(b.velocity, Vector3{});
+    // Asleep, its transform is left alone: a write to it by code is kept, and wakes it.
+    o.transform().set_position({0, 2, 0});
+    steps(1);
+    EXPECT_LT(o.transform().position().y, 2);
+    steps(100);
+    EXPECT_NEAR(o.transform().position().y, 0.5f, 1e-3f);
+    b.velocity = {1, 0, 0};
+    steps(1);
+    EXPECT_NEAR(b.velocity.x, 1, 1e-4f);
+    EXPECT_GT(o.transform().position().x, 0.019f);
+}
+
+TEST_F(PhysicsTest, FrozenAxesNeitherMoveNorTurn) {
+    GameObject& o = at("Slider", {0, 5, 0});
+    Rigidbody& b = body(o);
+    b.constraints = FreezePositionY | FreezeRotation;
+    b.velocity = {1, 0, 0};
+    b.angularVelocity = {0, 0, 3};
+    box(o, {1, 1, 1});
+    steps(50);
+    Vector3 p = o.transform().position();
+    EXPECT_NEAR(p.x, 1, 1e-4f);
+    EXPECT_EQ(p.y, 5);
+    EXPECT_EQ(o.transform().rotation(), Quaternion::identity());
+}
+
+TEST_F(PhysicsTest, AContinuousBodyDoesNotPassThroughAThinWall) {
+    struct Case {
+        CollisionDetectionMode mode;
+        bool stopped;
+    };
+    // 100 m/s is 2 m a step, the wall 0.1 thick: a discrete step jumps it.
+    for (Case c : {Case{CollisionDetectionMode::Discrete, false}, Case{CollisionDetectionMode::Continuous, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        GameObject& wall = at("Wall", {0, 0, 3});
+        box(wall, {10, 10, 0.1f});
+        GameObject& o = at("Ball", {0, 0, 0});
+        Rigidbody& b = body(o);
+        b.useGravity = false;
+        b.collisionDetectionMode = c.mode;
+        b.velocity = {0, 0, 100};
+        sphere(o, 0.1f);
+        steps(3);
+        EXPECT_EQ(o.transform().position().z < 3, c.stopped) << o.transform().position().z;
+        world->destroy_immediate(o);
+        world->destroy_immediate(wall);
+    }
+}
+
+TEST_F(PhysicsTest, LayersSetApartNeverMeetButQueriesSeeThemAll) {
+    GameObject& settings = spawn("PhysicsSettings");
+    // Read as it is enabled, as a scene's settings are.
+    settings.set_active(false);
+    settings.add_component<PhysicsSettings>().ignoredLayerCollisions = {LayerPair{3, 4}};
+    settings.set_active(true);
+    GameObject& zone = at("Zone", {0, 0, 0}, 3);
+    box(zone, {2, 2, 2}, true);
+    zone.add_component<ContactLog>();
+    GameObject& mover = at("Mover", {0.5f, 0, 0}, 4);
+    body(mover, true);
+    sphere(mover, 0.5f);
+    GameObject& other = at("Other", {-0.5f, 0, 0}, 5);
+    body(other, true);
+    sphere(other, 0.5f);
+    steps(1);
+    EXPECT_EQ(take(), (Journal{"Zone.trigger_enter(Other)"}));
+    std::vector<Collider*> found;
+    EXPECT_EQ(world->physics().overlap_sphere({0, 0, 0}, 0.1f, kAllLayers, found), 3);
+    // The settings go with their scene, and every pair meets again.
+    world->destroy_immediate(settings);
+    world->destroy_immediate(mover);
+    GameObject& again = at("Again", {0.5f, 0, 0}, 4);
+    body(again, true);
+    sphere(again, 0.5f);
+    steps(1);
+    EXPECT_EQ(take(), (Journal{"Zone.trigger_stay(Other)", "Zone.trigger_enter(Again)"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "character_controls.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace cm {
@@ -45,18 +46,28 @@ PlayerCharacter* CameraController::followed() {
     if (t && t->game_object().active_in_hierarchy()) return t;
     if (PlayerCharacter* f = fallback_.get(); follows(f)) return f;
     fallback_ = nullptr;
-    for (GameObject* o : world().objects())
-        if (auto* c = o->get_component<PlayerCharacter>(); follows(c) && !o->destroy_pending()) {
+    const TypeInfo* type = world().registry().find<PlayerCharacter>();
+    if (!type) return nullptr;
+    for (Component* component : world().components_of(*type)) {
+        auto* c = static_cast<PlayerCharacter*>(component);
+        if (follows(c) && !c->game_object().destroy_pending()) {
             fallback_ = c;
             return c;
         }
+    }
     return nullptr;
 }
 
 void CameraController::place(Transform& rig, const PlayerCharacter& character) const {
     Vector3 pivot = character.transform().position() + Vector3::up() * height;
     Quaternion turn = Quaternion::euler({pitch, yaw, 0});
-    rig.set_position_and_rotation(pivot - turn * Vector3::forward() * distance, turn);
+    Vector3 back = -(turn * Vector3::forward());
+    float reach = distance;
+    RaycastHit hit;
+    if (collisionRadius > 0 &&
+        world().physics().sphere_cast(pivot, collisionRadius, back, distance, collisionMask, hit))
+        reach = hit.distance;
+    rig.set_position_and_rotation(pivot + back * reach, turn);
 }
 
 GameObject* CameraController::object_at_screen_center(float max_distance, LayerMask mask) const {
@@ -82,7 +93,9 @@ void CameraController::describe(TypeBuilder<CameraController>& t) {
         .field("rotationSpeed", &C::rotationSpeed)
         .field("minPitch", &C::minPitch)
         .field("maxPitch", &C::maxPitch)
-        .field("crosshairRayMask", &C::crosshairRayMask);
+        .field("crosshairRayMask", &C::crosshairRayMask)
+        .field("collisionMask", &C::collisionMask)
+        .field("collisionRadius", &C::collisionRadius);
 }
 
 }  // namespace cm

@@ -34,29 +34,29 @@ void Inventory::awake() {
     item_types_[1] = r.find<Weapon>();
 }
 
-// One pass over the shown objects: held items are known only once every character is seen, so
-// items in range wait in candidates_ until then.
+// The shown characters, vehicles and items, from their own lists: held items are known only once
+// every character is seen, so items in range wait in candidates_ until then.
 void Inventory::update() {
     held_.clear();
     candidates_.clear();
     const Vector3 at = transform().position();
     Nearest<Vehicle> vehicle{at, vehicleRange};
-    for (GameObject* o : world().objects()) {
-        if (o->destroy_pending() || !o->active_in_hierarchy()) continue;
-        for (const ComponentPtr& c : o->components()) {
-            const TypeInfo* type = &c->type();
-            if (type == character_type_) {
-                const auto& character = static_cast<const PlayerCharacter&>(*c);
-                held_.push_back(character.rightHandItem.get());
-                held_.push_back(character.leftHandItem.get());
-            } else if (type == vehicle_type_) {
-                vehicle.offer(static_cast<Vehicle&>(*c));
-            } else if (type == item_types_[0] || type == item_types_[1]) {
-                auto& item = static_cast<Item&>(*c);
-                if ((item.transform().position() - at).magnitude() <= pickUpRange) candidates_.push_back(&item);
-            }
-        }
-    }
+    auto each_shown = [&](const TypeInfo* type, auto&& f) {
+        if (!type) return;
+        for (Component* c : world().components_of(*type))
+            if (c && !c->game_object().destroy_pending() && c->game_object().active_in_hierarchy()) f(*c);
+    };
+    each_shown(character_type_, [&](Component& c) {
+        const auto& character = static_cast<const PlayerCharacter&>(c);
+        held_.push_back(character.rightHandItem.get());
+        held_.push_back(character.leftHandItem.get());
+    });
+    each_shown(vehicle_type_, [&](Component& c) { vehicle.offer(static_cast<Vehicle&>(c)); });
+    for (const TypeInfo* type : item_types_)
+        each_shown(type, [&](Component& c) {
+            auto& item = static_cast<Item&>(c);
+            if ((item.transform().position() - at).magnitude() <= pickUpRange) candidates_.push_back(&item);
+        });
     Nearest<Item> item{at, pickUpRange};
     for (Item* candidate : candidates_)
         if (std::find(held_.begin(), held_.end(), candidate) == held_.end()) item.offer(*candidate);

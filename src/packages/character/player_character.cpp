@@ -6,6 +6,8 @@
 #include "character_combat.h"
 #include "character_controls.h"
 #include "engine/app.h"
+#include "engine/character_controller.h"
+#include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
 
@@ -30,6 +32,7 @@ Vector3 on_plane(Vector3 v, Vector3 normal) { return v - normal * dot(v, normal)
 void PlayerCharacter::awake() {
     animator_ = game_object().get_component<Animator>();
     if (!animator_) animator_ = game_object().get_component_in_children<Animator>(true);
+    controller_ = game_object().get_component<CharacterController>();
 }
 
 void PlayerCharacter::update() {
@@ -77,7 +80,11 @@ void PlayerCharacter::move(float dt) {
     speed_ = isMoving ? (isRunning ? runSpeed : walkSpeed) * push : 0;
     if (!playerControlled || isDriving || isRagdolled) return;
     Transform& t = transform();
-    t.translate(direction * (speed_ * dt));
+    // With a character controller it walks as a capsule: along walls, up kerbs, never through.
+    if (CharacterController* c = controller_; c && c->is_active_and_enabled())
+        c->move(direction * (speed_ * dt));
+    else
+        t.translate(direction * (speed_ * dt));
     Vector3 facing = aim_direction();
     if (facing == Vector3{}) facing = isMoving ? direction : Vector3{};
     if (facing != Vector3{})

@@ -7,6 +7,7 @@
 
 #include "engine/physics.h"
 #include "engine/reflect.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace cm {
@@ -118,19 +119,25 @@ void VehicleManager::on_destroy() {
 void VehicleManager::fixed_update() {
     CarController* car = activeVehicle.get();
     if (!car || !car->is_active_and_enabled()) {
-        car = nullptr;
-        for (GameObject* o : world().objects())
-            if (o->active_in_hierarchy() && o->compare_tag("Player"))
-                if (auto* c = o->get_component<CarController>(); c && c->enabled()) {
-                    car = c;
-                    break;
-                }
+        car = first_player_car();
         activeVehicle = car;
     }
     GameObject* controls = driveControls.get();
     if (!car || !controls || !controls->active_in_hierarchy()) return;
     car->throttle = world().input().axis("Vertical");
     car->steer = world().input().axis("Horizontal");
+}
+
+// The first shown, enabled car controller on an object tagged Player.
+CarController* VehicleManager::first_player_car() const {
+    const TypeInfo* type = world().registry().find<CarController>();
+    if (!type) return nullptr;
+    for (Component* component : world().components_of(*type)) {
+        auto* c = static_cast<CarController*>(component);
+        const GameObject* o = c ? &c->game_object() : nullptr;
+        if (o && o->active_in_hierarchy() && o->compare_tag("Player") && c->enabled()) return c;
+    }
+    return nullptr;
 }
 
 void VehicleManager::SetControlType(int type) {

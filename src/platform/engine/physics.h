@@ -12,12 +12,25 @@ namespace cm {
 template <class T> class TypeBuilder;
 class PhysicsScene;
 
-// How a body asks to be checked for contacts between steps. The simulation steps every body the
-// same way, so it is a setting scenes and components keep, not one it reads.
+// How a body is checked for contacts: Discrete at the end of each step; the continuous modes also
+// sweep a fast body along its step, so it cannot pass through a thin wall between two steps.
 enum class CollisionDetectionMode { Discrete, Continuous, ContinuousDynamic, ContinuousSpeculative };
 template <> struct EnumRange<CollisionDetectionMode> : EnumUpTo<CollisionDetectionMode::ContinuousSpeculative> {};
 
+// Axes a body may not move along or turn about, as bit flags (FreezeRotation is all three turns).
+enum RigidbodyConstraints : uint32_t {
+    FreezePositionX = 2,
+    FreezePositionY = 4,
+    FreezePositionZ = 8,
+    FreezeRotationX = 16,
+    FreezeRotationY = 32,
+    FreezeRotationZ = 64,
+    FreezePosition = FreezePositionX | FreezePositionY | FreezePositionZ,
+    FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
+};
+
 // Moves its object (and the colliders on it and below it) each fixed step, unless kinematic.
+// Its settings are read before every step; its colliders' shapes when they join.
 class Rigidbody : public Component {
 public:
     static void describe(TypeBuilder<Rigidbody>&);
@@ -30,10 +43,12 @@ public:
 
     float mass = 1;
     float drag = 0;  // velocity *= 1 / (1 + drag x dt) each step
-    float angularDrag = 0.05f;
+    float angularDrag = 0.05f;  // the same for the angular velocity
     Vector3 velocity{};
-    bool isKinematic = false;  // moved only by code, never by the simulation
+    Vector3 angularVelocity{};  // radians per second, world axes
+    bool isKinematic = false;   // moved only by code, never by the simulation
     bool useGravity = true;
+    uint32_t constraints = 0;  // RigidbodyConstraints
     CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;
 
 private:
@@ -44,7 +59,8 @@ private:
 
 enum class ColliderShape : uint8_t { Box, Sphere, Capsule };
 
-// A shape on its object's layer; static unless a Rigidbody is on its object or above it.
+// A shape on its object's layer; static unless a Rigidbody is on its object or above it. Its
+// shape and isTrigger are read when it joins (enabling it, or the next step after adding it).
 class Collider : public Component {
 public:
     void on_enable() override;
@@ -122,12 +138,13 @@ struct RaycastHit {
 
 inline constexpr uint32_t kAllLayers = 0xffffffffu;
 
-// Queries over the colliders taking part now (enabled, on objects active in hierarchy).
+// Queries over the colliders taking part now (enabled, on objects active in hierarchy), placed
+// where their transforms are now.
 class Physics {
 public:
     static constexpr Vector3 kGravity{0, -9.81f, 0};
 
-    explicit Physics(const PhysicsScene& scene) : scene_(&scene) {}
+    explicit Physics(PhysicsScene& scene) : scene_(&scene) {}
     // The nearest surface the ray enters within max_distance; a ray starting inside a
     // collider does not hit that collider.
     bool raycast(Vector3 origin, Vector3 direction, float max_distance, uint32_t layer_mask, RaycastHit& hit,
@@ -135,9 +152,14 @@ public:
     // Replaces out with the colliders the sphere overlaps, in the order they joined; returns their count.
     int overlap_sphere(Vector3 center, float radius, uint32_t layer_mask, std::vector<Collider*>& out,
                        bool include_triggers = true) const;
+    // The first collider a sphere moving from origin meets within max_distance; distance is how far
+    // the sphere's centre got, point and normal are on the surface met. Colliders the sphere
+    // starts in are passed through.
+    bool sphere_cast(Vector3 origin, float radius, Vector3 direction, float max_distance, uint32_t layer_mask,
+                     RaycastHit& hit, bool include_triggers = false) const;
 
 private:
-    const PhysicsScene* scene_;
+    PhysicsScene* scene_;
 };
 
 }  // namespace cm

@@ -1,5 +1,6 @@
 #pragma once
 // transform.h: an object's placement in the hierarchy: local and world position, rotation, scale.
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -18,11 +19,11 @@ public:
     GameObject& game_object() const { return *owner_; }
 
     Vector3 local_position() const { return local_position_; }
-    void set_local_position(Vector3 p) { local_position_ = p; }
+    void set_local_position(Vector3 p) { change(local_position_, p); }
     Quaternion local_rotation() const { return local_rotation_; }
-    void set_local_rotation(Quaternion r) { local_rotation_ = r; }
+    void set_local_rotation(Quaternion r) { change(local_rotation_, r); }
     Vector3 local_scale() const { return local_scale_; }
-    void set_local_scale(Vector3 s) { local_scale_ = s; }
+    void set_local_scale(Vector3 s) { change(local_scale_, s); }
 
     Vector3 position() const;
     void set_position(Vector3 p);
@@ -47,7 +48,7 @@ public:
     Vector3 inverse_transform_point(Vector3 world) const;
     void translate(Vector3 world_offset) { set_position(position() + world_offset); }
     void rotate(Vector3 local_euler_degrees) {
-        local_rotation_ = local_rotation_ * Quaternion::euler(local_euler_degrees);
+        change(local_rotation_, local_rotation_ * Quaternion::euler(local_euler_degrees));
     }
 
     Transform* parent() const { return parent_; }
@@ -68,6 +69,14 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    // Every change of a local value goes through here, so the physics hears of moves it watches.
+    template <class V> void change(V& value, V to) {
+        // Bitwise, so a write of -0 over 0 still lands.
+        if (std::memcmp(&value, &to, sizeof(V)) == 0) return;
+        value = to;
+        if (watched_ > 0 && !moved_) note_moved();
+    }
+    void note_moved();
     void detach();
     void compact_children() const;
     // Calls f(child) for each child, those added meanwhile too, until f returns false. The list
@@ -87,6 +96,10 @@ private:
     mutable size_t holes_ = 0;
     mutable size_t slot_ = 0;
     int walkers_ = 0;
+    // Physics participants (colliders, bodies) on it and below it; while there are any, its
+    // first change since the physics last looked is reported to the physics.
+    uint32_t watched_ = 0;
+    bool moved_ = false;
     Vector3 local_position_{};
     Quaternion local_rotation_{};
     Vector3 local_scale_ = Vector3::one();

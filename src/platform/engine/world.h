@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -95,18 +96,30 @@ public:
     GameObject* find(std::string_view path) const;
     GameObject* find_with_tag(std::string_view tag) const;
     void find_all_with_tag(std::string_view tag, std::vector<GameObject*>& out) const;
-    // First live component of T, preferring one active in hierarchy.
+    // The components of exactly this registered type, in the order they were made, shown or
+    // hidden, pending destruction too; a null is one destroyed since the call. Per-frame lookups
+    // read this rather than walking the objects.
+    const std::vector<Component*>& components_of(const TypeInfo& type) const;
+    // First live component of T, preferring one active in hierarchy: from T's own components when
+    // T is a registered type, else (an interface) from a walk over the objects.
     template <class T> T* find_object_of_type(bool include_inactive = true) const {
         T* fallback = nullptr;
-        for (GameObject* o : objects()) {
-            if (o->destroy_pending()) continue;
-            for (auto& c : o->components()) {
-                if (auto* t = dynamic_cast<T*>(c.get())) {
-                    if (o->active_in_hierarchy()) return t;
-                    if (!fallback && include_inactive) fallback = t;
-                }
+        auto offer = [&](T* t, const GameObject& o) {
+            if (o.destroy_pending()) return false;
+            if (o.active_in_hierarchy()) return true;
+            if (!fallback && include_inactive) fallback = t;
+            return false;
+        };
+        if constexpr (std::is_base_of_v<Component, T>) {
+            if (const TypeInfo* type = find_type<T>()) {
+                for (Component* c : components_of(*type))
+                    if (c && offer(static_cast<T*>(c), c->game_object())) return static_cast<T*>(c);
+                return fallback;
             }
         }
+        for (GameObject* o : objects())
+            for (auto& c : o->components())
+                if (auto* t = dynamic_cast<T*>(c.get()); t && offer(t, *o)) return t;
         return fallback;
     }
 
@@ -122,6 +135,9 @@ protected:
     struct Host;
     World() = default;
     ~World() = default;
+
+private:
+    template <class T> const TypeInfo* find_type() const;
 };
 
 }  // namespace cm
@@ -130,6 +146,8 @@ protected:
 #include "engine/registry.h"
 
 namespace cm {
+
+template <class T> const TypeInfo* World::find_type() const { return registry().find<T>(); }
 
 template <class T> T& GameObject::add_component() {
     const TypeInfo* info = world_->registry().find<T>();
