@@ -5,6 +5,7 @@ import json
 import math
 import pathlib
 import random
+import zlib
 
 LEVELS, CHARACTERS, CARS = 10, 3, 4
 PLAYER_LAYER = 8
@@ -1116,6 +1117,8 @@ CITY_MATERIALS = {
     "TreeTrunk": ([0.38, 0.26, 0.15, 1], None), "TreeCrown": ([0.2, 0.45, 0.18, 1], None),
     "Stone": ([0.5, 0.48, 0.45, 1], None), "PlanetRock": ([0.55, 0.4, 0.55, 1], [0.08, 0.04, 0.1, 1]),
     "LampLight": ([1, 0.92, 0.7, 1], [0.9, 0.8, 0.5, 1]), "LampPost": ([0.3, 0.32, 0.34, 1], None),
+    "SignRed": ([0.7, 0.15, 0.2, 1], [1, 0.25, 0.3, 1]), "SignBlue": ([0.2, 0.35, 0.7, 1], [0.3, 0.6, 1, 1]),
+    "SignGreen": ([0.25, 0.6, 0.3, 1], [0.4, 1, 0.5, 1]),
 }
 THING_MATERIALS = {
     "Skin": ([0.87, 0.68, 0.55, 1], None), "Hair": ([0.22, 0.13, 0.07, 1], None), "Pants": ([0.18, 0.2, 0.3, 1], None),
@@ -1137,6 +1140,8 @@ THING_MATERIALS = {
     "Tracer": ([1, 0.8, 0.2, 1], [1, 0.6, 0.05, 1]), "MuzzleFlash": ([1, 0.7, 0.15, 1], [1, 0.55, 0.05, 1]), "HullPaint": ([0.9, 0.9, 0.9, 1], None),
     "RouteArrow": ([0.25, 0.85, 1, 1], [0.15, 0.65, 0.9, 1]),
 }
+# Lit by night only: they take the day/night shader switch with the city.
+NIGHT_LIGHTS = ["Headlight", "Taillight"]
 
 
 # Light from the sky on faces the sun misses: shadowed facades stay readable.
@@ -1240,8 +1245,23 @@ HEIGHTS = [9, 12, 15, 18, 24, 30, 38]
 LOW_ROW = 12
 
 
-def building(oid, rng, x0, x1, z0, z1, tallest):
-    """A box of a random height and colour with bands of lit windows round it."""
+SIGNS = {"SignRed": [1, 0.25, 0.3, 1], "SignBlue": [0.3, 0.6, 1, 1], "SignGreen": [0.4, 1, 0.5, 1]}
+
+
+def shop_sign(oid, face_x, outward, z, length):
+    """Every other shop (by its name) has a glowing sign over the door, and its light on the walk."""
+    pick = zlib.crc32(oid.encode())
+    if pick % 2:
+        return []
+    name = list(SIGNS)[pick // 2 % len(SIGNS)]
+    return [shape(f"{oid}Sign", "Box", name, (face_x + outward * 0.15, 3.2, z), (0.2, 0.8, min(6, length * 0.5)),
+                  solid=True),
+            lamp(f"{oid}SignLight", (face_x + outward * 1.2, 3, z), {**SIGN_GLOW, "color": SIGNS[name]})]
+
+
+def building(oid, rng, x0, x1, z0, z1, tallest, face=0):
+    """A box of a random height and colour with bands of lit windows round it; a shop sign on the
+    side toward the avenue (face -1: west, 1: east)."""
     height = rng.choice([h for h in HEIGHTS if h <= tallest])
     w, d = x1 - x0, z1 - z0
     centre = ((x0 + x1) / 2, height / 2, (z0 + z1) / 2)
@@ -1251,6 +1271,8 @@ def building(oid, rng, x0, x1, z0, z1, tallest):
         y = 4 + b * (height - 6) / max(1, bands - 1) if bands > 1 else height / 2
         parts.append(shape(f"{oid}Windows{b}", "Box", "Windows", (centre[0], y, centre[2]), (w + 0.1, 1.2, d + 0.1),
                            solid=True))
+    if face:
+        parts += shop_sign(oid, (x0, x1)[face > 0], face, centre[2], d)
     return parts
 
 
@@ -1266,7 +1288,8 @@ def block_buildings(oid, rng, x0, x1, z0, z1):
         while z1 - z > 8:
             length = min(rng.uniform(12, 24), z1 - z)
             if clear_of(a, b, z, z + length):
-                parts += building(f"{oid}_{side}_{len(parts)}", rng, a, b, z, z + length, (LOW_ROW, HEIGHTS[-1])[side])
+                parts += building(f"{oid}_{side}_{len(parts)}", rng, a, b, z, z + length, (LOW_ROW, HEIGHTS[-1])[side],
+                                  (-1, 1)[side])
             z += length + rng.uniform(2, 5)
     return parts
 
@@ -1313,8 +1336,22 @@ def street_lights():
                 oid = f"Lamp{i}_{'WE'[side > 0]}{z}"
                 parts += [shape(f"{oid}Pole", "Cylinder", "LampPost", (pole_x, 3, z), (0.16, 3, 0.16), solid=True),
                           shape(f"{oid}Head", "Box", "LampLight", (pole_x - side * 0.9, 6, z), (1.8, 0.16, 0.4),
-                                solid=True)]
+                                solid=True),
+                          lamp(f"{oid}Light", (pole_x - side * 1.5, 5.85, z))]
     return obj("StreetLights", children=parts)
+
+
+# Point and spot lights (Light.lightType 2 and 0); the renderer lights them only by night.
+LAMP_LIGHT = {"lightType": 0, "color": [1, 0.82, 0.55, 1], "intensity": 70, "range": 11, "spotAngle": 110}
+HEAD_BEAM = {"lightType": 0, "color": [1, 0.95, 0.8, 1], "intensity": 120, "range": 20, "spotAngle": 50}
+TAIL_GLOW = {"lightType": 2, "color": [1, 0.05, 0.02, 1], "intensity": 3, "range": 3}
+SIGN_GLOW = {"lightType": 2, "intensity": 10, "range": 6}
+
+
+def lamp(oid, at, light=LAMP_LIGHT, turn=(90, 0, 0)):
+    """A light at `at`, shining along its forward axis: straight down unless turned."""
+    return obj(oid, position=[round(v, 3) for v in at], rotation=list(turn),
+               components=[{"type": "Light", **light}])
 
 
 def city():
@@ -1381,6 +1418,8 @@ def vehicle_body(c, paint):
               for s, x in enumerate([-0.65, 0.65])]
     parts += [shape(f"{c}Taillight{s}", "Box", "Taillight", (x, 0.8, -2.2), (0.4, 0.12, 0.05))
               for s, x in enumerate([-0.65, 0.65])]
+    parts += [lamp(f"{c}HeadBeam{s}", (x, 0.75, 2.3), HEAD_BEAM, (6, 0, 0)) for s, x in enumerate([-0.65, 0.65])]
+    parts += [lamp(f"{c}TailGlow{s}", (x, 0.8, -2.35), TAIL_GLOW, (0, 180, 0)) for s, x in enumerate([-0.65, 0.65])]
     return parts
 
 
@@ -1513,7 +1552,7 @@ def dress(objects):
         if o["id"] == "Materials":
             o["children"] += look_materials()
         elif o["id"] == "Environment":
-            o["components"][0]["allShaders"] += list(CITY_MATERIALS)
+            o["components"][0]["allShaders"] += list(CITY_MATERIALS) + NIGHT_LIGHTS
         elif o["id"] == "RenderSettings":
             o["components"][0]["ambientLight"] = AMBIENT_LIGHT
         elif o["id"] == "RifleGlow":

@@ -15,6 +15,7 @@
 #include "app/game.h"
 #include "engine/scene_components.h"
 #include "engine/world.h"
+#include "render/framebuffer.h"
 #include "render/gl_context.h"
 #include "render/scene_renderer.h"
 #include "runtime/engine_types.h"
@@ -35,6 +36,10 @@ struct Options {
     int warm = 60;
     int width = 1280, height = 720;
     float shadow_distance = 0;  // 0: the renderer's own
+    int samples = 4;
+    std::string quality = "default";
+    bool night = false;
+    int lamps = 0;  // stress scene: point lamps over the grid, lit by a night sky
     std::string png;
 };
 
@@ -69,12 +74,32 @@ public:
         c.fieldOfView = 70;
         c.nearClipPlane = 0.05f;
         c.farClipPlane = 4 * grid_;
+        add_lamps(o.lamps);
+        if (o.night || o.lamps > 0) {
+            Material& sky = world_->create_object("NightSky").add_component<Material>();
+            sky.color = {0.05f, 0.05f, 0.15f, 1};
+            world_->create_object("RenderSettings").add_component<RenderSettings>().skybox = &sky;
+        }
     }
     HostWorld& world() { return *world_; }
     // The peer's shadows reach twice across the grid.
     float shadow_distance() const { return 2 * grid_; }
 
 private:
+    // Lamps 3 m over the grid in rows, each reaching 6 m.
+    void add_lamps(int n) {
+        const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+        for (int i = 0; i < n; ++i) {
+            GameObject& o = world_->create_object("Lamp");
+            const float step = grid_ / static_cast<float>(cols);
+            o.transform().set_position(
+                {(static_cast<float>(i % cols) + 0.5f) * step, 3, (static_cast<float>(i / cols) + 0.5f) * step});
+            Light& l = o.add_component<Light>();
+            l.lightType = LightType::Point;
+            l.intensity = 8;
+            l.range = 6;
+        }
+    }
     GameObject& add_mesh(PrimitiveMesh shape, Material* m, Vector3 at) {
         GameObject& o = world_->create_object("Cube");
         o.transform().set_position(at);
@@ -110,8 +135,20 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// One frame as a game would run it: simulate, capture, draw, show.
-Timings run(HostWorld& world, render::GlContext& gl, render::SceneRenderer& renderer, const Options& o) {
+// The gameplay scene's night: its night sky and the sun's shadows off, as the day's cycle leaves them.
+void make_night(World& world) {
+    Material* night = nullptr;
+    for (GameObject* o : world.objects())
+        if (o->name() == "NightSky") night = o->get_component<Material>();
+    if (RenderSettings* settings = RenderSettings::of(world); settings && night) settings->skybox = night;
+    for (GameObject* o : world.objects())
+        if (Light* l = o->get_component<Light>(); l && l->lightType == LightType::Directional)
+            l->shadows = LightShadows::None;
+}
+
+// One frame as a game would run it: simulate, capture, draw (multisampled), show.
+Timings run(HostWorld& world, render::GlContext& gl, render::SceneRenderer& renderer, render::Framebuffer& target,
+            const Options& o) {
     Timings t;
     view::SceneView scene;
     Clock::time_point previous = Clock::now(), start = previous;
@@ -121,7 +158,10 @@ Timings run(HostWorld& world, render::GlContext& gl, render::SceneRenderer& rend
         const Clock::time_point stepped = Clock::now();
         view::capture_scene(world, scene);
         const Clock::time_point captured = Clock::now();
+        target.bind(o.width, o.height);
         renderer.draw(scene, o.width, o.height);
+        target.resolve();
+        target.present(o.width, o.height);
         const Clock::time_point submitted = Clock::now();
         gl.swap();
         glFinish();
@@ -144,18 +184,22 @@ Timings run(HostWorld& world, render::GlContext& gl, render::SceneRenderer& rend
     return t;
 }
 
-bool save_png(HostWorld& world, render::SceneRenderer& renderer, const Options& o, std::string& error) {
+bool save_png(HostWorld& world, render::SceneRenderer& renderer, render::Framebuffer& target, const Options& o,
+              std::string& error) {
     view::SceneView scene;
     view::capture_scene(world, scene);
+    target.bind(o.width, o.height);
     renderer.draw(scene, o.width, o.height);
+    target.resolve();
     std::vector<std::uint8_t> rgba;
-    render::read_pixels(o.width, o.height, rgba);
+    target.read(rgba);
     return render::write_png(o.png, o.width, o.height, rgba, error);
 }
 
 int bench(const Options& o) {
     render::GlContext gl;
     render::SceneRenderer renderer;
+    render::Framebuffer target;
     std::string error;
     if (!gl.open("City Mission render bench", o.width, o.height, true, error) || !renderer.init(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -179,17 +223,22 @@ int bench(const Options& o) {
         world->store().set_int("Baloon", 1);
         world->load_scene(2);
         for (int i = 0; i < 120; ++i) world->step(kFrame);
+        if (o.night) make_night(*world);
     }
     if (o.shadow_distance > 0) renderer.set_shadow_distance(o.shadow_distance);
-    const Timings t = run(*world, gl, renderer, o);
+    const bool low = o.quality == "low";
+    renderer.set_quality(low ? render::Quality::Low : render::Quality::Default);
+    target.set_samples(low ? 1 : o.samples);
+    const Timings t = run(*world, gl, renderer, target, o);
     std::printf(
         "RESULT bench=render scene=%s meshes=%d shadow=%d frames=%d fps=%.2f median_frame_us=%.0f cpu_us=%.0f "
-        "step_us=%.0f capture_us=%.0f all_threads_us=%.0f drawn=%d casters=%d draw_calls=%d driver=%s renderer=%s\n",
+        "step_us=%.0f capture_us=%.0f all_threads_us=%.0f drawn=%d casters=%d cascades=%d lamps=%d samples=%d "
+        "draw_calls=%d driver=%s renderer=%s\n",
         o.scene.c_str(), t.stats.meshes, t.stats.shadow_casters > 0 ? 1 : 0, o.frames, o.frames * 1e6 / t.total_us,
         median(t.frame_us), median(t.cpu_us), median(t.step_us), median(t.capture_us), t.all_threads_us / o.frames,
-        t.stats.drawn, t.stats.shadow_casters, t.stats.draw_calls, gl.driver(),
-        reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    if (!o.png.empty() && !save_png(*world, renderer, o, error)) {
+        t.stats.drawn, t.stats.shadow_casters, t.stats.cascades, t.stats.lamps, target.samples(), t.stats.draw_calls,
+        gl.driver(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (!o.png.empty() && !save_png(*world, renderer, target, o, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
@@ -208,6 +257,10 @@ int main(int argc, char** argv) {
     app.add_option("--frames", o.frames, "frames measured");
     app.add_option("--warm", o.warm, "frames before measuring");
     app.add_option("--shadow-distance", o.shadow_distance, "how far the sun's shadows reach (metres)");
+    app.add_option("--samples", o.samples, "multisampling (1: none)");
+    app.add_option("--quality", o.quality, "default or low")->check(CLI::IsMember({"default", "low"}));
+    app.add_flag("--night", o.night, "the night sky: lamps on, the sun's shadows off (gameplay scene)");
+    app.add_option("--lamps", o.lamps, "point lamps over the stress scene's grid, by night");
     app.add_option("--png", o.png, "writes the last frame here");
     CLI11_PARSE(app, argc, argv);
     return cm::bench(o);

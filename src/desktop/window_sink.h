@@ -8,8 +8,10 @@
 #include "app/ref_path.h"
 #include "app/runner.h"
 #include "desktop/frame_counter.h"
+#include "engine/ref.h"
 #include "render/framebuffer.h"
 #include "render/gl_context.h"
+#include "render/scene_renderer.h"
 #include "view/frame_view.h"
 
 union SDL_Event;
@@ -17,7 +19,6 @@ union SDL_Event;
 namespace cm {
 
 namespace render {
-class SceneRenderer;
 class UiRenderer;
 }  // namespace render
 namespace desktop {
@@ -28,7 +29,6 @@ class ClipBank;
 class Mixer;
 }  // namespace audio
 class AudioDevice;
-
 
 class WindowSink : public FrameSink {
 public:
@@ -60,6 +60,9 @@ public:
     // The frame as it is now, drawn offscreen: RGBA rows from the top, at the screen's size.
     void picture(std::vector<std::uint8_t>& rgba);
     const std::string& title() const { return title_; }
+    // The settings' quality choice as drawn: low, or the default.
+    render::Quality quality() const;
+    int samples() const { return target_.samples(); }
 
 private:
     // The frame at the screen's size into the offscreen target.
@@ -72,6 +75,8 @@ private:
     // The title follows the scene and the level; the counter, the frames shown.
     void follow_frame();
     void draw_frame_counter();
+    void find_quality_buttons();
+    void follow_quality();
     bool write(const std::string& name, std::string& error);
     // Opens the sound output; without one (no device, no clips) the game plays on silent.
     void open_sound();
@@ -90,8 +95,8 @@ private:
     World* world_ = nullptr;
     DesktopInput* input_ = nullptr;
     bool closed_ = false;
-    bool pressed_in_poll_[3] = {};  // inspector buttons pressed in this poll
-    bool release_next_[3] = {};     // and released in it too: let go at the next
+    bool pressed_in_poll_[3] = {};    // inspector buttons pressed in this poll
+    bool release_next_[3] = {};       // and released in it too: let go at the next
     unsigned inspector_buttons_ = 0;  // mouse buttons pressed on the inspector, by bit
 
     std::uint64_t next_tick_ = 0;
@@ -108,6 +113,8 @@ private:
     int title_scene_ = -2;
     int title_level_ = -1;
     std::string title_;
+    Ref<GameObject> quality_buttons_[3];
+    static constexpr int kSamples = 4;  // multisampling, where the context offers it
 };
 
 }  // namespace cm

@@ -10,27 +10,50 @@ namespace cm::render {
 Framebuffer::~Framebuffer() { release(); }
 
 void Framebuffer::release() {
-    if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (color_) glDeleteRenderbuffers(1, &color_);
-    if (depth_) glDeleteRenderbuffers(1, &depth_);
-    fbo_ = color_ = depth_ = 0;
+    const unsigned fbos[] = {fbo_, ms_fbo_};
+    const unsigned buffers[] = {color_, depth_, ms_color_, ms_depth_};
+    for (unsigned f : fbos)
+        if (f) glDeleteFramebuffers(1, &f);
+    for (unsigned b : buffers)
+        if (b) glDeleteRenderbuffers(1, &b);
+    fbo_ = color_ = depth_ = ms_fbo_ = ms_color_ = ms_depth_ = 0;
+}
+
+void Framebuffer::make(unsigned& fbo, unsigned& color, unsigned& depth, int width, int height, int samples) {
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_DEPTH24_STENCIL8, width, height);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
 }
 
 void Framebuffer::bind(int width, int height) {
-    if (!fbo_ || width != width_ || height != height_) {
+    if (!fbo_ || width != width_ || height != height_ || made_for_ != wanted_samples_) {
         release();
         width_ = width;
         height_ = height;
-        glGenRenderbuffers(1, &color_);
-        glBindRenderbuffer(GL_RENDERBUFFER, color_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glGenRenderbuffers(1, &depth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        glGenFramebuffers(1, &fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+        // No more samples than the context offers.
+        GLint most = 1;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        samples_ = wanted_samples_ < most ? wanted_samples_ : (most > 1 ? most : 1);
+        make(fbo_, color_, depth_, width, height, 1);
+        if (samples_ > 1) make(ms_fbo_, ms_color_, ms_depth_, width, height, samples_);
+        made_for_ = wanted_samples_;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, ms_fbo_ ? ms_fbo_ : fbo_);
+    glViewport(0, 0, width_, height_);
+}
+
+void Framebuffer::resolve() {
+    if (ms_fbo_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, ms_fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width_, height_);

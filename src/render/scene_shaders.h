@@ -19,9 +19,11 @@ enum SceneAttribute : GLuint {
 
 // Each compiles and links one program for the current context (its version line chosen by the
 // context's kind); 0 with error set on failure.
-// The sun-lit program: with the shadow map's lookup or not; with one normal for a whole
-// triangle (its last vertex's) or normals blended across it.
-GLuint build_lit_program(bool shadows, bool flat_normals, std::string& error);
+// The lit program: sun and sky, with the shadow cascades' lookup or not; with one normal for a
+// whole triangle (its last vertex's) or normals blended across it; with the lamps or not.
+GLuint build_lit_program(bool shadows, bool flat_normals, bool lamps, std::string& error);
+// The sky: a gradient from the horizon, the sun's disc, stars at night.
+GLuint build_sky_program(std::string& error);
 // Depth only, for the shadow map.
 GLuint build_depth_program(std::string& error);
 

@@ -60,7 +60,8 @@ void Slider::set_value(float v) {
 
 void InputField::set_text(std::string_view t) {
     std::string next(t);
-    if (characterLimit > 0 && next.size() > static_cast<size_t>(characterLimit)) next.resize(static_cast<size_t>(characterLimit));
+    if (characterLimit > 0 && next.size() > static_cast<size_t>(characterLimit))
+        next.resize(static_cast<size_t>(characterLimit));
     if (next == text_) return;
     text_ = std::move(next);
     Value arg = Value::of(text_);
@@ -245,7 +246,9 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
 }
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
-    t.field("isTrigger", &BoxCollider::isTrigger).field("center", &BoxCollider::center).field("size", &BoxCollider::size);
+    t.field("isTrigger", &BoxCollider::isTrigger)
+        .field("center", &BoxCollider::center)
+        .field("size", &BoxCollider::size);
 }
 
 void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
@@ -281,7 +284,12 @@ void WheelCollider::describe(TypeBuilder<WheelCollider>& t) {
 }
 
 void Light::describe(TypeBuilder<Light>& t) {
-    t.field("intensity", &Light::intensity).field("color", &Light::color).field("shadows", &Light::shadows);
+    t.field("lightType", &Light::lightType)
+        .field("intensity", &Light::intensity)
+        .field("color", &Light::color)
+        .field("shadows", &Light::shadows)
+        .field("range", &Light::range)
+        .field("spotAngle", &Light::spotAngle);
 }
 
 void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
@@ -298,7 +306,6 @@ void NavMeshAgent::describe(TypeBuilder<NavMeshAgent>& t) {
         .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
         .field("obstacleAvoidanceType", &NavMeshAgent::obstacleAvoidanceType);
 }
-
 
 void register_engine_types(Registry& r) {
     register_type<Canvas>(r, "Canvas");

@@ -1,8 +1,9 @@
-// frame_capture.cpp: the world's meshes, camera, sun and sky copied into a frame view.
+// frame_capture.cpp: the world's meshes, camera, sun, lamps and sky copied into a frame view.
 #include "view/frame_capture.h"
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "engine/game_object.h"
 #include "engine/scene_components.h"
@@ -25,6 +26,19 @@ Shape shape_of(PrimitiveMesh mesh) {
     return Shape::Box;
 }
 
+// Emission shows through the lit "Standard" shaders (the world's night look) or with no shader;
+// another shader (the day's) keeps a material unlit by itself.
+bool glows(const Material& m) { return !m.shader || m.shader->name.find("Standard") != std::string::npos; }
+
+void add_lamp(const GameObject& o, const Light& l, std::vector<LampView>& out) {
+    LampView& v = out.emplace_back();
+    v.position = o.transform().position();
+    v.direction = o.transform().forward();
+    v.color = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, 1};
+    v.range = l.range;
+    v.cone_cos = l.lightType == LightType::Spot ? std::cos(l.spotAngle * 0.5f * std::numbers::pi_v<float> / 180) : -1;
+}
+
 void add_mesh(const GameObject& o, const MeshRenderer& r, std::vector<MeshDraw>& out) {
     const Transform::Pose pose = o.transform().world_pose();
     MeshDraw& d = out.emplace_back();
@@ -34,7 +48,7 @@ void add_mesh(const GameObject& o, const MeshRenderer& r, std::vector<MeshDraw>&
     d.shape = shape_of(r.mesh);
     if (const Material* m = r.materials.empty() ? nullptr : r.materials[0].get()) {
         d.color = m->color;
-        d.emission = m->emissionColor;
+        if (glows(*m)) d.emission = m->emissionColor;
     }
 }
 
@@ -96,11 +110,14 @@ void capture_minimap(const World& world, const UiView& ui, MinimapView& out) {
 }
 
 void capture_scene(const World& world, SceneView& out) {
-    // Everything back to its default but the meshes' storage.
+    // Everything back to its default but the meshes' and the lamps' storage.
     std::vector<MeshDraw> meshes = std::move(out.meshes);
+    std::vector<LampView> lamps = std::move(out.lamps);
     out = SceneView{};
     out.meshes = std::move(meshes);
     out.meshes.clear();
+    out.lamps = std::move(lamps);
+    out.lamps.clear();
     // One walk: each object's components are looked at once, for both a renderer and the sun.
     for (const GameObject* o : world.objects()) {
         if (o->destroy_pending() || !o->active_in_hierarchy()) continue;
@@ -108,9 +125,13 @@ void capture_scene(const World& world, SceneView& out) {
             if (!c->enabled()) continue;
             if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
                 add_mesh(*o, *r, out.meshes);
-            } else if (const auto* l = dynamic_cast<const Light*>(c.get()); l && !out.has_sun) {
-                set_sun(*o, *l, out.sun);
-                out.has_sun = true;
+            } else if (const auto* l = dynamic_cast<const Light*>(c.get())) {
+                if (l->lightType != LightType::Directional) {
+                    add_lamp(*o, *l, out.lamps);
+                } else if (!out.has_sun) {
+                    set_sun(*o, *l, out.sun);
+                    out.has_sun = true;
+                }
             }
         }
     }

@@ -28,7 +28,7 @@ struct MeshDraw {
 
 struct CameraView {
     Vector3 position{};
-    Quaternion rotation{};  // looks along its forward (+z), y up
+    Quaternion rotation{};     // looks along its forward (+z), y up
     float field_of_view = 60;  // vertical, degrees
     float near_plane = 0.3f;
     float far_plane = 1000;
@@ -41,6 +41,17 @@ struct SunView {
     bool shadows = false;
 };
 
+// A point light (cone_cos -1) or a spot light shining along direction within its cone.
+struct LampView {
+    Vector3 position{};
+    Vector3 direction{0, -1, 0};
+    Color color{1, 1, 1, 1};  // times the intensity
+    float range = 10;         // metres: nothing is lit beyond
+    float cone_cos = -1;      // the cosine of the cone's half angle
+};
+
+// The sky's colour sets the daylight: a bright sky lights the world, a warm one warms the sun,
+// a dark one is the night (the sun turns to a dim, cool moon and the lamps come on).
 struct SceneView {
     bool has_camera = false;
     CameraView camera;
@@ -49,6 +60,7 @@ struct SceneView {
     Color sky{0.45f, 0.62f, 0.85f, 1};
     Color ambient{0.2f, 0.2f, 0.2f, 1};
     std::vector<MeshDraw> meshes;
+    std::vector<LampView> lamps;  // point and spot lights
 };
 
 // Window pixels from the top left, y down.

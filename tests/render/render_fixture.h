@@ -53,10 +53,29 @@ protected:
         renderer.draw(scene, kWidth, kHeight);
         target.read(pixels);
     }
+    // The same view with nothing in it, kept apart: what the sky alone shows at each pixel.
+    void render_empty(const view::SceneView& scene) {
+        view::SceneView empty = scene;
+        empty.meshes.clear();
+        render(empty);
+        sky_pixels.swap(pixels);
+    }
     // Pixels from the top left.
-    Rgb at(int x, int y) const {
-        const std::uint8_t* p = pixels.data() + (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+    Rgb at(int x, int y) const { return pixel(pixels, x, y); }
+    Rgb sky_at(int x, int y) const { return pixel(sky_pixels, x, y); }
+    static Rgb pixel(const std::vector<std::uint8_t>& from, int x, int y) {
+        const std::uint8_t* p = from.data() + (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
         return {p[0], p[1], p[2]};
+    }
+    // Where the picture shows the empty sky's pixel (render_empty first).
+    void expect_sky(const view::SceneView& scene, Vector3 world_point) {
+        const Rgb p = at(scene, world_point);
+        const Rgb want = sky_at(last_x, last_y);
+        expect_rgb(p, want, 2);
+    }
+    void expect_sky(float fx, float fy) {
+        const int x = static_cast<int>(fx * (kWidth - 1) + 0.5f), y = static_cast<int>(fy * (kHeight - 1) + 0.5f);
+        expect_rgb(at(x, y), sky_at(x, y), 2);
     }
     // Where the engine's camera, placed as the scene's, shows a world point: pixels from the top left.
     Rgb at(const view::SceneView& scene, Vector3 world_point) {
@@ -67,7 +86,9 @@ protected:
         probe->transform().set_position_and_rotation(scene.camera.position, scene.camera.rotation);
         probe->fieldOfView = scene.camera.field_of_view;
         const Vector3 s = probe->world_to_screen_point(world_point);
-        return at(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y));
+        last_x = static_cast<int>(s.x);
+        last_y = kHeight - 1 - static_cast<int>(s.y);
+        return at(last_x, last_y);
     }
     // Fractions of the picture's width and height from the top left.
     Rgb at(float fx, float fy) const {
@@ -100,6 +121,8 @@ protected:
     render::SceneRenderer renderer;
     render::Framebuffer target;
     std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t> sky_pixels;
+    int last_x = 0, last_y = 0;  // the pixel the last world point fell on
 };
 
 }  // namespace cm::test

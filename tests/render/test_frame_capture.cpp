@@ -2,6 +2,8 @@
 // camera, the sun, the sky; and a captured world drawn where its camera projects.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -114,6 +116,55 @@ TEST_F(FrameCaptureTest, TakesTheMainCameraTheFirstShownSunAndTheSky) {
     EXPECT_FALSE(scene.sun.shadows);
 }
 
+// Point and spot lights become lamps (colour times intensity, reach, cone) in any order beside
+// the sun, which stays the first directional light.
+TEST_F(FrameCaptureTest, PointAndSpotLightsBecomeLampsBesideTheSun) {
+    SceneBuilder b(*world);
+    Light& point = b.light("Point", {});
+    point.lightType = LightType::Point;
+    point.intensity = 4;
+    point.color = {1, 0.5f, 0.25f, 1};
+    point.range = 6;
+    point.transform().set_position({1, 2, 3});
+    b.light("Sun", {90, 0, 0}).intensity = 2;
+    Light& spot = b.light("Spot", {90, 0, 0});
+    spot.lightType = LightType::Spot;
+    spot.spotAngle = 60;
+    view::capture_scene(*world, scene);
+    ASSERT_TRUE(scene.has_sun);
+    EXPECT_EQ(scene.sun.intensity, 2);
+    ASSERT_EQ(scene.lamps.size(), 2u);
+    expect_near(scene.lamps[0].position, {1, 2, 3});
+    EXPECT_EQ(scene.lamps[0].color, (Color{4, 2, 1, 1}));
+    EXPECT_EQ(scene.lamps[0].range, 6);
+    EXPECT_EQ(scene.lamps[0].cone_cos, -1) << "a point shines every way";
+    expect_near(scene.lamps[1].direction, {0, -1, 0});
+    EXPECT_NEAR(scene.lamps[1].cone_cos, std::cos(30 * 3.14159265f / 180), 1e-5f);
+}
+
+// Emission shows through a lit "Standard" shader or none; the day's other shader keeps it dark.
+TEST_F(FrameCaptureTest, EmissionShowsOnlyThroughTheLitShader) {
+    const Asset standard{"shader", "Standard", {}};
+    const Asset day{"shader", "Legacy Shaders/Self-Illumin/VertexLit", {}};
+    struct Case {
+        const char* what;
+        const Asset* shader;
+        bool glows;
+    } cases[] = {{"no shader", nullptr, true}, {"the lit shader", &standard, true}, {"the day's", &day, false}};
+    SceneBuilder b(*world);
+    for (const Case& c : cases) {
+        Material& m = b.material(c.what, {1, 1, 1, 1}, {0.5f, 0.4f, 0.2f, 1});
+        m.shader = c.shader;
+        b.mesh(c.what, PrimitiveMesh::Box, &m, {});
+    }
+    view::capture_scene(*world, scene);
+    ASSERT_EQ(scene.meshes.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(scene.meshes[i].emission.r, cases[i].glows ? 0.5f : 0.0f);
+    }
+}
+
 TEST_F(FrameCaptureTest, TheShippedGameplaySceneHasACameraASunAndMeshes) {
     Game game;
     GameOptions options;
@@ -129,6 +180,8 @@ TEST_F(FrameCaptureTest, TheShippedGameplaySceneHasACameraASunAndMeshes) {
     EXPECT_TRUE(scene.has_camera);
     EXPECT_TRUE(scene.has_sun);
     EXPECT_GT(scene.meshes.size(), 0u);
+    // The street lamps, the shops' signs, the cars' head and tail lights.
+    EXPECT_GT(scene.lamps.size(), 200u);
 }
 
 // The runner's world_to_screen_point and the picture agree: a box in a captured world shows
@@ -142,14 +195,14 @@ TEST_F(RenderTest, ACapturedWorldShowsWhereItsCameraProjects) {
     b.mesh("Box", PrimitiveMesh::Box, &red, box);
     view::SceneView scene;
     view::capture_scene(*world, scene);
+    render_empty(scene);
     render(scene);
-    const auto pixel = [&](Vector3 p) {
-        const Vector3 s = cam.world_to_screen_point(p);
-        return at(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y));
-    };
-    expect_rgb(pixel(box), {255, 0, 0});
-    expect_rgb(pixel(box + Vector3{2, 0, 0}), rgb_of(scene.sky));
-    expect_rgb(pixel(box + Vector3{0, 1.2f, 0}), rgb_of(scene.sky));
+    const Rgb glowing = at(scene, box);
+    EXPECT_GT(glowing.r, 200);
+    EXPECT_LT(glowing.g, 4) << "only a haze of the far fog";
+    EXPECT_LT(glowing.b, 4);
+    expect_sky(scene, box + Vector3{2, 0, 0});
+    expect_sky(scene, box + Vector3{0, 1.2f, 0});
 }
 
 }  // namespace

@@ -77,13 +77,26 @@ TEST(GlesScene, TheSceneDrawsOnAnOpenGlEs3ContextToo) {
     view::MeshDraw box;
     box.position = {0, 0, 5};
     box.color = {1, 0, 0, 1};
+    // A lamp beside the box and one behind it: the tiles' textures are read too.
+    s.lamps.push_back({{2, 0, 3}, {0, 0, 1}, {4, 4, 4, 1}, 5, -1});
+    s.lamps.push_back({{0, 3, 8}, {0, -1, 0}, {4, 4, 4, 1}, 5, 0.5f});
+    renderer->draw(s, GlesContext::kSize, GlesContext::kSize);
+    const Rgb sky = es.corner();
     s.meshes.push_back(box);
     renderer->draw(s, GlesContext::kSize, GlesContext::kSize);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_GT(es.centre().r, 200) << "the lit box";
+    EXPECT_GT(es.centre().r, 150) << "the lit box";
     EXPECT_EQ(es.centre().g, 0);
-    expect_rgb(es.corner(), rgb_of(s.sky));
+    expect_rgb(es.corner(), sky, 0);
+    EXPECT_GT(sky.b, sky.r + 60) << "the blue sky";
     EXPECT_EQ(renderer->stats().shadow_casters, 1);
+    // By night the lamps' program runs: its uniform block and tile textures read on ES too.
+    s.sky = {0.05f, 0.05f, 0.15f, 1};
+    s.has_sun = false;
+    renderer->draw(s, GlesContext::kSize, GlesContext::kSize);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(renderer->stats().lamps, 2);
+    EXPECT_GT(es.centre().r, 40) << "the box by the lamp beside it";
     renderer.reset();
 }
 

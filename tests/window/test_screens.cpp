@@ -1,92 +1,17 @@
 // Pictures written by `citymission shot`: chosen regions hold what the screen should show there.
-#include <gtest/gtest.h>
-#include <stb/stb_image.h>
-
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
-#include <vector>
 
-#include "desktop/desktop_commands.h"
-#include "desktop/window_sink.h"
-#include "engine/world.h"
-#include "view/ui_layout.h"
+#include "window_shots.h"
 
 namespace cm::test {
 namespace {
 
-// What the canvas looked like at each shot, by object name, beside the picture.
-struct Seen {
-    std::map<std::string, view::UiNode> nodes;
-};
-
-class RecordingSink : public WindowSink {
-public:
-    using WindowSink::WindowSink;
-    std::map<std::string, Seen> shots;
-
-    void attach(World& world, DesktopInput& input) override {
-        world_ = &world;
-        WindowSink::attach(world, input);
-    }
-    bool shot(std::string_view name, std::string& error) override {
-        if (!WindowSink::shot(name, error)) return false;
-        view::UiView ui;
-        view::layout_canvas(*world_, world_->app().screen_width(), world_->app().screen_height(), ui);
-        Seen& seen = shots[std::string(name)];
-        for (const view::UiNode& n : ui.nodes) seen.nodes[n.object->name()] = n;
-        return true;
-    }
-
-private:
-    World* world_ = nullptr;
-};
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    bool load(const std::string& path) {
-        int n = 0;
-        unsigned char* data = stbi_load(path.c_str(), &width, &height, &n, 4);
-        if (!data) return false;
-        rgba.assign(data, data + static_cast<size_t>(width) * height * 4);
-        stbi_image_free(data);
-        return true;
-    }
-    Color at(int x, int y) const {
-        const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
-    }
-};
-
-float difference(Color a, Color b) {
-    return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
-}
-
 class Screens : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // A folder of this process's own: CTest runs each test of the suite as a process, and
-        // one reading a picture while another rewrites it read a torn file.
-        std::string pattern = (std::filesystem::temp_directory_path() / "cm_window_regions_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        out_ = pattern;
-        WindowOptions options;
-        options.run.content_dir = CM_TEST_CONTENT_DIR;
-        options.run.save_path = ":memory:";
-        options.run.script_path = std::string(CM_TEST_WINDOW_DIR) + "/regions.scn";
-        options.out_dir = out_;
-        sink_ = new RecordingSink({false, out_, 1280, 720, 60});
-        std::string error;
-        ASSERT_TRUE(sink_->open(error)) << error;
-        options.run.sink = sink_;
-        // The account of the run is not what these tests read.
-        std::FILE* account = std::tmpfile();
-        status_ = run_scenario(options.run, account ? account : stdout, stderr);
-        if (account) std::fclose(account);
+        out_ = own_folder("cm_window_regions");
+        status_ = run_shots(std::string(CM_TEST_WINDOW_DIR) + "/regions.scn", out_, sink_);
     }
     static void TearDownTestSuite() {
         delete sink_;

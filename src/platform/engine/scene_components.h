@@ -40,13 +40,19 @@ public:
 enum class LightShadows { None = 0, Hard = 1, Soft = 2 };
 template <> struct EnumRange<LightShadows> : EnumUpTo<LightShadows::Soft> {};
 
+enum class LightType { Spot = 0, Directional = 1, Point = 2 };
+template <> struct EnumRange<LightType> : EnumUpTo<LightType::Point> {};
+
 // A light of the scene; it points along its object's forward axis.
 class Light : public Component {
 public:
     static void describe(TypeBuilder<Light>&);
+    LightType lightType = LightType::Directional;
     float intensity = 1;
     Color color{1, 1, 1, 1};
     LightShadows shadows = LightShadows::None;
+    float range = 10;      // point and spot lights: metres
+    float spotAngle = 30;  // spot lights: the cone's whole angle, degrees
 };
 
 // Emits particles while playing, rateOverTime a second; nothing is simulated beyond that state.
