@@ -1,5 +1,5 @@
 # The window's own faults, one row each: what the command line, the display, the UI font or a
-# full disk does to `citymission`, its exit status and the one line it writes.
+# full disk (pictures, recordings, analytics) does to `citymission`, its exit status and the one line it writes.
 # cmake -DCITYMISSION=... -DWORK=... -DSCRIPTS=... -P window_faults.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/fonts ${WORK}/full)
@@ -9,7 +9,10 @@ execute_process(COMMAND dd if=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf of
                 conv=notrunc OUTPUT_QUIET ERROR_QUIET)
 execute_process(COMMAND truncate -s 33M ${WORK}/fonts/huge.ttf)
 file(CREATE_LINK /dev/full ${WORK}/full/menu.png SYMBOLIC)
+file(CREATE_LINK /dev/full ${WORK}/full/sound.wav SYMBOLIC)
+file(CREATE_LINK /dev/full ${WORK}/full/video.mp4 SYMBOLIC)
 file(WRITE ${WORK}/menu.scn "load-scene 1\nframes 2\nshot menu\n")
+file(WRITE ${WORK}/menu_frames.scn "load-scene 1\nframes 30\n")
 file(WRITE ${WORK}/analytics.scn "ads analytics-file /dev/full\nstore-int Accepted 1\nload-scene 0\nadvance 8\n")
 
 set(shot "shot --script ${WORK}/menu.scn --out ${WORK}/pictures")
@@ -29,6 +32,8 @@ set(rows
   "font over 32 MiB|-|${shot} --font ${WORK}/fonts/huge.ttf|0|^UI font [^\n]*: over 32 MiB. the texts use the built-in font\n"
   "a font folder|-|${shot} --font ${WORK}/fonts|0|^UI font [^\n]*: Is a directory. the texts use the built-in font\n"
   "picture on a full disk|-|shot --script ${WORK}/menu.scn --out ${WORK}/full|2|line 3: cannot write [^\n]*full/menu.png: No space left on device"
+  "sound on a full disk|-|record --script ${WORK}/menu_frames.scn --out ${WORK}/full/sound.wav --save :memory:|2|cannot write [^\n]*full/sound.wav"
+  "video on a full disk|-|record --script ${WORK}/menu_frames.scn --out ${WORK}/full/video.mp4 --size 320x180 --save :memory:|2|cannot write [^\n]*full/video.mp4"
   "analytics on a full disk|-|run --script ${WORK}/analytics.scn --save :memory:|2|cannot write analytics /dev/full: No space left on device"
 )
 set(failures "")
@@ -53,9 +58,11 @@ foreach(row IN LISTS rows)
     string(APPEND failures "${name}: stderr does not match '${want_err}': ${err}\n")
   endif()
 endforeach()
-if(NOT IS_SYMLINK ${WORK}/full/menu.png)
-  string(APPEND failures "picture on a full disk: a file was left in place of the link\n")
-endif()
+foreach(link menu.png sound.wav video.mp4)
+  if(NOT IS_SYMLINK ${WORK}/full/${link})
+    string(APPEND failures "${link} on a full disk: a file was left in place of the link\n")
+  endif()
+endforeach()
 if(failures)
   message(FATAL_ERROR "${failures}")
 endif()
