@@ -3,7 +3,11 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "engine/reflect.h"
 #include "engine/registry.h"
@@ -26,6 +30,7 @@ std::string read_floats(const JsonView& j, float* out, int n, std::string_view w
     for (element e : a) {
         double d;
         if (e.get_double().get(d) != simdjson::SUCCESS) return expected();
+        if (!std::isfinite(static_cast<float>(d))) return expected() + ", got a number past a float's range";
         *out++ = static_cast<float>(d);
     }
     return {};
@@ -63,10 +68,29 @@ bool read_number(const TypeDesc& t, const JsonView& j, LoadContext& ctx, Value& 
         return fail(ctx, std::string(expected) + ", got " + std::string(j.kind_name()));
     }
     out = Value::of(j.get_number());
+    if (t.kind() == K::Float && !(std::fabs(out.number) <= FLT_MAX))
+        return fail(ctx, number_text(out.number) + " is past a float's range");
     const Range* r = t.range();
     if (r && !r->holds(out.number)) {
         std::string bounds = number_text(r->min) + ".." + number_text(r->max);
         return fail(ctx, number_text(out.number) + " is out of range " + bounds);
+    }
+    return true;
+}
+
+// A loaded number, or each number of a loaded vector, within its field's scene range.
+bool in_scene_range(const Range& r, const Value& v, int floats, LoadContext& ctx) {
+    const double parts[] = {v.vector.x, v.vector.y, v.vector.z};
+    const std::span<const double> numbers = v.kind == Value::Kind::Vector
+                                                ? std::span(parts, static_cast<size_t>(std::clamp(floats, 0, 3)))
+                                                : std::span(&v.number, 1);
+    for (double x : numbers) {
+        if (r.holds(x)) continue;
+        // A vector's numbers are floats: as many digits as a float has.
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%.7g", x);
+        const std::string value = v.kind == Value::Kind::Vector ? shown : number_text(x);
+        return fail(ctx, value + " is out of range " + number_text(r.min) + ".." + number_text(r.max));
     }
     return true;
 }
@@ -354,6 +378,7 @@ bool load_key(void* self, const FieldInfo* f, std::string_view key, const JsonVi
         ctx.site.field = f->name.c_str();
         void* p = f->address(self);
         ok = load_value(*f->type, p, v, ctx);
+        if (ok && f->scene_range) ok = in_scene_range(*f->scene_range, f->type->get(p), f->type->floats(), ctx);
         f->type->bind_site(p, ctx.site);
     } else if (!f->address && pass == 1) {
         // Load into a scratch value of the property's type, then set it.

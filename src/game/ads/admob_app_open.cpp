@@ -37,8 +37,10 @@ void AdmobManager::ShowAdIfAvailable() {
         canShowAppOpen = true;
         return;
     }
+    if (busy("App open ad")) return;
     if (_appOpenAd && _appOpenAd->can_show() && sdk().local_now() < _expireTime) {
         PrintStatus("Showing app open ad.", true);
+        going_up(_appOpenAd);
         _appOpenAd->show();
         return HideBannersForOpenApp();
     }
@@ -51,6 +53,7 @@ void AdmobManager::DestroyAppOpenAd() {
     if (!_appOpenAd) return;
     PrintStatus("Destroying app open ad.", true);
     _appOpenAd->destroy();
+    gone(_appOpenAd.get());
     _appOpenAd = nullptr;
 }
 
@@ -66,12 +69,14 @@ void AdmobManager::RegisterEventHandlers(mobile_ads::AppOpenAd& ad) {
     h.impression = alive([this] { PrintStatus("App open ad recorded an impression.", true); });
     h.clicked = alive([this] { PrintStatus("App open ad was clicked.", true); });
     h.opened = alive([this] { PrintStatus("App open ad full screen content opened.", true); });
-    h.closed = alive([this] {
+    h.closed = alive([this, up = &ad] {
+        gone(up);
         ShowBannersForOpenApp();
         LoadAppOpenAd();
         PrintStatus("App open ad full screen content closed.", true);
     });
-    h.failed_to_show = alive([this](const AdError& e) {
+    h.failed_to_show = alive([this, up = &ad](const AdError& e) {
+        gone(up);
         PrintStatus("App open ad failed to open full screen content with error : " + e.to_string(), true);
         ShowBannersForOpenApp();
         LoadAppOpenAd();

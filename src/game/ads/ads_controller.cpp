@@ -71,7 +71,7 @@ void AdsController::ShowInterstitialAd_Admob() { ShowInterstitial(0); }
 
 void AdsController::ShowInterstitial(int index) {
     AdmobManager& w = *_admobManager;
-    if (w._InterstitialAdUnit.empty()) return;
+    if (w._InterstitialAdUnit.empty() || w.full_screen_up()) return;
     auto& ad = w._interstitialAd[index];
     if (!ad || !ad->can_show()) return w.RequestAndLoadInterstitialAd(index);
     w.ShowInterstitialAd(index);
@@ -91,6 +91,11 @@ void AdsController::Test_ShowReward() {
 void AdsController::ShowRewardedAd(int index, std::function<void()> reward, std::function<void()> failed) {
     AdmobManager& w = *_admobManager;
     if (w._RewardedAdUnit.empty()) return;
+    // One full-screen ad at a time: this request is not answered by an ad.
+    if (w.full_screen_up()) {
+        if (failed) failed();
+        return;
+    }
     if (auto& ad = w._rewardedAd[index]; ad && ad->can_show()) {
         w.ShowRewardedAd(index, std::move(reward), std::move(failed));
         w.canShowAppOpen = false;
@@ -153,7 +158,7 @@ Sequence AdsController::Countdown(int index, bool showWhenLoaded, bool showbackG
         remaining = showWhenLoaded && w._interstitialAd[index] ? 0 : remaining - 1;
     }
     end_countdown();
-    if (auto& ad = w._interstitialAd[index]; ad && ad->can_show()) {
+    if (auto& ad = w._interstitialAd[index]; ad && ad->can_show() && !w.full_screen_up()) {
         w.ShowInterstitialAd(index);
         w.canShowAppOpen = false;
         start_sequence(HideLoadingCanvas());

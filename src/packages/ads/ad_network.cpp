@@ -255,6 +255,7 @@ void AdNetwork::banner_on_screen(const ShownBanner& banner, bool on) {
 }
 
 void AdNetwork::full_screen_on_screen(const ShownFullScreen& ad, std::function<void()> close) {
+    fullScreenAdsOnScreen += close ? 1 : -1;
     adOnScreen = close ? std::string(format_name(ad.format)) : std::string();
     full_screen_ = ad;
     close_on_screen_ = std::move(close);
@@ -267,6 +268,7 @@ void AdNetwork::CloseAd() {
 void AdNetwork::describe(TypeBuilder<AdNetwork>& t) {
     t.field("bannersOnScreen", &AdNetwork::bannersOnScreen)
         .field("adOnScreen", &AdNetwork::adOnScreen)
+        .field("fullScreenAdsOnScreen", &AdNetwork::fullScreenAdsOnScreen)
         .field("consentFormOnScreen", &AdNetwork::consentFormOnScreen)
         .op("CloseAd", &AdNetwork::CloseAd)
         .op("AnswerConsentForm", &AdNetwork::AnswerConsentForm);

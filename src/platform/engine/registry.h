@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ struct FieldInfo {
     std::function<bool(void* self, const Value&)> set;
     bool read_only = false;                     // shown and walked through by the registry, never set
     std::shared_ptr<const TypeDesc> own_type;   // a ranged field's descriptor, which type points to
+    // What a scene may write (each number of a vector); the runner and the inspector may set more.
+    std::optional<Range> scene_range;
 };
 
 struct OpInfo {
