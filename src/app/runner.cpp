@@ -83,6 +83,7 @@ public:
     Outcome type(const ScriptLine& l);
     Outcome pointer(const ScriptLine& l);
     Outcome mouse(const ScriptLine& l);
+    Outcome touch(const ScriptLine& l);
     Outcome key(const ScriptLine& l);
     // call on the component a REF names (Player0.Animator.Play).
     Outcome call_on(const ScriptLine& l, const std::string& ref, std::string_view name);
@@ -162,6 +163,10 @@ constexpr Command kCommands[] = {
     {{"mouse", 3, 4, "move|down|up X Y [left|right]",
       "the mouse (a touch) at screen pixels X Y from the top left, as the window sends it"},
      &R::mouse},
+    {{"touch", 4, 4, "down|move|up ID X Y",
+      "finger ID (a whole number) at screen pixels X Y from the top left; fingers are held at once, each keeping what "
+      "it lands on"},
+     &R::touch},
     {{"key", 2, -1, "down|up NAME", "press or release a key by SDL's name, any case (below), as the window sends it"},
      &R::key},
     {{"move", 2, 4, "REF X Y Z | REF TO_REF", "set an object's world position (to another object's)"}, &R::move},
@@ -461,6 +466,24 @@ Runner::Outcome Runner::mouse(const ScriptLine& l) {
         input_.mouse_down(p, button);
     else
         input_.mouse_up(p, button);
+    return Outcome::Ok;
+}
+
+Runner::Outcome Runner::touch(const ScriptLine& l) {
+    const auto& a = l.args;
+    if (a[0] != "down" && a[0] != "move" && a[0] != "up") return unusable(l, "touch takes down, move or up ID X Y");
+    double id;
+    Vector2 p;
+    if (!whole_arg(a[1], -9e15, 9e15, id)) return unusable(l, "touch " + a[0] + " ID takes a whole number");
+    if (!float_arg(a[2], p.x) || !float_arg(a[3], p.y))
+        return unusable(l, "touch " + a[0] + " ID X Y takes numbers a float holds");
+    const auto finger = static_cast<std::int64_t>(id);
+    if (a[0] == "down")
+        input_.finger_down(finger, p);
+    else if (a[0] == "move")
+        input_.finger_move(finger, p);
+    else
+        input_.finger_up(finger, p);
     return Outcome::Ok;
 }
 

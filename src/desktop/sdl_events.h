@@ -19,7 +19,7 @@ struct WindowEvents {
 };
 
 // Feeds one event to the input; mouse positions are scaled from window points to the screen's
-// pixels (both from the top left).
+// pixels (both from the top left), fingers from 0..1 of the window.
 void forward_event(const SDL_Event& e, DesktopInput& input, World& world, SDL_Window* window, WindowEvents& out);
 
 }  // namespace cm

@@ -154,8 +154,8 @@ DesktopInput::Reach DesktopInput::move(Vector2 p) {
     const Reach r = covered ? Reach{} : reach(p);
     hovered_control_ = r.control;
     hover(r.target);
-    if (covered) end_drag();
-    else if (!dragged_.is_null()) drag(p);
+    if (covered) end_drag(mouse_);
+    else if (!mouse_.dragged.is_null()) drag(mouse_, p);
     // The mouse over the world aims, as it does while it turns the camera.
     else if (!r.over_canvas && on_screen(p))
         aim_with(Aiming::Pointer);
@@ -193,7 +193,7 @@ void DesktopInput::mouse_down(Vector2 p, MouseButton button) {
         camera_drag_ = !r.over_canvas;
         return;
     }
-    if (r.over_canvas) return press(r);
+    if (r.over_canvas) return press(r, mouse_, p);
     focus({});
     aim_with(Aiming::Pointer);
     mouse_fire_ = true;
@@ -206,12 +206,12 @@ void DesktopInput::mouse_up(Vector2 p, MouseButton button) {
         camera_drag_ = false;
         return;
     }
-    release(r);
+    release(r, mouse_);
 }
 
-void DesktopInput::press(const Reach& r) {
+void DesktopInput::press(const Reach& r, Press& held, Vector2 p) {
     if (r.control != focused_) focus({});
-    pointer_down_ = r.target;
+    held.target = r.target;
     // A touch on the on-screen stick or a play button: the touch controls aim with the stick.
     if (const GameObject* t = shown(world_, r.target); t && t->get_component<VirtualButton>()) aim_with(Aiming::Stick);
     raise(world_, r.target, PointerEvent::Down);
@@ -219,60 +219,128 @@ void DesktopInput::press(const Reach& r) {
     GameObject* c = shown(world_, r.control);
     if (!c) return;
     if (const auto* b = c->get_component<Button>(); b && b->interactable && b->enabled()) {
-        pressed_ = r.control;
+        held.pressed = r.control;
     } else if (const auto* s = c->get_component<Slider>(); s && s->interactable && s->enabled()) {
-        start_drag(r);
+        start_drag(r, held, p);
     } else if (const auto* j = c->get_component<VirtualJoystick>(); j && j->enabled()) {
         aim_with(Aiming::Stick);
-        start_drag(r);
+        start_drag(r, held, p);
     } else if (const auto* f = c->get_component<InputField>(); f && f->enabled()) {
         focus(r.control);
     }
 }
 
-void DesktopInput::release(const Reach& r) {
-    if (mouse_fire_) {
+void DesktopInput::release(const Reach& r, Press& held) {
+    if (&held == &mouse_ && mouse_fire_) {
         mouse_fire_ = false;
         sync_buttons();
     }
-    end_drag();
-    const ObjectId pressed = std::exchange(pressed_, {});
-    raise(world_, std::exchange(pointer_down_, {}), PointerEvent::Up);
+    end_drag(held);
+    const ObjectId pressed = std::exchange(held.pressed, {});
+    raise(world_, std::exchange(held.target, {}), PointerEvent::Up);
     if (pressed.is_null() || pressed != r.control) return;
     if (GameObject* c = shown(world_, pressed))
         if (auto* b = c->get_component<Button>()) guarded([&] { b->click(); });
 }
 
-void DesktopInput::start_drag(const Reach& r) {
-    dragged_ = r.control;
-    dragged_rect_ = r.control_rect;
-    drag(pointer_);
+DesktopInput::Finger* DesktopInput::finger(std::int64_t id) {
+    for (Finger& f : fingers_)
+        if (f.down && f.lift == Lift::Held && f.id == id) return &f;
+    return nullptr;
 }
 
-void DesktopInput::drag(Vector2 p) {
-    GameObject* o = shown(world_, dragged_);
-    if (auto* s = o ? o->get_component<Slider>() : nullptr; s && s->interactable && s->enabled()) return slide(*s, p.x);
-    if (auto* j = o ? o->get_component<VirtualJoystick>() : nullptr; j && j->enabled()) return steer(*j, p);
-    end_drag();
+int DesktopInput::fingers_down() const {
+    int n = 0;
+    for (const Finger& f : fingers_) n += f.down;
+    return n;
 }
 
-void DesktopInput::end_drag() {
+void DesktopInput::finger_down(std::int64_t id, Vector2 p) {
+    // A down for a finger already down: its lift went missing.
+    if (Finger* old = finger(id)) lift_finger(*old);
+    Finger* f = nullptr;
+    for (Finger& slot : fingers_)
+        if (!slot.down && !f) f = &slot;
+    if (!f) return;
+    // A touch plays with the touch controls: they aim with the stick.
+    aim_with(Aiming::Stick);
+    if (click_ads(p)) return;
+    *f = Finger{};
+    f->id = id;
+    f->down = f->fresh = true;
+    f->at = p;
+    const Reach r = reach(p);
+    if (r.over_canvas) return press(r, f->press, p);
+    focus({});
+    f->camera = true;
+}
+
+void DesktopInput::finger_move(std::int64_t id, Vector2 p) {
+    Finger* f = finger(id);
+    if (!f) return;
+    if (f->camera) camera_motion_ = {camera_motion_.x + p.x - f->at.x, camera_motion_.y + p.y - f->at.y};
+    f->at = p;
+    if (!f->press.dragged.is_null()) drag(f->press, p);
+}
+
+void DesktopInput::finger_up(std::int64_t id, Vector2 p) {
+    Finger* f = finger(id);
+    if (!f) return;
+    finger_move(id, p);
+    // No frame has seen this finger down yet: it holds until one has.
+    if (f->fresh)
+        f->lift = Lift::Tapped;
+    else
+        lift_finger(*f);
+}
+
+void DesktopInput::lift_finger(Finger& f) {
+    f.down = false;
+    release(reach(f.at), f.press);
+}
+
+void DesktopInput::lift_tapped() {
+    for (Finger& f : fingers_) {
+        if (!f.down) continue;
+        if (f.lift == Lift::Due)
+            lift_finger(f);
+        else if (f.lift == Lift::Tapped)
+            f.lift = Lift::Due;
+        f.fresh = false;
+    }
+}
+
+void DesktopInput::start_drag(const Reach& r, Press& held, Vector2 p) {
+    held.dragged = r.control;
+    held.dragged_rect = r.control_rect;
+    drag(held, p);
+}
+
+void DesktopInput::drag(Press& held, Vector2 p) {
+    GameObject* o = shown(world_, held.dragged);
+    const view::Rect& r = held.dragged_rect;
+    if (auto* s = o ? o->get_component<Slider>() : nullptr; s && s->interactable && s->enabled())
+        return slide(*s, r, p.x);
+    if (auto* j = o ? o->get_component<VirtualJoystick>() : nullptr; j && j->enabled()) return steer(*j, r, p);
+    end_drag(held);
+}
+
+void DesktopInput::end_drag(Press& held) {
     // A stick lets go to rest, even one hidden under the finger.
-    GameObject* o = dragged_.is_null() ? nullptr : world_.resolve(dragged_);
-    dragged_ = {};
+    GameObject* o = held.dragged.is_null() ? nullptr : world_.resolve(held.dragged);
+    held.dragged = {};
     if (auto* j = o ? o->get_component<VirtualJoystick>() : nullptr) {
         host(world_).input().set_axis(j->horizontalAxis, 0);
         host(world_).input().set_axis(j->verticalAxis, 0);
     }
 }
 
-void DesktopInput::slide(Slider& s, float x) {
-    guarded([&] { s.set_value(value_at(s, dragged_rect_, x)); });
+void DesktopInput::slide(Slider& s, const view::Rect& r, float x) {
+    guarded([&] { s.set_value(value_at(s, r, x)); });
 }
 
-void DesktopInput::steer(const VirtualJoystick& j, Vector2 p) {
+void DesktopInput::steer(const VirtualJoystick& j, const view::Rect& r, Vector2 p) {
     // The stick's offset from its centre, a radius (half its shorter side) being 1.
-    const view::Rect& r = dragged_rect_;
     const float radius = std::fmin(r.w, r.h) / 2;
     if (radius <= 0) return;
     // Up the screen is up the stick.
@@ -411,7 +479,7 @@ std::string DesktopInput::blocked(const GameObject& o, bool control, Vector2 at)
 
 bool DesktopInput::hovering(const GameObject& o) const { return hovered_ == o.id(); }
 
-bool DesktopInput::pressing(const GameObject& o) const { return pointer_down_ == o.id(); }
+bool DesktopInput::pressing(const GameObject& o) const { return mouse_.target == o.id(); }
 
 void DesktopInput::press_shortcut(int key) {
     bool laid_out = false;
@@ -482,6 +550,7 @@ void DesktopInput::drive_axis(Axis axis, bool active, float value) {
 }
 
 void DesktopInput::before_frame() {
+    lift_tapped();
     drive_axes();
     // An ad that came up over held keys lets go of the game's buttons, and gives them back after.
     sync_buttons();
@@ -558,7 +627,9 @@ void DesktopInput::mark(view::UiView& ui) const {
         if (!n.object) continue;
         const ObjectId id = n.object->id();
         n.hovered = id == hovered_ || id == hovered_control_;
-        n.pressed = id == pressed_ || id == dragged_;
+        n.pressed = id == mouse_.pressed || id == mouse_.dragged;
+        for (const Finger& f : fingers_)
+            if (f.down && (id == f.press.pressed || id == f.press.dragged || id == f.press.target)) n.pressed = true;
         n.focused = id == focused_;
     }
 }

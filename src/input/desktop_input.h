@@ -2,6 +2,7 @@
 // desktop_input.h: a person's keys, mouse and gamepad as the game's input; the window and the
 // runner's mouse and key commands both come through here.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,17 @@ public:
     // The pointer leaves the screen (a finger lifted, the mouse out of the window): what it was
     // over gets its exit, and nothing is under it until it comes back.
     void lift();
+
+    // Fingers, each by its own id, at screen pixels from the top left. A finger keeps what it
+    // lands on until it is lifted: the stick, a button, a hold button, a slider; on the world it
+    // turns the camera. Up to kFingers at once; more are ignored until one is lifted. A finger
+    // lifted before a frame has run holds its press through that frame.
+    static constexpr int kFingers = 10;
+    void finger_down(std::int64_t id, Vector2 p);
+    void finger_move(std::int64_t id, Vector2 p);
+    void finger_up(std::int64_t id, Vector2 p);
+    // Fingers down now (a tap's held frame counts).
+    int fingers_down() const;
 
     // Keys by name, any case ("W", "Up", "Left Shift", "Escape", "F1", "A".."Z", "0".."9", "Space",
     // "Backspace", "Return"...; input::kKeyNames); false for a name it does not know. With an
@@ -104,6 +116,26 @@ private:
         view::Rect control_rect;
     };
 
+    // What one pointer (the mouse or a finger) holds from its press until its release.
+    struct Press {
+        ObjectId target;   // what answers pointer events, pressed down
+        ObjectId pressed;  // a button: clicked when released over it
+        ObjectId dragged;  // a slider or stick
+        view::Rect dragged_rect;
+    };
+    // A finger's slot; a tapped one is lifted after the next frame has seen it down, and its id
+    // may come down again meanwhile in another slot.
+    enum class Lift { Held, Tapped, Due };
+    struct Finger {
+        std::int64_t id = 0;
+        bool down = false;
+        bool fresh = false;   // down since the last frame began
+        bool camera = false;  // landed on the world: moves turn the camera
+        Lift lift = Lift::Held;
+        Vector2 at{};
+        Press press;
+    };
+
     // The canvas on the app's screen, into ui_.
     void lay_out();
     bool on_screen(Vector2 p) const;
@@ -114,14 +146,18 @@ private:
     // A press on the ads on screen; true when they took it.
     bool click_ads(Vector2 p);
     void hover(ObjectId target);
-    void press(const Reach& r);
-    void release(const Reach& r);
+    void press(const Reach& r, Press& held, Vector2 p);
+    void release(const Reach& r, Press& held);
     // A slider or the on-screen stick follows the pointer from a press until its release.
-    void start_drag(const Reach& r);
-    void drag(Vector2 p);
-    void end_drag();
-    void slide(Slider& slider, float x);
-    void steer(const VirtualJoystick& stick, Vector2 p);
+    void start_drag(const Reach& r, Press& held, Vector2 p);
+    void drag(Press& held, Vector2 p);
+    void end_drag(Press& held);
+    Finger* finger(std::int64_t id);
+    void lift_finger(Finger& f);
+    // Lifts the fingers whose tap a frame has now seen.
+    void lift_tapped();
+    void slide(Slider& slider, const view::Rect& r, float x);
+    void steer(const VirtualJoystick& stick, const view::Rect& r, Vector2 p);
     InputField* focused_field();
     void focus(ObjectId field);
     void type_key(InputField& field, int key);
@@ -148,10 +184,8 @@ private:
     bool pointer_seen_ = false;  // no layout a frame until the mouse is used
     ObjectId hovered_;
     ObjectId hovered_control_;
-    ObjectId pointer_down_;
-    ObjectId pressed_;
-    ObjectId dragged_;  // a slider or stick
-    view::Rect dragged_rect_;
+    Press mouse_;
+    std::array<Finger, kFingers> fingers_{};
     ObjectId focused_;
     bool mouse_fire_ = false;
     bool camera_drag_ = false;

@@ -5,8 +5,10 @@
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -18,8 +20,9 @@ namespace cm::render {
 namespace {
 
 // A shown window needs a display SDL can open; a hidden one without a display takes the offscreen
-// driver (EGL on Mesa), which still gives a context.
+// driver (EGL on Mesa), which still gives a context. The browser's canvas needs neither.
 bool start_video(bool visible, std::string& error) {
+#ifndef __EMSCRIPTEN__
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const bool none = (!display || !*display) && (!wayland || !*wayland);
@@ -28,22 +31,29 @@ bool start_video(bool visible, std::string& error) {
         return false;
     }
     if (none) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         error = std::string("cannot start the video: ") + SDL_GetError();
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    (void)visible;
+    return true;
+#else
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!visible || (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return true;
     SDL_Quit();
     error =
         "cannot open the display " + std::string(display && *display ? display : wayland) + " to show the window on";
     return false;
+#endif
 }
 
 }  // namespace
 
 // Keeping the driver loaded costs nothing: the process ends soon after SDL quits anyway.
 void keep_gl_driver_loaded() {
+#ifndef __EMSCRIPTEN__
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             if (std::strstr(info->dlpi_name, "_dri.so"))
@@ -51,6 +61,7 @@ void keep_gl_driver_loaded() {
             return 0;
         },
         nullptr);
+#endif
 }
 
 GlContext::~GlContext() {
@@ -62,9 +73,16 @@ GlContext::~GlContext() {
 bool GlContext::open(const std::string& title, int width, int height, bool visible, std::string& error) {
     if (!start_video(visible, error)) return false;
     sdl_started_ = true;
+#ifdef __EMSCRIPTEN__
+    // WebGL2: OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (visible ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_HIDDEN);

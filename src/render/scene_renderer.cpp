@@ -76,10 +76,12 @@ struct Daylight {
 // scene, and frees them after: with glibc's defaults each frame maps and unmaps them afresh and
 // takes a page fault per page (half the frame's time at 10,000 cubes). Freed memory is kept instead.
 void keep_freed_memory() {
+#ifndef __EMSCRIPTEN__
     constexpr int kKeep = 256 << 20;
     mallopt(M_MMAP_THRESHOLD, kKeep);
     mallopt(M_TRIM_THRESHOLD, kKeep);
     mallopt(M_TOP_PAD, 64 << 20);
+#endif
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ void AdNetwork::on_application_pause(bool paused) {
     AppState state = paused ? AppState::Background : AppState::Foreground;
     trace("app-state", "", -1, app_state_name(state));
     auto handlers = app_state_handlers_;
-    for (auto& [token, h] : handlers) deliver([&] { h(state); });
+    for (auto& entry : handlers) deliver([&] { entry.second(state); });
 }
 
 int AdNetwork::add_app_state_handler(std::function<void(AppState)> handler) {
