@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+# The code's style: every C++ file as .clang-format makes it, with the installed formatter.
+bash scripts/check-format.sh
 jobs=$(nproc)
 # The window tests draw under a virtual X display (without one they fall back to EGL offscreen).
 display=(xvfb-run -a -s "-screen 0 1280x720x24")

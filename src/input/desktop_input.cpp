@@ -154,8 +154,10 @@ DesktopInput::Reach DesktopInput::move(Vector2 p) {
     const Reach r = covered ? Reach{} : reach(p);
     hovered_control_ = r.control;
     hover(r.target);
-    if (covered) end_drag(mouse_);
-    else if (!mouse_.dragged.is_null()) drag(mouse_, p);
+    if (covered)
+        end_drag(mouse_);
+    else if (!mouse_.dragged.is_null())
+        drag(mouse_, p);
     // The mouse over the world aims, as it does while it turns the camera.
     else if (!r.over_canvas && on_screen(p))
         aim_with(Aiming::Pointer);

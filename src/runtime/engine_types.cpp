@@ -38,7 +38,8 @@ void Text::set_text(std::string_view t) {
 
 bool Button::click() {
     if (!interactable || !is_active_and_enabled()) return false;
-    if (const Canvas* canvas = game_object().get_component_in_parent<Canvas>()) AudioSource::play_clip(world(), canvas->clickSound);
+    if (const Canvas* canvas = game_object().get_component_in_parent<Canvas>())
+        AudioSource::play_clip(world(), canvas->clickSound);
     invoke_bindings(onClick, nullptr);
     return true;
 }

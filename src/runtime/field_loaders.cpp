@@ -222,18 +222,27 @@ bool load_record(void* p, const RecordInfo& info, const JsonView& j, LoadContext
 }  // namespace
 
 bool json_value(const JsonView& j, Value& out) {
-    if (j.is_bool()) out = Value::of(j.get_bool());
-    else if (j.is_number()) out = Value::of(j.get_number());
-    else if (j.is_string()) out = Value::of(std::string(j.get_string()));
+    if (j.is_bool())
+        out = Value::of(j.get_bool());
+    else if (j.is_number())
+        out = Value::of(j.get_number());
+    else if (j.is_string())
+        out = Value::of(std::string(j.get_string()));
     else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float f[4] = {0, 0, 0, 1};
         int i = 0;
         bool ok = true;
-        j.each([&](const JsonView& e) { ok = ok && e.is_number(); if (ok) f[i++] = static_cast<float>(e.get_number()); });
+        j.each([&](const JsonView& e) {
+            ok = ok && e.is_number();
+            if (ok) f[i++] = static_cast<float>(e.get_number());
+        });
         if (!ok) return false;
-        if (j.size() == 3) out = Value::of(Vector3{f[0], f[1], f[2]});
-        else out = Value::of(Color{f[0], f[1], f[2], f[3]});
-    } else return false;
+        if (j.size() == 3)
+            out = Value::of(Vector3{f[0], f[1], f[2]});
+        else
+            out = Value::of(Color{f[0], f[1], f[2], f[3]});
+    } else
+        return false;
     return true;
 }
 
@@ -320,9 +329,9 @@ bool load_bindings(Bindings& out, const JsonView& j, LoadContext& ctx) {
             ctx.fail("binding: " + binding.type->name + " has no operation '" + std::string(op_name) + "'");
             return;
         }
-        bool takes_object = binding.op->params.size() == 1 &&
-                            (binding.op->params[0]->kind() == TypeDesc::Kind::Object ||
-                             binding.op->params[0]->kind() == TypeDesc::Kind::Component);
+        bool takes_object =
+            binding.op->params.size() == 1 && (binding.op->params[0]->kind() == TypeDesc::Kind::Object ||
+                                               binding.op->params[0]->kind() == TypeDesc::Kind::Component);
         if (takes_object && b.member("arg", arg)) {
             // An object argument is an object id (or null), held as a checked reference.
             GameObject* given = nullptr;
@@ -336,7 +345,8 @@ bool load_bindings(Bindings& out, const JsonView& j, LoadContext& ctx) {
             if (binding.op->params.size() != 1 || !json_value(arg, binding.arg) ||
                 !arg_fits(*binding.op->params[0], binding.arg)) {
                 ok = false;
-                ctx.fail("binding: " + binding.type->name + "." + std::string(op_name) + " does not take that argument");
+                ctx.fail("binding: " + binding.type->name + "." + std::string(op_name) +
+                         " does not take that argument");
                 return;
             }
             binding.has_arg = true;

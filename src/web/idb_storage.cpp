@@ -11,10 +11,11 @@ namespace cm::web {
 void IdbStorage::start() {
     EM_ASM({
         Module.cmSync = 1;
-        FS.syncfs(false, function(e) {
-            Module.cmSync = e ? 3 : 2;
-            Module.cmSyncError = e ? String(e.name || e) : "";
-        });
+        FS.syncfs(
+            false, function(e) {
+                Module.cmSync = e ? 3 : 2;
+                Module.cmSyncError = e ? String(e.name || e) : "";
+            });
     });
 }
 

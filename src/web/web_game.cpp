@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ref_path.h"
 #include "desktop/sdl_events.h"
 #include "render/scene_renderer.h"
 #include "render/ui_renderer.h"
 #include "runtime/host.h"
-#include "app/ref_path.h"
 #include "view/frame_capture.h"
 
 namespace cm::web {
@@ -26,12 +26,13 @@ constexpr double kLongestStep = 0.1;
 WebGame::Quality device_quality() {
     const int high = EM_ASM_INT({
         var asked = new URLSearchParams(location.search).get('quality');
-        if (asked === 'low' || asked === 'high') return asked === 'high' ? 1 : 0;
+        if (asked == = 'low' || asked == = 'high') return asked == = 'high' ? 1 : 0;
         var gl = Module.canvas.getContext('webgl2');
         var renderer = gl ? String(gl.getParameter(gl.RENDERER)) : '';
         var info = gl && gl.getExtension('WEBGL_debug_renderer_info');
         if (info) renderer += ' ' + gl.getParameter(info.UNMASKED_RENDERER_WEBGL);
-        var slow = /SwiftShader|llvmpipe|softpipe|Mali-4|Adreno .TM. [34][0-9][0-9]|PowerVR SGX/i.test(renderer);
+        var slow = / SwiftShader | llvmpipe | softpipe | Mali - 4 | Adreno.TM.[34][0 - 9][0 - 9] |
+                   PowerVR SGX / i.test(renderer);
         var small = Math.min(screen.width, screen.height) * (window.devicePixelRatio || 1) < 720;
         var few = (navigator.hardwareConcurrency || 8) <= 4;
         return slow || small || few ? 0 : 1;
@@ -114,7 +115,8 @@ template <size_t N> float median(std::array<float, N> times, int n) {
 
 const std::string& WebGame::frame_times() {
     const int n = std::min(timed_, kTimedFrames);
-    hook_text_ = n == 0 ? std::string() : std::to_string(median(step_ms_, n)) + "," + std::to_string(median(frame_ms_, n));
+    hook_text_ =
+        n == 0 ? std::string() : std::to_string(median(step_ms_, n)) + "," + std::to_string(median(frame_ms_, n));
     return hook_text_;
 }
 

@@ -32,7 +32,11 @@ int main() {
     std::string error;
     if (!game->open("/content", "/save/save.db", error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        EM_ASM({ if (Module.cmFailed) Module.cmFailed(UTF8ToString($0)); }, error.c_str());
+        EM_ASM(
+            {
+                if (Module.cmFailed) Module.cmFailed(UTF8ToString($0));
+            },
+            error.c_str());
         return 1;
     }
     // The game lives as long as the page.

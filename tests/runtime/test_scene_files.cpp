@@ -88,8 +88,7 @@ public:
     int laps = 0;
 };
 
-constexpr const char* kBuild =
-    R"({"scenes": ["scene.json"], "templates": "templates.json", "assets": "assets.json"})";
+constexpr const char* kBuild = R"({"scenes": ["scene.json"], "templates": "templates.json", "assets": "assets.json"})";
 constexpr const char* kAssets =
     R"({"assets": [{"kind": "clip", "name": "Beep", "length": 2}, {"kind": "sprite", "name": "Logo"}]})";
 // The root's Probe points at its own child, so each copy must point at its own.
@@ -127,8 +126,8 @@ protected:
 
     void write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
     // The whole content folder: build list, one scene, templates and assets.
-    void content(const std::string& scene, const std::string& templates = kTemplates,
-                 const std::string& build = kBuild, const std::string& assets = kAssets) const {
+    void content(const std::string& scene, const std::string& templates = kTemplates, const std::string& build = kBuild,
+                 const std::string& assets = kAssets) const {
         write("build.json", build);
         write("assets.json", assets);
         write("templates.json", templates);
@@ -294,7 +293,8 @@ TEST_P(MalformedFile, FailsNamingFileObjectAndField) {
             m.assets.empty() ? kAssets : m.assets);
     std::string error;
     EXPECT_FALSE(load(error));
-    for (const std::string& s : m.mentions) EXPECT_NE(error.find(s), std::string::npos) << "no '" << s << "' in: " << error;
+    for (const std::string& s : m.mentions)
+        EXPECT_NE(error.find(s), std::string::npos) << "no '" << s << "' in: " << error;
 }
 
 const Malformed kMalformed[] = {
@@ -522,9 +522,17 @@ TEST_F(SceneFilesTest, SetKeepsFieldsWithinTheirRange) {
         bool taken;
     };
     const Case cases[] = {
-        {"gear", 0, true},       {"gear", 2, true},  {"gear", -1, false}, {"gear", 3, false},
-        {"gear", 1.5, false},    {"laps", 10, true}, {"laps", 11, false}, {"laps", -1, false},
-        {"count", 2147483647, true}, {"count", 2147483648.0, false}, {"count", -2147483649.0, false},
+        {"gear", 0, true},
+        {"gear", 2, true},
+        {"gear", -1, false},
+        {"gear", 3, false},
+        {"gear", 1.5, false},
+        {"laps", 10, true},
+        {"laps", 11, false},
+        {"laps", -1, false},
+        {"count", 2147483647, true},
+        {"count", 2147483648.0, false},
+        {"count", -2147483649.0, false},
     };
     const TypeInfo* type = registry.find("Probe");
     ASSERT_NE(type, nullptr);

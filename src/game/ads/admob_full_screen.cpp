@@ -50,12 +50,18 @@ bool AdmobManager::busy(std::string_view what) {
 void AdmobManager::RequestAndLoadInterstitialAd(int index) {
     if (lowRam) return PrintStatus("LowRAM", true);
     if (_InterstitialAdUnit.empty()) return;
-    if (index < 0 || index >= InterstitialAdId.size()) return PrintStatus("_interstitialAd " + n(index) + " is Out of bound", true);
+    if (index < 0 || index >= InterstitialAdId.size())
+        return PrintStatus("_interstitialAd " + n(index) + " is Out of bound", true);
     if (!may_request_ads()) return;
     destroy_slot(_interstitialAd[index]);
     auto done = [this, index](std::shared_ptr<mobile_ads::InterstitialAd> ad, const AdError* e) {
-        if (e) return PrintStatus("Interstitial ad " + n(index) + " failed to load an ad with error : " + e->to_string(), true);
-        if (!ad) return PrintStatus("Unexpected error: Interstitial ad  " + n(index) + " load event fired with null ad and null error.", true);
+        if (e)
+            return PrintStatus("Interstitial ad " + n(index) + " failed to load an ad with error : " + e->to_string(),
+                               true);
+        if (!ad)
+            return PrintStatus(
+                "Unexpected error: Interstitial ad  " + n(index) + " load event fired with null ad and null error.",
+                true);
         _interstitialAd[index] = ad;
         mobile_ads::FullScreenHandlers& h = ad->handlers;
         h.paid = alive([this, index](const AdValue& v) {
@@ -108,7 +114,8 @@ void AdmobManager::DestroyInterstitialAd(int index) {
 void AdmobManager::RequestAndLoadRewardedAd(int index) {
     if (lowRam) return PrintStatus("LowRAM", true);
     if (_RewardedAdUnit.empty()) return PrintStatus("_RewardedAdUnit is Null", true);
-    if (index < 0 || index >= RewardedAdId.size()) return PrintStatus("Rewarded Ad " + n(index) + " is Out of bound", true);
+    if (index < 0 || index >= RewardedAdId.size())
+        return PrintStatus("Rewarded Ad " + n(index) + " is Out of bound", true);
     if (!may_request_ads()) return;
     destroy_slot(_rewardedAd[index]);
     auto done = [this, index](std::shared_ptr<mobile_ads::RewardedAd> ad, const AdError* e) {
@@ -170,7 +177,8 @@ void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) {
         mobile_ads::FullScreenHandlers& h = ad->handlers;
         h.paid = alive([this, index](const AdValue& v) {
             PrintStatus("Rewarded interstitial ad paid " + paid_text(v) + ".", true);
-            send_paid_event(v, ", Formate = RewardedInterstitial, RewardedInterstitial Ad Id = " + RewardedInterstitialAdId[index]);
+            send_paid_event(
+                v, ", Formate = RewardedInterstitial, RewardedInterstitial Ad Id = " + RewardedInterstitialAdId[index]);
         });
         reload_after_show(*ad, &AdmobManager::RequestAndLoadRewarded_InterstitalAd, index,
                           "Rewarded interstitial ad full screen content closed.",
@@ -190,7 +198,8 @@ void AdmobManager::ShowRewarded_InterstitalAd(int index, std::function<void()> r
     going_up(ad);
     ad->show(alive(once_per_show([this, index, reward](const Reward& r) {
         if (reward) reward();
-        send_event("Ad Action = Show", ", Ad Type = RewardedInterstitial ", ", RewardedInterstitial Ad Id = " + RewardedInterstitialAdId[index]);
+        send_event("Ad Action = Show", ", Ad Type = RewardedInterstitial ",
+                   ", RewardedInterstitial Ad Id = " + RewardedInterstitialAdId[index]);
         PrintStatus("RewardedInterstital ad granted a reward: " + Value::of(r.amount).to_string(), true);
     })));
 }
@@ -215,7 +224,8 @@ void AdmobManager::ShowRewarded_InterstitalAd(int index, std::function<void()> r
     going_up(ad);
     ad->show(alive(once_per_show([this, index, reward](const Reward&) {
         if (reward) reward();
-        send_event("Ad Action = Show", ", Ad Type = RewardedInterstitial ", ", RewardedInterstitial Ad Id = " + RewardedInterstitialAdId[index]);
+        send_event("Ad Action = Show", ", Ad Type = RewardedInterstitial ",
+                   ", RewardedInterstitial Ad Id = " + RewardedInterstitialAdId[index]);
     })));
 }
 

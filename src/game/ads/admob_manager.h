@@ -175,8 +175,8 @@ private:
     int app_state_token_ = 0;
 };
 
-template <> struct EnumRange<AdmobManager::_bannerAd::BannerAdSize>
-    : EnumUpTo<AdmobManager::_bannerAd::adaptiveSize> {};
+template <> struct EnumRange<AdmobManager::_bannerAd::BannerAdSize> : EnumUpTo<AdmobManager::_bannerAd::adaptiveSize> {
+};
 
 template <class F> auto AdmobManager::alive(F f) const {
     return [life = std::weak_ptr<char>(lifetime_), f = std::move(f)](auto&&... args) {

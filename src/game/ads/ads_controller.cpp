@@ -125,13 +125,15 @@ void AdsController::ShowRewardedAd_Loading_Admob(std::function<void()> reward, s
 }
 
 void AdsController::ShowInterstitial_Loading(int index, bool showWhenLoaded, bool showbackGround, bool pauseTimeScale) {
-    if (!_admobManager->_InterstitialAdUnit.empty()) start_sequence(Countdown(index, showWhenLoaded, showbackGround, pauseTimeScale));
+    if (!_admobManager->_InterstitialAdUnit.empty())
+        start_sequence(Countdown(index, showWhenLoaded, showbackGround, pauseTimeScale));
 }
 
-void AdsController::ShowRewarded_Loading(int index, std::function<void()> reward, std::function<void()> failed, bool showWhenLoaded,
-                                         bool showbackGround, bool pauseTimeScale) {
+void AdsController::ShowRewarded_Loading(int index, std::function<void()> reward, std::function<void()> failed,
+                                         bool showWhenLoaded, bool showbackGround, bool pauseTimeScale) {
     if (!_admobManager->_RewardedAdUnit.empty())
-        start_sequence(Countdown(index, std::move(reward), std::move(failed), showWhenLoaded, showbackGround, pauseTimeScale));
+        start_sequence(
+            Countdown(index, std::move(reward), std::move(failed), showWhenLoaded, showbackGround, pauseTimeScale));
 }
 
 void AdsController::begin_countdown(bool showbackGround, bool pauseTimeScale) {
@@ -167,14 +169,18 @@ Sequence AdsController::Countdown(int index, bool showWhenLoaded, bool showbackG
     }
 }
 
-Sequence AdsController::Countdown(int index, std::function<void()> reward, std::function<void()> failed, bool showWhenLoaded,
-                                  bool showbackGround, bool pauseTimeScale) {
+Sequence AdsController::Countdown(int index, std::function<void()> reward, std::function<void()> failed,
+                                  bool showWhenLoaded, bool showbackGround, bool pauseTimeScale) {
     AdmobManager& w = *_admobManager;
     begin_countdown(showbackGround, pauseTimeScale);
     // A unit without a rewarded-interstitial slot counts as having an empty one.
-    auto stand_in = [&w, index] { return index < w._rewardedIntertitialAd.size() ? w._rewardedIntertitialAd[index] : nullptr; };
-    if (!w._rewardedAd[index]) w.RequestAndLoadRewardedAd(index);
-    else if (!stand_in()) w.RequestAndLoadRewarded_InterstitalAd(index);
+    auto stand_in = [&w, index] {
+        return index < w._rewardedIntertitialAd.size() ? w._rewardedIntertitialAd[index] : nullptr;
+    };
+    if (!w._rewardedAd[index])
+        w.RequestAndLoadRewardedAd(index);
+    else if (!stand_in())
+        w.RequestAndLoadRewarded_InterstitalAd(index);
     for (float remaining = static_cast<float>(_LoadingAdStuff._CountdownTime); remaining > 0;) {
         _LoadingAdStuff._CountdownDisplay->set_text(std::to_string(std::lround(remaining)));
         co_await wait_real_seconds(1);

@@ -137,8 +137,8 @@ public:
     std::weak_ptr<AdNetwork*> handle() const { return self_; }
 
 private:
-    template <class Ad, class Sim> void load_full_screen(AdFormat format, std::string_view unit_id,
-                                                         mobile_ads::LoadCompletion<Ad> done);
+    template <class Ad, class Sim>
+    void load_full_screen(AdFormat format, std::string_view unit_id, mobile_ads::LoadCompletion<Ad> done);
 
     struct Pending {
         double due;
