@@ -42,8 +42,10 @@ public:
     static void describe(TypeBuilder<Looper>&) {}
     Sequence Loop(WaitMode mode, double seconds) {
         for (;;) {
-            if (mode == WaitMode::NextFrame) co_await next_frame();
-            else co_await wait_seconds(seconds);
+            if (mode == WaitMode::NextFrame)
+                co_await next_frame();
+            else
+                co_await wait_seconds(seconds);
             ++resumes;
         }
     }
@@ -69,10 +71,12 @@ void BM_FrameStepUpdateHooks(benchmark::State& state) {
     const auto n = static_cast<int>(state.range(0));
     BenchWorld b;
     std::vector<Ticker*> tickers;
-    for (int i = 0; i < n; ++i) tickers.push_back(&b.world->create_object("T" + std::to_string(i)).add_component<Ticker>());
+    for (int i = 0; i < n; ++i)
+        tickers.push_back(&b.world->create_object("T" + std::to_string(i)).add_component<Ticker>());
     b.world->step(kFrame);
     for (auto _ : state) b.world->step(kFrame);
-    if (tickers.front()->ticks != static_cast<int64_t>(state.iterations()) + 1) state.SkipWithError("update not called");
+    if (tickers.front()->ticks != static_cast<int64_t>(state.iterations()) + 1)
+        state.SkipWithError("update not called");
     state.counters["per_component"] =
         benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -85,10 +89,12 @@ void BM_SequenceResume(benchmark::State& state, WaitMode mode) {
     constexpr int kOwners = 1000;
     BenchWorld b;
     std::vector<Looper*> owners;
-    for (int i = 0; i < kOwners; ++i) owners.push_back(&b.world->create_object("L" + std::to_string(i)).add_component<Looper>());
+    for (int i = 0; i < kOwners; ++i)
+        owners.push_back(&b.world->create_object("L" + std::to_string(i)).add_component<Looper>());
     for (int i = 0; i < n; ++i) {
         double seconds = mode == WaitMode::Staggered ? (i % 60 + 1) * kFrame : 0.0;
-        owners[static_cast<size_t>(i % kOwners)]->start_sequence(owners[static_cast<size_t>(i % kOwners)]->Loop(mode, seconds));
+        owners[static_cast<size_t>(i % kOwners)]->start_sequence(
+            owners[static_cast<size_t>(i % kOwners)]->Loop(mode, seconds));
     }
     // Settle the staggered waits into their steady rhythm before measuring.
     for (int i = 0; i < 120; ++i) b.world->step(kFrame);

@@ -73,15 +73,20 @@ void drop(PhysicsWorld& w, int buildings, float width, int bodies) {
         const int k = i % 10;
         if (k == 0) {
             px = uniform(1, width - 1);
-            pz = 20.0f * static_cast<float>(std::uniform_int_distribution<int>(0, rows - 1)(rng)) + 10 + uniform(0.6f, 9.4f);
+            pz = 20.0f * static_cast<float>(std::uniform_int_distribution<int>(0, rows - 1)(rng)) + 10 +
+                 uniform(0.6f, 9.4f);
         }
         GameObject& o = w.world->create_object("Body");
-        o.transform().set_position({px + uniform(-0.4f, 0.4f), 1 + 1.3f * static_cast<float>(k), pz + uniform(-0.4f, 0.4f)});
-        o.transform().set_rotation(Quaternion::angle_axis(uniform(0, 180), {uniform(0, 1), uniform(0, 1), uniform(0, 1)}));
+        o.transform().set_position(
+            {px + uniform(-0.4f, 0.4f), 1 + 1.3f * static_cast<float>(k), pz + uniform(-0.4f, 0.4f)});
+        o.transform().set_rotation(
+            Quaternion::angle_axis(uniform(0, 180), {uniform(0, 1), uniform(0, 1), uniform(0, 1)}));
         auto& b = o.add_component<Rigidbody>();
         b.velocity = {uniform(-1, 1), 0, uniform(-1, 1)};
-        if (i % 2 == 0) o.add_component<BoxCollider>();
-        else o.add_component<SphereCollider>();
+        if (i % 2 == 0)
+            o.add_component<BoxCollider>();
+        else
+            o.add_component<SphereCollider>();
     }
 }
 
@@ -115,8 +120,8 @@ void BM_RaycastsAmongBuildings(benchmark::State& state) {
     std::vector<std::pair<Vector3, Vector3>> rays;
     for (int i = 0; i < 10'000; ++i) {
         const float along = uniform(0, width);
-        const float across = 20.0f * static_cast<float>(std::uniform_int_distribution<int>(0, cols - 1)(rng)) + 10 +
-                             uniform(0.5f, 9.5f);
+        const float across =
+            20.0f * static_cast<float>(std::uniform_int_distribution<int>(0, cols - 1)(rng)) + 10 + uniform(0.5f, 9.5f);
         const float height = uniform(1, 30);
         const Vector3 origin = i % 2 == 0 ? Vector3{along, height, across} : Vector3{across, height, along};
         const float z = uniform(-1, 1), a = uniform(0, 6.2831853f), r = std::sqrt(1 - z * z);

@@ -20,8 +20,8 @@ constexpr int kChildrenPerRoot = 9;
 constexpr int kGameplayScene = 2;
 
 void write_object(std::ofstream& out, const std::string& id, int i, bool lit) {
-    out << "{\"id\": \"" << id << "\", \"name\": \"" << id << "\", \"position\": [" << i % 100 << ", 0, "
-        << i / 100 << "], \"rotation\": [0, " << (i * 7) % 360 << ", 0], \"components\": ["
+    out << "{\"id\": \"" << id << "\", \"name\": \"" << id << "\", \"position\": [" << i % 100 << ", 0, " << i / 100
+        << "], \"rotation\": [0, " << (i * 7) % 360 << ", 0], \"components\": ["
         << "{\"type\": \"BoxCollider\", \"center\": [0, 0.5, 0], \"size\": [1, 1, 1]}, "
         << "{\"type\": \"Rigidbody\", \"mass\": " << 1 + i % 5 << ", \"drag\": 0.1, \"useGravity\": true}";
     if (lit) out << ", {\"type\": \"Light\", \"intensity\": 0.5, \"shadows\": 1}";
@@ -123,7 +123,8 @@ void BM_FirstLoadGeneratedScene(benchmark::State& state) {
         files.reset();
         state.ResumeTiming();
     }
-    if (built != kRoots * (1 + kChildrenPerRoot)) state.SkipWithError(("built " + std::to_string(built) + " objects").c_str());
+    if (built != kRoots * (1 + kChildrenPerRoot))
+        state.SkipWithError(("built " + std::to_string(built) + " objects").c_str());
     state.counters["objects"] = kRoots * (1 + kChildrenPerRoot);
 }
 BENCHMARK(BM_FirstLoadGeneratedScene)->Unit(benchmark::kMillisecond);

@@ -50,6 +50,15 @@ def button(*bindings):
     return [{"type": "Image"}, {"type": "Button", "onClick": [dict(b) for b in bindings]}]
 
 
+def hold(down, up, pedal):
+    """A touch control held down: the vehicle manager's pedal or steer op while the pointer is on it."""
+    def manager(pressed):
+        return {"target": "VehicleManager", "type": "VehicleManager", "op": pedal, "arg": pressed}
+    return [{"type": "Image"}, {"type": "EventTrigger",
+                                "onPointerDown": [b for b in (down, manager(True)) if b],
+                                "onPointerUp": [b for b in (up, manager(False)) if b]}]
+
+
 def call(op, arg=None):
     b = {"target": "GameManager", "type": "Gameplay", "op": op}
     if arg is not None:
@@ -128,9 +137,11 @@ def canvas():
             call("SkipBtn"), {"target": "SkipButton", "op": "SetActive", "arg": False})),
         obj("DriveControls", active=False, children=[
             obj("DrivePauseButton", components=button(call("Pause"))),
-            obj("Accelerate", components=[{"type": "Image"}, {"type": "EventTrigger",
-                                           "onPointerDown": [call("pointerdown")],
-                                           "onPointerUp": [call("pointerup")]}]),
+            obj("Accelerate", components=hold(call("pointerdown"), call("pointerup"), "Gas")),
+            obj("Brake", components=hold(None, None, "Brake")),
+            # Shown by the vehicle manager while the control type is touch.
+            obj("SteerButtons", children=[obj("SteerLeft", components=hold(None, None, "SteerLeft")),
+                                          obj("SteerRight", components=hold(None, None, "SteerRight"))]),
             obj("ExitCarButton", components=button(
                 *[{"target": f"Player{i}", "type": "Transform", "op": "SetParent", "arg": None}
                   for i in range(CHARACTERS)],
@@ -365,6 +376,12 @@ def hud_layout():
         "SkipButton": pressable(anchored(200, 64, (0.5, 0), (0, 30)), SLATE, "Skip", 28),
         "Accelerate": {"rect": bottom_right(160, 160, 40, 40), "sprite": "Circle",
                        "after": [caption("AccelerateLabel", "GAS", middle(160, 50), 30, DARK)]},
+        "Brake": {"rect": bottom_right(130, 130, 220, 40), "sprite": "Circle",
+                  "after": [caption("BrakeLabel", "BRAKE", middle(130, 44), 26, DARK)]},
+        "SteerLeft": {"rect": bottom_left(130, 130, 40, 40), "sprite": "Circle",
+                      "after": [caption("SteerLeftLabel", "<", middle(130, 60), 44, DARK)]},
+        "SteerRight": {"rect": bottom_left(130, 130, 200, 40), "sprite": "Circle",
+                       "after": [caption("SteerRightLabel", ">", middle(130, 60), 44, DARK)]},
         "DrivePauseButton": pressable(top_right(90, 70, 20, 20), SLATE, "Pause", 22, "Escape"),
         "ExitCarButton": pressable(top_right(180, 64, 130, 23), RED, "Exit car", 26, "F"),
         "DamageNumber": {"rect": middle(80, 30), "text": (26, WHITE)},
@@ -497,9 +514,11 @@ FREEZE_ROTATION = 16 | 32 | 64
 
 def car(i):
     return obj(f"Car{i}", active=False, tag="Player", position=[2.5, 0, 0], components=[
-        {"type": "Rigidbody", "mass": 1200, "drag": 2, "constraints": FREEZE_ROTATION},
-        {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [2, 1.5, 4.5]},
-        {"type": "CarController"},
+        {"type": "Rigidbody", "mass": 1200, "drag": 2, "constraints": FREEZE_ROTATION,
+         "collisionDetectionMode": 1},
+        # The body rides on its wheels, clear of the kerbs.
+        {"type": "BoxCollider", "center": [0, 0.85, 0], "size": [2, 1.3, 4.5]},
+        {"type": "CarController", **CAR_TUNING[i]},
         vehicle(i),
         {"type": "DamagePopulation"},
         {"type": "CarSounds", "engine": f"Car{i}Engine", "tyres": f"Car{i}Tyres", "crashSound": "Crash",
@@ -516,7 +535,19 @@ def car(i):
         obj(f"Seat{i}", active=False, components=[
             {"type": "BoxCollider", "isTrigger": True, "center": [-1, 1.2, 0.5], "size": [2, 2, 2]},
             {"type": "CarPlayer", "Player1": "Driver", "CarControll": "DriveControls", "PlayerControl": "Controls"}]),
-    ] + driver_places(i))
+    ] + driver_places(i) + wheels(i))
+
+
+# Each garage car's top speed (km/h) and pull (m/s²).
+CAR_TUNING = [{"maxSpeed": 130, "acceleration": 7}, {"maxSpeed": 150, "acceleration": 8},
+              {"maxSpeed": 170, "acceleration": 9}, {"maxSpeed": 200, "acceleration": 10}]
+
+
+def wheels(i):
+    """Four wheels under the body's corners, the front pair steering."""
+    return [obj(f"Car{i}Wheel{name}", position=[x, 0.35, z],
+                components=[{"type": "WheelCollider", "radius": 0.35, "steer": z > 0}])
+            for name, x, z in (("FL", -0.85, 1.45), ("FR", 0.85, 1.45), ("RL", -0.85, -1.45), ("RR", 0.85, -1.45))]
 
 
 # The rig's hips stand this high over the character's origin.
@@ -920,7 +951,8 @@ def world_objects():
         obj("Ground", position=[0, -0.5, 0], layer=GROUND_LAYER,
             components=[{"type": "BoxCollider", "size": [2000, 1, 2000]}]),
         route_guide(),
-        obj("VehicleManager", components=[{"type": "VehicleManager", "driveControls": "DriveControls"}]),
+        obj("VehicleManager", components=[{"type": "VehicleManager", "driveControls": "DriveControls",
+                                                          "steerButtons": "SteerButtons"}]),
         obj("GameController", components=[{"type": "GameController", "player": "Player0",
                                            "minimapRenderer": "MinimapCamera",
                                            "tPSPackage": ["Controls", "TCam", "EnterButtons"],

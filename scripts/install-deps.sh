@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libsimdjson-dev nlohmann-json3-dev
           libcli11-dev libbullet-dev googletest libgtest-dev libgmock-dev libbenchmark-dev sqlite3
-          clang-16 libclang-rt-16-dev
+          clang-16 libclang-rt-16-dev clang-format-16
           libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libgl1-mesa-dri libegl-mesa0 libegl-dev
           libavcodec-dev libavformat-dev libswscale-dev libswresample-dev
           fonts-dejavu-core xvfb xauth python3)

@@ -41,6 +41,11 @@ int main(int argc, char** argv) {
     cm::add_window_commands(commands);
     cm::add_describe_command(commands);
 
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help is an answer; any other unusable command line is 2, as an unusable script is.
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
     return commands.run_chosen(stdout, stderr);
 }

@@ -25,7 +25,8 @@ constexpr Knob kKnobs[] = {
     {"latency", Form::NonNegative, "0.5", "real seconds from a load request to its completion"},
     {"error", Form::Text, "No fill", "error text of a failed load (\"\": neither ad nor error)"},
     {"view", Form::NonNegative, "3", "real seconds a shown full-screen ad stays before it closes itself"},
-    {"reward-after", Form::NonNegative, "2", "real seconds into a rewarded show when the reward is earned (none if the ad closes first)"},
+    {"reward-after", Form::NonNegative, "2",
+     "real seconds into a rewarded show when the reward is earned (none if the ad closes first)"},
     {"consent", Form::Consent, "not-required", "consent status at start: unknown, not-required, required, obtained"},
     {"consent-result", Form::ConsentResult, "obtained", "outcome of gathering consent: a status, or error:TEXT"},
     {"consent-form", Form::NonNegative, "0",
@@ -62,34 +63,57 @@ bool apply(World& world, AdNetwork& n, std::string_view knob, std::string_view v
     double d = 0;
     is_number(value, d);
     bool flag = value == "1";
-    if (knob == "fill") s.fill = flag;
-    else if (knob == "latency") s.latency = d;
-    else if (knob == "error") s.error = value;
-    else if (knob == "view") s.view = d;
-    else if (knob == "reward-after") s.reward_after = d;
-    else if (knob == "consent") parse_consent_status(value, s.consent);
+    if (knob == "fill")
+        s.fill = flag;
+    else if (knob == "latency")
+        s.latency = d;
+    else if (knob == "error")
+        s.error = value;
+    else if (knob == "view")
+        s.view = d;
+    else if (knob == "reward-after")
+        s.reward_after = d;
+    else if (knob == "consent")
+        parse_consent_status(value, s.consent);
     else if (knob == "consent-result") {
         s.consent_fails = value.starts_with("error:");
-        if (s.consent_fails) s.consent_error = value.substr(6);
-        else parse_consent_status(value, s.consent_result);
-    } else if (knob == "consent-form") s.consent_form = d;
-    else if (knob == "init") s.init = flag;
-    else if (knob == "memory") world.app().set_system_memory_mb(static_cast<int>(d));
-    else if (knob == "clock") s.clock_offset += d;
-    else if (knob == "paid") is_integer(value, s.paid_value);
-    else if (knob == "currency") s.currency = value;
-    else if (knob == "reward-amount") s.reward_amount = d;
-    else if (knob == "show-error") s.show_error = value;
-    else if (knob == "reward-twice") s.reward_twice = flag;
-    else if (knob == "close-twice") s.close_twice = flag;
-    else if (knob == "close-before-open") s.close_before_open = flag;
-    else if (knob == "late-load") s.late_load = flag;
-    else if (knob == "orientation") s.landscape = value == "landscape";
+        if (s.consent_fails)
+            s.consent_error = value.substr(6);
+        else
+            parse_consent_status(value, s.consent_result);
+    } else if (knob == "consent-form")
+        s.consent_form = d;
+    else if (knob == "init")
+        s.init = flag;
+    else if (knob == "memory")
+        world.app().set_system_memory_mb(static_cast<int>(d));
+    else if (knob == "clock")
+        s.clock_offset += d;
+    else if (knob == "paid")
+        is_integer(value, s.paid_value);
+    else if (knob == "currency")
+        s.currency = value;
+    else if (knob == "reward-amount")
+        s.reward_amount = d;
+    else if (knob == "show-error")
+        s.show_error = value;
+    else if (knob == "reward-twice")
+        s.reward_twice = flag;
+    else if (knob == "close-twice")
+        s.close_twice = flag;
+    else if (knob == "close-before-open")
+        s.close_before_open = flag;
+    else if (knob == "late-load")
+        s.late_load = flag;
+    else if (knob == "orientation")
+        s.landscape = value == "landscape";
     else {
         AnalyticsSink* a = AnalyticsSink::of(world);
         if (!a) return error = "ads " + std::string(knob) + ": this world has no analytics", false;
-        if (knob == "analytics") a->isInitialized = flag;
-        else return a->write_to(std::string(value), error);
+        if (knob == "analytics")
+            a->isInitialized = flag;
+        else
+            return a->write_to(std::string(value), error);
     }
     return true;
 }

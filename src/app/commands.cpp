@@ -1,6 +1,7 @@
 // commands.cpp: the command table and the app's run and describe commands.
 #include "app/commands.h"
 
+#include <charconv>
 #include <memory>
 
 #include "app/describe.h"
@@ -21,6 +22,20 @@ int CommandTable::run_chosen(std::FILE* out, std::FILE* err) const {
     return 2;
 }
 
+CLI::Validator whole_number(long min, long max) {
+    const std::string range =
+        max > min ? "from " + std::to_string(min) + " to " + std::to_string(max) : std::to_string(min) + " or more";
+    return CLI::Validator(
+        [min, max, range](std::string& text) -> std::string {
+            long v = 0;
+            const char* end = text.data() + text.size();
+            const auto r = std::from_chars(text.data(), end, v);
+            if (r.ec == std::errc{} && r.ptr == end && v >= min && (max <= min || v <= max)) return {};
+            return "takes a whole number " + range + ", not '" + text + "'";
+        },
+        range);
+}
+
 void add_run_command(CommandTable& table) {
     auto run = std::make_shared<RunOptions>();
     run->content_dir = CM_CONTENT_DIR;
@@ -30,7 +45,7 @@ void add_run_command(CommandTable& table) {
     cmd.add_option("--trace", run->trace_path, "write a JSON-lines trace here");
     cmd.add_option("--save", run->save_path,
                    "saved-state database (default: the user's data folder; :memory: for none)");
-    cmd.add_option("--fps", run->fps, "simulated frames per second")->check(CLI::Range(1, 1000));
+    cmd.add_option("--fps", run->fps, "simulated frames per second")->check(whole_number(1, 1000));
     cmd.add_option("--content", run->content_dir, "content folder");
 }
 

@@ -27,6 +27,10 @@ private:
     std::vector<std::pair<CLI::App*, Run>> commands_;
 };
 
+// A whole number from min (to max, when max is above it); its message names the range as people
+// write it ("from 1 to 1000", "0 or more").
+CLI::Validator whole_number(long min, long max = 0);
+
 // The app's own commands: `run` plays a scenario headless, `describe` prints the registry.
 void add_run_command(CommandTable& table);
 void add_describe_command(CommandTable& table);

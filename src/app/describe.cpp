@@ -23,7 +23,8 @@ void describe_field(const FieldInfo& f, std::FILE* out) {
 void describe_one(const TypeInfo& t, std::FILE* out) {
     std::fprintf(out, "%s\n", t.name.c_str());
     for (const FieldInfo& f : t.fields) describe_field(f, out);
-    for (const StaticInfo& s : t.statics) std::fprintf(out, "  static %s: %s\n", s.name.c_str(), s.type->name().c_str());
+    for (const StaticInfo& s : t.statics)
+        std::fprintf(out, "  static %s: %s\n", s.name.c_str(), s.type->name().c_str());
     for (const OpInfo& o : t.ops) std::fprintf(out, "  op %s(%s)\n", o.name.c_str(), param_list(o.params).c_str());
     for (const StaticOpInfo& o : t.static_ops)
         std::fprintf(out, "  static op %s(%s)\n", o.name.c_str(), param_list(o.params).c_str());

@@ -116,7 +116,8 @@ void Recorder::on_log(LogLevel level, std::string_view text) {
 }
 
 void Recorder::on_expect(int line, bool ok, std::string_view message) {
-    Field f[] = {{"line", Value::of(static_cast<double>(line))}, {"ok", Value::of(ok)},
+    Field f[] = {{"line", Value::of(static_cast<double>(line))},
+                 {"ok", Value::of(ok)},
                  {"message", Value::of(std::string(message))}};
     if (trace_) write("expect", f, {});
 }

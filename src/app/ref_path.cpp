@@ -88,7 +88,8 @@ bool index_into(Target& t, int index, std::string& error) {
         return error = "only a list takes an index", false;
     if (t.type->kind() != TypeDesc::Kind::List) return error = "a " + t.type->name() + " takes no index", false;
     int n = t.type->size(t.address);
-    if (index >= n) return error = "index " + std::to_string(index) + " out of range (size " + std::to_string(n) + ")", false;
+    if (index >= n)
+        return error = "index " + std::to_string(index) + " out of range (size " + std::to_string(n) + ")", false;
     t = t.element(index);
     return true;
 }
@@ -261,14 +262,20 @@ bool Target::set(const Value& v) const {
     case Kind::Static: return type->set(address, v);
     case Kind::Property: return property->set(address, v);
     case Kind::Attribute:
-        if (attribute == "active" && v.kind == Value::Kind::Bool) object->set_active(v.boolean);
-        else if (attribute == "name" && v.kind == Value::Kind::Text) object->set_name(v.text);
-        else if (attribute == "tag" && v.kind == Value::Kind::Text) object->set_tag(v.text);
+        if (attribute == "active" && v.kind == Value::Kind::Bool)
+            object->set_active(v.boolean);
+        else if (attribute == "name" && v.kind == Value::Kind::Text)
+            object->set_name(v.text);
+        else if (attribute == "tag" && v.kind == Value::Kind::Text)
+            object->set_tag(v.text);
         else if (attribute == "layer" && v.kind == Value::Kind::Number && v.number >= 0 && v.number <= 31)
             object->set_layer(static_cast<int>(v.number));
-        else if (attribute == "position" && v.kind == Value::Kind::Vector) object->transform().set_position(v.vector);
-        else if (attribute == "rotation" && v.kind == Value::Kind::Vector) object->transform().set_euler_angles(v.vector);
-        else return false;
+        else if (attribute == "position" && v.kind == Value::Kind::Vector)
+            object->transform().set_position(v.vector);
+        else if (attribute == "rotation" && v.kind == Value::Kind::Vector)
+            object->transform().set_euler_angles(v.vector);
+        else
+            return false;
         return true;
     }
     return false;
@@ -345,7 +352,8 @@ bool parse_value(World& world, const ValueSlot& slot, std::string_view text, Val
     using K = TypeDesc::Kind;
     switch (slot.kind) {
     case K::Bool:
-        if (text != "true" && text != "false") return error = "expected true or false, got '" + std::string(text) + "'", false;
+        if (text != "true" && text != "false")
+            return error = "expected true or false, got '" + std::string(text) + "'", false;
         out = Value::of(text == "true");
         return true;
     case K::Int:

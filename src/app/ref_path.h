@@ -29,11 +29,11 @@ struct Target {
     Kind kind = Kind::Object;
     GameObject* object = nullptr;
     Component* component = nullptr;
-    void* address = nullptr;          // Field, Static
-    const TypeDesc* type = nullptr;   // Field, Property, Static
+    void* address = nullptr;         // Field, Static
+    const TypeDesc* type = nullptr;  // Field, Property, Static
     const FieldInfo* property = nullptr;
-    bool read_only = false;           // a read-only field, or reached in place through one
-    std::string attribute;            // Attribute: active, name, tag, layer, position, rotation
+    bool read_only = false;  // a read-only field, or reached in place through one
+    std::string attribute;   // Attribute: active, name, tag, layer, position, rotation
 
     static Target of(GameObject* o);
     static Target of(Component* c);

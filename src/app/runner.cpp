@@ -15,6 +15,7 @@
 #include "engine/fault.h"
 #include "engine/ui.h"
 #include "input/desktop_input.h"
+#include "packages/analytics/analytics_sink.h"
 #include "runtime/host.h"
 
 namespace cm {
@@ -61,7 +62,8 @@ public:
           err_(err),
           log_(expected_logs(lines)),
           log_token_(world_.log().add_sink([this](LogLevel, std::string_view t) { log_.add(t); })),
-          input_(world_) {}
+          input_(world_),
+          analytics_(AnalyticsSink::of(world_)) {}
     ~Runner() { world_.log().remove_sink(log_token_); }
 
     // 0, 1 or 2 as run_scenario returns.
@@ -131,6 +133,7 @@ private:
     double target_time_ = 0;
     bool any_failed_ = false;
     DesktopInput input_;
+    const AnalyticsSink* analytics_;  // the world's, kept alive with it
 };
 
 struct Command {
@@ -207,6 +210,11 @@ void Runner::run_frames(int64_t n) {
 }
 
 bool Runner::trace_ok() {
+    // The analytics file is written as events happen; a failed write ends the run like the trace's.
+    if (analytics_ && !analytics_->write_error().empty()) {
+        std::fprintf(err_, "%s\n", analytics_->write_error().c_str());
+        return false;
+    }
     if (recorder_.flush()) return true;
     std::fprintf(err_, "cannot write trace %s: %s\n", options_.trace_path.c_str(),
                  std::strerror(recorder_.trace_errno()));
@@ -669,7 +677,8 @@ Runner::Outcome Runner::shot(const ScriptLine& l) {
         name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") != std::string::npos)
         return unusable(l, "shot takes a name of letters, digits, '_' and '-'");
     std::string error;
-    if (options_.sink && !options_.sink->shot(name, error)) return failed(l, error);
+    // A picture that cannot be written is unusable output, as an unwritable trace is.
+    if (options_.sink && !options_.sink->shot(name, error)) return unusable(l, error);
     return Outcome::Ok;
 }
 

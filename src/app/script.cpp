@@ -19,11 +19,13 @@ bool tokenize(std::string_view line, std::vector<std::string>& out, std::string&
             bool closed = false;
             while (i < line.size()) {
                 char d = line[i++];
-                if (d == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) tok += line[i++];
+                if (d == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\'))
+                    tok += line[i++];
                 else if (d == '"') {
                     closed = true;
                     break;
-                } else tok += d;
+                } else
+                    tok += d;
             }
             if (!closed) {
                 error = "unclosed quote";
@@ -62,7 +64,9 @@ bool parse_script(std::string_view text, FindCommand find, std::vector<ScriptLin
         if (n < shape->min_args || (shape->max_args >= 0 && n > shape->max_args)) {
             error = "line " + std::to_string(number) + ": '" + tokens[0] + "' takes " +
                     std::to_string(shape->min_args) +
-                    (shape->max_args == shape->min_args ? "" : shape->max_args < 0 ? " or more" : " to " + std::to_string(shape->max_args)) +
+                    (shape->max_args == shape->min_args ? ""
+                     : shape->max_args < 0              ? " or more"
+                                                        : " to " + std::to_string(shape->max_args)) +
                     " arguments";
             return false;
         }

@@ -13,12 +13,14 @@ namespace {
 
 int run_in_window(WindowOptions& options, bool interactive, std::FILE* out, std::FILE* err) {
     WindowSink sink({interactive, options.out_dir, options.width, options.height, options.run.fps});
+    sink.use_font(options.font);
     if (interactive) sink.set_sound_dir(CM_SOUND_DIR);
     std::string error;
     if (!sink.open(error)) {
         std::fprintf(err, "%s\n", error.c_str());
         return 2;
     }
+    if (!sink.font_note().empty()) std::fprintf(err, "%s\n", sink.font_note().c_str());
     options.run.sink = &sink;
     return run_scenario(options.run, out, err);
 }
@@ -43,10 +45,11 @@ void add_play(CommandTable& table) {
                   [c](std::FILE* out, std::FILE* err) { return c->take_size(err) ? play(c->options, out, err) : 2; });
     cmd.add_option("--script", c->options.run.script_path, "scenario script played before the person takes over");
     cmd.add_option("--scene", c->options.scene, "build index to start in (default: the first scene)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(whole_number(0));
     cmd.add_option("--size", c->size, "window size WxH in pixels (default 1280x720)");
     cmd.add_option("--save", c->options.run.save_path, "saved-state database (as for run)");
     cmd.add_option("--content", c->options.run.content_dir, "content folder");
+    cmd.add_option("--font", c->options.font, "TrueType file for the texts (default: DejaVu Sans)");
 }
 
 void add_shot(CommandTable& table) {
@@ -63,6 +66,7 @@ void add_shot(CommandTable& table) {
     cmd.add_option("--size", c->size, "picture size WxH in pixels (default 1280x720)");
     cmd.add_option("--save", c->options.run.save_path, "saved-state database (default :memory:)");
     cmd.add_option("--content", c->options.run.content_dir, "content folder");
+    cmd.add_option("--font", c->options.font, "TrueType file for the texts (default: DejaVu Sans)");
 }
 
 void add_record(CommandTable& table) {

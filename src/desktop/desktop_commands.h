@@ -16,6 +16,7 @@ struct WindowOptions {
     int scene = -1;        // play: the build index to start in; -1 the first scene
     std::string out_dir;   // shot: where NAME.png and end.png go
     std::string out_file;  // record: FILE.mp4 or FILE.wav
+    std::string font;      // the texts' TrueType file; empty for the usual one
 };
 
 // "1280x720" into width and height (each 16..16384); false for anything else.

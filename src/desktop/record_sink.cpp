@@ -79,6 +79,9 @@ bool RecordSink::finish(std::string& error) {
     const bool closed = video_ ? mp4_->close(error) : wav_.close();
     if (failed_ || !closed) {
         if (error.empty()) error = "cannot write " + options_.out_path;
+        // A recording not written whole is not left behind as if it were one.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(options_.out_path, ec)) std::filesystem::remove(options_.out_path, ec);
         return false;
     }
     return true;

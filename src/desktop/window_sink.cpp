@@ -28,7 +28,7 @@ bool WindowSink::open(std::string& error) {
     scene_ = std::make_unique<render::SceneRenderer>();
     ui_ = std::make_unique<render::UiRenderer>();
     inspector_ = std::make_unique<desktop::Inspector>();
-    if (!scene_->init(error) || !ui_->init(error)) return false;
+    if (!scene_->init(error) || !ui_->init(error, font_)) return false;
     target_.set_samples(kSamples);
     // The inspector's text fields edit with these keys.
     ImGuiIO& io = ImGui::GetIO();
@@ -53,6 +53,8 @@ bool WindowSink::open(std::string& error) {
     if (options_.interactive && !sound_dir_.empty()) open_sound();
     return true;
 }
+
+const std::string& WindowSink::font_note() const { return ui_->font_note(); }
 
 void WindowSink::open_sound() {
     auto clips = std::make_unique<audio::ClipBank>();

@@ -43,8 +43,12 @@ public:
     explicit WindowSink(Options options);
     ~WindowSink() override;
 
+    // The texts' TrueType file, before open; none set is the usual one.
+    void use_font(std::string path) { font_ = std::move(path); }
     // The window and the renderers; false with error set.
     bool open(std::string& error);
+    // Why the texts are in the built-in font, in one line; empty when they are not.
+    const std::string& font_note() const;
     // A shown window is heard through the system's sound output, mixing these clips; before open.
     void set_sound_dir(std::string dir) { sound_dir_ = std::move(dir); }
 
@@ -80,6 +84,7 @@ private:
     void sound();
 
     Options options_;
+    std::string font_;
     render::GlContext gl_;
     render::Framebuffer target_;
     std::unique_ptr<render::SceneRenderer> scene_;

@@ -150,10 +150,14 @@ DesktopInput::Reach DesktopInput::move(Vector2 p) {
     pointer_seen_ = true;
     // The engine's screen space runs from the bottom left: this is the one place a pointer crosses.
     world_.input().set_pointer_position({p.x, static_cast<float>(world_.app().screen_height()) - p.y});
-    const Reach r = reach(p);
+    const bool covered = view::screen_covered(world_);
+    const Reach r = covered ? Reach{} : reach(p);
     hovered_control_ = r.control;
     hover(r.target);
-    if (!mouse_.dragged.is_null()) drag(mouse_, p);
+    if (covered)
+        end_drag(mouse_);
+    else if (!mouse_.dragged.is_null())
+        drag(mouse_, p);
     // The mouse over the world aims, as it does while it turns the camera.
     else if (!r.over_canvas && on_screen(p))
         aim_with(Aiming::Pointer);
@@ -387,7 +391,7 @@ void DesktopInput::type_key(InputField& field, int key) {
 
 void DesktopInput::text_input(std::string_view text) {
     InputField* f = focused_field();
-    if (!f) return;
+    if (!f || view::screen_covered(world_)) return;
     std::string next = f->text();
     next += text;
     guarded([&] { f->set_text(next); });
@@ -401,6 +405,8 @@ bool DesktopInput::key_down(std::string_view name) {
         inspector_open_ = !inspector_open_;
     } else if (k == kF2) {
         frame_counter_open_ = !frame_counter_open_;
+    } else if (view::screen_covered(world_)) {
+        return true;
     } else if (InputField* f = focused_field()) {
         type_key(*f, k);
     } else if (!game_keys_[k]) {
@@ -518,6 +524,7 @@ void DesktopInput::gamepad_axis(GamepadAxis axis, float value) {
 
 void DesktopInput::gamepad_button(GamepadButton button, bool down) {
     if (std::exchange(pad_buttons_[static_cast<size_t>(button)], down) == down) return;
+    if (down && view::screen_covered(world_)) return;
     if (down) aim_with(Aiming::Stick);
     if (button == GamepadButton::Y) shortcut(kF, down);
     if (button == GamepadButton::Start) shortcut(kEscape, down);
@@ -547,16 +554,23 @@ void DesktopInput::drive_axis(Axis axis, bool active, float value) {
 void DesktopInput::before_frame() {
     lift_tapped();
     drive_axes();
+    // An ad that came up over held keys lets go of the game's buttons, and gives them back after.
+    sync_buttons();
     sync_aim();
     // The canvas may have changed under a still pointer: what it is over now gets enter and exit.
     if (pointer_seen_) {
-        const Reach r = reach(pointer_);
+        const Reach r = view::screen_covered(world_) ? Reach{} : reach(pointer_);
         hovered_control_ = r.control;
         hover(r.target);
     }
 }
 
 void DesktopInput::drive_axes() {
+    if (view::screen_covered(world_)) {
+        camera_motion_ = {};
+        for (Axis axis : {Horizontal, Vertical, CameraHorizontal, CameraVertical}) drive_axis(axis, false, 0);
+        return;
+    }
     bool keys = false;
     float v = key_axis(kD, kRight, kA, kLeft, keys);
     if (!keys) v = stick(GamepadAxis::LeftX);
@@ -574,6 +588,7 @@ void DesktopInput::drive_axes() {
 void DesktopInput::sync_buttons() {
     const bool pad_fire = pad_buttons_[static_cast<size_t>(GamepadButton::A)] ||
                           pad_axes_[static_cast<size_t>(GamepadAxis::RightTrigger)] > kTriggerHeld;
+    const bool covered = view::screen_covered(world_);
     const bool want[HeldCount] = {
         playing(kLeftShift) || playing(kRightShift) || pad_buttons_[static_cast<size_t>(GamepadButton::LeftShoulder)],
         playing(kLeftCtrl) || playing(kRightCtrl) || mouse_fire_ || pad_fire,
@@ -581,7 +596,8 @@ void DesktopInput::sync_buttons() {
         playing(kE) || pad_buttons_[static_cast<size_t>(GamepadButton::X)],
     };
     for (int i = 0; i < HeldCount; ++i)
-        if (std::exchange(held_written_[i], want[i]) != want[i]) world_.input().set_button(kButtonNames[i], want[i]);
+        if (const bool w = want[i] && !covered; std::exchange(held_written_[i], w) != w)
+            world_.input().set_button(kButtonNames[i], w);
 }
 
 void DesktopInput::sync_aim() {

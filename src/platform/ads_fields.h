@@ -55,7 +55,9 @@ template <> struct Desc<std::shared_ptr<mobile_ads::BannerView>> : ReadOnlyDesc 
 template <> struct Desc<mobile_ads::AdSize> : ReadOnlyDesc {
     Kind kind() const override { return Kind::String; }
     std::string name() const override { return "ad size"; }
-    Value get(const void* p) const override { return Value::of(static_cast<const mobile_ads::AdSize*>(p)->to_string()); }
+    Value get(const void* p) const override {
+        return Value::of(static_cast<const mobile_ads::AdSize*>(p)->to_string());
+    }
 };
 
 // Times read as seconds: a moment since the epoch, a span as its length.

@@ -32,8 +32,10 @@ public:
     virtual void initialize(std::function<void(const InitializationStatus*)> done) = 0;
     virtual ConsentStatus consent_status() const = 0;
 
-    virtual std::shared_ptr<BannerView> create_banner_view(std::string_view unit_id, AdSize size, AdPosition position) = 0;
-    virtual void load_interstitial(std::string_view unit_id, const AdRequest& request, LoadCompletion<InterstitialAd> done) = 0;
+    virtual std::shared_ptr<BannerView> create_banner_view(std::string_view unit_id, AdSize size,
+                                                           AdPosition position) = 0;
+    virtual void load_interstitial(std::string_view unit_id, const AdRequest& request,
+                                   LoadCompletion<InterstitialAd> done) = 0;
     virtual void load_rewarded(std::string_view unit_id, const AdRequest& request, LoadCompletion<RewardedAd> done) = 0;
     virtual void load_rewarded_interstitial(std::string_view unit_id, const AdRequest& request,
                                             LoadCompletion<RewardedInterstitialAd> done) = 0;

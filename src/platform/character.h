@@ -154,9 +154,9 @@ private:
 
     Animator* animator_ = nullptr;
     CharacterController* controller_ = nullptr;  // on its object, if it walks as a capsule
-    Vector2 stick_{};        // this frame's movement input, zero when not moved by it
-    float speed_ = 0;        // this frame's ground speed
-    float own_heading_ = 0;  // degrees; what the stick is relative to without a camera
+    Vector2 stick_{};                            // this frame's movement input, zero when not moved by it
+    float speed_ = 0;                            // this frame's ground speed
+    float own_heading_ = 0;                      // degrees; what the stick is relative to without a camera
 };
 
 // Base of the framework's character actions: the character they belong to and its parts,

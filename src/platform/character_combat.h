@@ -47,8 +47,8 @@ public:
     float muzzleFlashTime = 0.06f;
     Ref<Material> tracer;  // each bullet trails a streak tracerLength long in it; none without
     float tracerLength = 3;
-    AssetRef shotSound = nullptr;      // at the muzzle, each shot
-    AssetRef emptySound = nullptr;     // the trigger pulled with nothing left
+    AssetRef shotSound = nullptr;   // at the muzzle, each shot
+    AssetRef emptySound = nullptr;  // the trigger pulled with nothing left
     AssetRef reloadSound = nullptr;
     // Where its bullets land: stone (anything still), metal (a body that moves), a character.
     AssetRef stoneImpact = nullptr, metalImpact = nullptr, bodyImpact = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 // vehicles.h: the vehicle package: car controllers, the scene-wide manager, control types, the driving camera.
+#include <cstdint>
 #include <vector>
 
 #include "engine/component.h"
@@ -20,25 +21,36 @@ enum class ControlType { Touch = 0, Tilt = 1, SteeringWheel = 2 };
 template <> struct EnumRange<ControlType> : EnumUpTo<ControlType::SteeringWheel> {};
 
 // Drives its object's rigid body from throttle and steering in -1..1 (set by controls or AI), and
-// shows them on the wheels below it (torque, steer angle, turning speed).
+// shows them on the wheels below it (torque, brake, steer angle, turning speed). Throttle against
+// the way the car rolls brakes it; from standing it reverses.
 class CarController : public Component {
 public:
     static void describe(TypeBuilder<CarController>& t);
     void fixed_update() override;
+    void on_collision_enter(const Collision& c) override;
     // Current speed in km/h, from the rigid body's velocity.
     float speed() const;
 
-    float maxSpeed = 120;    // km/h
-    float acceleration = 8;  // m/s²
-    float turnRate = 60;     // degrees per second at full steer
+    float maxSpeed = 120;        // km/h
+    float maxReverseSpeed = 40;  // km/h, at most maxSpeed
+    float acceleration = 8;      // m/s²
+    float braking = 12;          // m/s² at full brake
+    float turnRate = 60;         // degrees per second at full steer
+    float grip = 0.9f;           // the sideways pull the tyres hold, in g: at speed it limits the turn
     float throttle = 0;
     float steer = 0;
-    float maxMotorTorque = 400;  // N·m at full throttle
-    float maxSteerAngle = 30;    // degrees at full steer, on the steering wheels
+    float maxMotorTorque = 400;           // N·m at full throttle
+    float maxBrakeTorque = 1500;          // N·m at full brake
+    float maxSteerAngle = 30;             // degrees at full steer, on the steering wheels
+    uint32_t groundLayers = 0xffffffffu;  // what the wheels stand on
+    float impactSpeed = 0;                // km/h: the bodies' relative speed as the last collision began
 
 private:
+    void hold_up(Rigidbody& body);
     void drive(Rigidbody& body);
+    void turn(const Rigidbody& body);
     void update_wheels(const Rigidbody& body);
+    bool braking_ = false;                // this step's throttle works against the way the car rolls
     std::vector<WheelCollider*> wheels_;  // refilled each step, kept for its capacity
 };
 
@@ -62,7 +74,8 @@ public:
     static void describe(TypeBuilder<VehicleManager>& t);
     void awake() override;
     // Keeps activeVehicle on the player's shown car, and drives it from the "Vertical" and
-    // "Horizontal" axes while the drive controls are on screen.
+    // "Horizontal" axes and the touch controls while the drive controls are on screen. Tilt and
+    // the steering wheel steer by the "Horizontal" axis (the gamepad's stick or the keys stand in).
     void fixed_update() override;
     void on_destroy() override;
     // The scene's manager; empty without one.
@@ -72,12 +85,21 @@ public:
     void SetControlType(int type);
     static inline ControlType chosenControlType = ControlType::Touch;
 
+    // The touch controls, held while pressed: they add to the axes.
+    void Gas(bool held) { gasHeld = held; }
+    void Brake(bool held) { brakeHeld = held; }
+    void SteerLeft(bool held) { steerLeftHeld = held; }
+    void SteerRight(bool held) { steerRightHeld = held; }
+
     Ref<CarController> activeVehicle;
     ControlType controlType = ControlType::Touch;
     Ref<GameObject> driveControls;
+    Ref<GameObject> steerButtons;  // shown only while the control type is touch
+    bool gasHeld = false, brakeHeld = false, steerLeftHeld = false, steerRightHeld = false;
 
 private:
     CarController* first_player_car() const;
+    void show_steer_buttons();
 };
 
 // A car's sounds while someone drives it: the engine's loop pitched by its wheels' turning and

@@ -10,22 +10,43 @@
 #include <link.h>
 #endif
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace cm::render {
 namespace {
 
-bool start_video(std::string& error) {
+// A shown window needs a display SDL can open; a hidden one without a display takes the offscreen
+// driver (EGL on Mesa), which still gives a context. The browser's canvas needs neither.
+bool start_video(bool visible, std::string& error) {
 #ifndef __EMSCRIPTEN__
-    // Without a display the offscreen driver (EGL on Mesa) still gives a context.
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!display || !*display) && (!wayland || !*wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const bool none = (!display || !*display) && (!wayland || !*wayland);
+    if (none && visible) {
+        error = "no display to show the window on: DISPLAY and WAYLAND_DISPLAY are unset";
+        return false;
+    }
+    if (none) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 #endif
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) == 0) return true;
-    error = std::string("cannot start the video: ") + SDL_GetError();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        error = std::string("cannot start the video: ") + SDL_GetError();
+        return false;
+    }
+#ifdef __EMSCRIPTEN__
+    (void)visible;
+    return true;
+#else
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!visible || (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return true;
+    SDL_Quit();
+    error =
+        "cannot open the display " + std::string(display && *display ? display : wayland) + " to show the window on";
     return false;
+#endif
 }
 
 }  // namespace
@@ -50,7 +71,7 @@ GlContext::~GlContext() {
 }
 
 bool GlContext::open(const std::string& title, int width, int height, bool visible, std::string& error) {
-    if (!start_video(error)) return false;
+    if (!start_video(visible, error)) return false;
     sdl_started_ = true;
 #ifdef __EMSCRIPTEN__
     // WebGL2: OpenGL ES 3.0.
@@ -123,8 +144,26 @@ bool write_png(const std::string& path, int width, int height, const std::vector
         error = "no picture to write to " + path;
         return false;
     }
-    if (stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) return true;
-    error = "cannot write " + path;
+    std::vector<unsigned char> png;
+    auto append = [](void* to, void* data, int size) {
+        auto* bytes = static_cast<unsigned char*>(data);
+        static_cast<std::vector<unsigned char>*>(to)->insert(static_cast<std::vector<unsigned char>*>(to)->end(), bytes,
+                                                             bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+        error = "cannot encode the picture for " + path;
+        return false;
+    }
+    // Every byte is checked down to the close (a full disk shows there first); a picture not
+    // written whole is not left behind.
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return error = "cannot write " + path + ": " + std::strerror(errno), false;
+    const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size() && std::fflush(f) == 0;
+    const int written_errno = errno;
+    if (std::fclose(f) == 0 && written) return true;
+    error = "cannot write " + path + ": " + std::strerror(written ? errno : written_errno);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
     return false;
 }
 

@@ -4,13 +4,16 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
+#include <stb/stb_truetype.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <numbers>
 
@@ -20,6 +23,7 @@ namespace cm::render {
 namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr std::uintmax_t kMaxFontBytes = 32u << 20;
 constexpr float kFontPx[] = {16, 32, 64};
 
 constexpr Color kWhite{1, 1, 1, 1};
@@ -37,6 +41,21 @@ constexpr Color kBannerFill{0.97f, 0.97f, 0.97f, 1};
 constexpr Color kBannerText{0.15f, 0.15f, 0.18f, 1};
 constexpr Color kDim{0, 0, 0, 0.55f};
 constexpr Color kCountdownPlate{0.25f, 0.27f, 0.31f, 1};
+
+// ImGui takes an arc's segment count from a table by its radius and divides by it: a radius under
+// a millionth of a pixel finds 0 there, NaN or one past 2^31 reads outside it. Arcs under half a
+// pixel draw nothing.
+constexpr float kMaxRadius = 1e6f;
+
+bool drawable(float radius) { return radius >= 0.5f && radius <= kMaxRadius; }
+
+// The rounding of a rect from a to b, filled or outlined (half a pixel in), or none where ImGui
+// would fit it into an arc too small to draw.
+float rounding(ImVec2 a, ImVec2 b, float r) {
+    const float w = std::fabs(b.x - a.x), h = std::fabs(b.y - a.y);
+    if (!drawable(r) || !std::isfinite(w) || !std::isfinite(h)) return 0;
+    return drawable(std::min({r, w * 0.5f - 1.5f, h * 0.5f - 1.5f})) ? r : 0;
+}
 
 ImU32 u32(const Color& c) { return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a}); }
 
@@ -103,6 +122,28 @@ const char* next_line(const char* s, const char* end) {
     return s;
 }
 
+std::uint32_t big_endian(const std::vector<unsigned char>& b, size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = v << 8 | b[at + static_cast<size_t>(i)];
+    return v;
+}
+
+// Empty when the bytes are a font stb_truetype can read without leaving them: every table of
+// its directory lies inside the file, and stb takes it.
+std::string font_fault(const std::vector<unsigned char>& b) {
+    if (b.size() < 12) return "not a TrueType font";
+    const size_t tables = big_endian(b, 4, 2);
+    if (b.size() < 12 + 16 * tables) return "not a TrueType font";
+    for (size_t i = 0; i < tables; ++i) {
+        const std::uint64_t offset = big_endian(b, 12 + 16 * i + 8, 4), length = big_endian(b, 12 + 16 * i + 12, 4);
+        if (offset + length > b.size()) return "cut short";
+    }
+    stbtt_fontinfo info;
+    const int start = stbtt_GetFontOffsetForIndex(b.data(), 0);
+    if (start < 0 || !stbtt_InitFont(&info, b.data(), start)) return "not a TrueType font";
+    return {};
+}
+
 }  // namespace
 
 UiRenderer::~UiRenderer() {
@@ -112,7 +153,7 @@ UiRenderer::~UiRenderer() {
     ImGui::DestroyContext(context_);
 }
 
-bool UiRenderer::init(std::string& error) {
+bool UiRenderer::init(std::string& error, const std::string& font) {
     IMGUI_CHECKVERSION();
     context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(context_);
@@ -121,12 +162,9 @@ bool UiRenderer::init(std::string& error) {
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
-    std::error_code ec;
-    const bool have_font = std::filesystem::exists(kFontPath, ec);
-    for (int i = 0; i < kFontSizes; ++i) {
-        if (have_font) {
-            fonts_[i] = io.Fonts->AddFontFromFileTTF(kFontPath, kFontPx[i]);
-        } else {
+    if (!load_font(font.empty() ? kFontPath : font)) {
+        io.Fonts->Clear();
+        for (int i = 0; i < kFontSizes; ++i) {
             ImFontConfig config;
             config.SizePixels = kFontPx[i];
             fonts_[i] = io.Fonts->AddFontDefault(&config);
@@ -136,6 +174,30 @@ bool UiRenderer::init(std::string& error) {
     backend_ = ImGui_ImplOpenGL3_Init(glsl);
     if (!backend_) error = "the interface renderer found no usable OpenGL";
     return backend_;
+}
+
+// The text font at each size from the file; false, with the note said, when it cannot be used.
+bool UiRenderer::load_font(const std::string& path) {
+    const std::string fallback = "; the texts use the built-in font";
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return font_note_ = "UI font " + path + ": " + ec.message() + fallback, false;
+    if (size > kMaxFontBytes) return font_note_ = "UI font " + path + ": over 32 MiB" + fallback, false;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+        return font_note_ = "UI font " + path + ": cannot read it" + fallback, false;
+    if (std::string fault = font_fault(bytes); !fault.empty())
+        return font_note_ = "UI font " + path + ": " + fault + fallback, false;
+    ImGuiIO& io = ImGui::GetIO();
+    for (int i = 0; i < kFontSizes; ++i) {
+        // The atlas owns and frees a copy of the bytes for each size.
+        void* copy = ImGui::MemAlloc(bytes.size());
+        std::memcpy(copy, bytes.data(), bytes.size());
+        fonts_[i] = io.Fonts->AddFontFromMemoryTTF(copy, static_cast<int>(bytes.size()), kFontPx[i]);
+    }
+    if (io.Fonts->Build()) return true;
+    return font_note_ = "UI font " + path + ": its glyphs cannot be drawn" + fallback, false;
 }
 
 void UiRenderer::begin_frame(int width, int height, double dt) {
@@ -181,6 +243,11 @@ const ImFont* UiRenderer::font_for(float px) const {
 }
 
 void UiRenderer::node(const view::UiNode& n, float scale) {
+    // ImGui outlines even an unrounded rect as arcs of whatever its corners make of NaN.
+    const view::Rect& r = n.rect;
+    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h) ||
+        !std::isfinite(scale))
+        return;
     if (n.has_image) image(n, scale);
     if (n.is_slider) slider(n, scale);
     if (n.is_input) {
@@ -203,16 +270,17 @@ void UiRenderer::image(const view::UiNode& n, float scale) {
     if (round_sprite(n.sprite)) {
         const ImVec2 centre{r.x + r.w / 2, r.y + r.h / 2};
         const float radius = std::min(r.w, r.h) / 2;
-        list_->AddCircleFilled(centre, radius, u32(c));
+        if (drawable(radius)) list_->AddCircleFilled(centre, radius, u32(c));
         if (n.sprite.starts_with("Avatar")) avatar(centre, radius, avatar_figure(n.sprite, c.a));
     } else {
-        list_->AddRectFilled(min_of(r), max_of(r), u32(c), corner_radius(n, scale));
+        list_->AddRectFilled(min_of(r), max_of(r), u32(c), rounding(min_of(r), max_of(r), corner_radius(n, scale)));
     }
     if (partial) list_->PopClipRect();
 }
 
 // A head over the dome of the shoulders, inside the disc.
 void UiRenderer::avatar(ImVec2 centre, float radius, const Color& figure) {
+    if (!drawable(radius * 0.3f)) return;
     list_->AddCircleFilled({centre.x, centre.y - radius * 0.1f}, radius * 0.3f, u32(figure));
     list_->PathArcTo({centre.x, centre.y + radius * 0.8f}, radius * 0.5f, std::numbers::pi_v<float>,
                      2 * std::numbers::pi_v<float>);
@@ -225,12 +293,14 @@ void UiRenderer::joystick(const view::UiNode& n, const Color& c, float scale) {
     const ImVec2 centre{r.x + r.w / 2, r.y + r.h / 2};
     const float radius = std::min(r.w, r.h) / 2;
     const float knob = radius * 0.4f;
+    if (!drawable(knob)) return;
     list_->AddCircleFilled(centre, radius, u32({c.r, c.g, c.b, c.a * 0.3f}));
-    list_->AddCircle(centre, radius - scale, u32({c.r, c.g, c.b, c.a * 0.8f}), 0, 3 * scale);
+    if (drawable(radius - scale))
+        list_->AddCircle(centre, radius - scale, u32({c.r, c.g, c.b, c.a * 0.8f}), 0, 3 * scale);
     const float reach = radius - knob;
     const ImVec2 at{centre.x + n.stick_x * reach, centre.y - n.stick_y * reach};
     list_->AddCircleFilled(at, knob, u32({kOutline.r, kOutline.g, kOutline.b, c.a * 0.5f}));
-    list_->AddCircleFilled(at, knob - 2 * scale, u32(c));
+    if (drawable(knob - 2 * scale)) list_->AddCircleFilled(at, knob - 2 * scale, u32(c));
 }
 
 // Four ticks around an open centre and a dot, each outlined dark so it reads over sky and road.
@@ -276,12 +346,13 @@ bool UiRenderer::item_icon(const view::UiNode& n, const Color& c) {
     }
     if (n.sprite == "HandIcon") {
         const float finger = r.w * 0.07f;
-        list_->AddRectFilled({r.x + 0.28f * r.w, r.y + 0.45f * r.h}, {r.x + 0.72f * r.w, r.y + 0.88f * r.h}, u32(c),
-                             r.w * 0.12f);
+        const ImVec2 palm0{r.x + 0.28f * r.w, r.y + 0.45f * r.h}, palm1{r.x + 0.72f * r.w, r.y + 0.88f * r.h};
+        list_->AddRectFilled(palm0, palm1, u32(c), rounding(palm0, palm1, r.w * 0.12f));
         for (int i = 0; i < 4; ++i) {
             const float x = r.x + (0.33f + 0.113f * static_cast<float>(i)) * r.w;
             const float top = r.y + (i == 0 || i == 3 ? 0.22f : 0.14f) * r.h;
-            list_->AddRectFilled({x - finger * 0.5f, top}, {x + finger * 0.5f, r.y + 0.55f * r.h}, u32(c), finger / 2);
+            const ImVec2 f0{x - finger * 0.5f, top}, f1{x + finger * 0.5f, r.y + 0.55f * r.h};
+            list_->AddRectFilled(f0, f1, u32(c), rounding(f0, f1, finger / 2));
         }
         shape_in(r, {{0.16f, 0.42f}, {0.24f, 0.38f}, {0.36f, 0.6f}, {0.3f, 0.68f}}, c);
         return true;
@@ -295,18 +366,20 @@ void UiRenderer::slider(const view::UiNode& n, float scale) {
     const float track_h = std::max(4 * scale, r.h * 0.25f);
     const float x0 = r.x + radius, x1 = r.x + r.w - radius, cy = r.y + r.h / 2;
     const float hx = x0 + (x1 - x0) * std::clamp(n.slider_fraction, 0.f, 1.f);
-    list_->AddRectFilled({x0, cy - track_h / 2}, {x1, cy + track_h / 2}, u32(control_tint(n, kTrack)), track_h / 2);
-    list_->AddRectFilled({x0, cy - track_h / 2}, {hx, cy + track_h / 2}, u32(control_tint(n, kSliderFill)),
-                         track_h / 2);
-    list_->AddCircleFilled({hx, cy}, radius, u32(control_tint(n, kOutline)));
-    list_->AddCircleFilled({hx, cy}, radius - std::max(1.f, 2 * scale), u32(control_tint(n, kHandle)));
+    const ImVec2 a{x0, cy - track_h / 2}, b{x1, cy + track_h / 2}, h{hx, b.y};
+    list_->AddRectFilled(a, b, u32(control_tint(n, kTrack)), rounding(a, b, track_h / 2));
+    list_->AddRectFilled(a, h, u32(control_tint(n, kSliderFill)), rounding(a, h, track_h / 2));
+    const float inner = radius - std::max(1.f, 2 * scale);
+    if (drawable(radius)) list_->AddCircleFilled({hx, cy}, radius, u32(control_tint(n, kOutline)));
+    if (drawable(inner)) list_->AddCircleFilled({hx, cy}, inner, u32(control_tint(n, kHandle)));
 }
 
 void UiRenderer::input_field(const view::UiNode& n, float scale) {
     const view::Rect& r = n.rect;
-    if (!n.has_image) list_->AddRectFilled(min_of(r), max_of(r), u32(control_tint(n, kFieldBox)), 4 * scale);
+    const float round = rounding(min_of(r), max_of(r), 4 * scale);
+    if (!n.has_image) list_->AddRectFilled(min_of(r), max_of(r), u32(control_tint(n, kFieldBox)), round);
     const Color border = n.focused ? kFocus : kFieldBorder;
-    list_->AddRect(min_of(r), max_of(r), u32(border), 4 * scale, 0, (n.focused ? 2 : 1) * scale);
+    list_->AddRect(min_of(r), max_of(r), u32(border), round, 0, (n.focused ? 2 : 1) * scale);
     const float pad = 8 * scale;
     const view::Rect inner{r.x + pad, r.y, r.w - 2 * pad, r.h};
     if (!n.text.empty())
@@ -372,10 +445,10 @@ void UiRenderer::full_screen(const view::FullScreenAd& ad, float s) {
     const view::Rect& c = ad.close_button;
     if (ad.seconds_to_reward > 0) {
         std::snprintf(line_, sizeof line_, "Reward in %d s", static_cast<int>(std::ceil(ad.seconds_to_reward)));
-        list_->AddRectFilled(min_of(c), max_of(c), u32(kCountdownPlate), 10 * s);
+        list_->AddRectFilled(min_of(c), max_of(c), u32(kCountdownPlate), rounding(min_of(c), max_of(c), 10 * s));
         text_centred(line_, c, 18 * s, kAdText);
     } else {
-        list_->AddRectFilled(min_of(c), max_of(c), u32(kWhite), 10 * s);
+        list_->AddRectFilled(min_of(c), max_of(c), u32(kWhite), rounding(min_of(c), max_of(c), 10 * s));
         text_centred("Close", c, 22 * s, kBannerText);
     }
 }
@@ -383,13 +456,13 @@ void UiRenderer::full_screen(const view::FullScreenAd& ad, float s) {
 void UiRenderer::consent(const view::ConsentDialog& d, float s) {
     list_->AddRectFilled({0, 0}, {static_cast<float>(width_), static_cast<float>(height_)}, u32(kDim));
     const view::Rect& p = d.panel;
-    list_->AddRectFilled(min_of(p), max_of(p), u32(kBannerFill), 16 * s);
+    list_->AddRectFilled(min_of(p), max_of(p), u32(kBannerFill), rounding(min_of(p), max_of(p), 16 * s));
     const float pad = 28 * s;
     text_centred("Your privacy", {p.x, p.y + pad, p.w, 34 * s}, 30 * s, kBannerText);
     text_centred("This app shows ads. With your consent they can use your data to suit you better.",
                  {p.x + pad, p.y + pad + 52 * s, p.w - 2 * pad, 90 * s}, 21 * s, kBannerText);
     const view::Rect& b = d.accept_button;
-    list_->AddRectFilled(min_of(b), max_of(b), u32(kFocus), 10 * s);
+    list_->AddRectFilled(min_of(b), max_of(b), u32(kFocus), rounding(min_of(b), max_of(b), 10 * s));
     text_centred("Consent", b, 22 * s, kWhite);
 }
 

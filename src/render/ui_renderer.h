@@ -23,8 +23,11 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    // Needs a current OpenGL context; false with error set.
-    bool init(std::string& error);
+    // Needs a current OpenGL context; false with error set. font: a TrueType file for the texts
+    // (empty: DejaVu Sans); one that is missing, broken or over 32 MiB gives way to ImGui's own font.
+    bool init(std::string& error, const std::string& font = {});
+    // Why the texts are in ImGui's own font, in one line; empty when they are in the file's.
+    const std::string& font_note() const { return font_note_; }
     // dt is the frame's fixed step, never the wall clock, so pictures repeat exactly.
     void begin_frame(int width, int height, double dt);
     void draw_canvas(const view::UiView& ui);
@@ -63,7 +66,10 @@ private:
     void full_screen(const view::FullScreenAd& ad, float s);
     void consent(const view::ConsentDialog& d, float s);
 
+    bool load_font(const std::string& path);
+
     ImGuiContext* context_ = nullptr;
+    std::string font_note_;
     bool backend_ = false;
     ImDrawList* list_ = nullptr;
     ImFont* fonts_[kFontSizes] = {};

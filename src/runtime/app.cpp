@@ -39,8 +39,10 @@ bool Input::button_up(std::string_view name) const {
 
 void Input::set_axis(std::string_view name, float value) {
     auto it = axes_.find(name);
-    if (it == axes_.end()) axes_.emplace(std::string(name), value);
-    else it->second = value;
+    if (it == axes_.end())
+        axes_.emplace(std::string(name), value);
+    else
+        it->second = value;
 }
 
 void Input::set_button(std::string_view name, bool down) {

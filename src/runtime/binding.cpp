@@ -25,9 +25,12 @@ void invoke_bindings(const Bindings& bindings, const Value* event_arg) {
         if (!c) config_fault(&target.world(), "missing reference: " + b.type->name + " on '" + target.name() + "'");
         std::array<Value, 1> args;
         size_t n = 0;
-        if (b.has_object_arg) args[n++] = Value::of(b.object_arg.get());
-        else if (b.has_arg) args[n++] = b.arg;
-        else if (event_arg && b.op->params.size() == 1) args[n++] = *event_arg;
+        if (b.has_object_arg)
+            args[n++] = Value::of(b.object_arg.get());
+        else if (b.has_arg)
+            args[n++] = b.arg;
+        else if (event_arg && b.op->params.size() == 1)
+            args[n++] = *event_arg;
         b.op->call(*c, std::span<const Value>(args.data(), n));
     }
 }

@@ -11,8 +11,10 @@ void Component::set_enabled(bool enabled) {
     enabled_ = enabled;
     if (!object_ || !object_->active_in_hierarchy() || !engine_.awoken) return;
     WorldState& s = WorldState::of(world());
-    if (enabled) s.enable(*this);
-    else s.disable(*this);
+    if (enabled)
+        s.enable(*this);
+    else
+        s.disable(*this);
 }
 
 SequenceId Component::start_sequence(Sequence seq) {
@@ -26,8 +28,8 @@ void Component::stop_sequence(SequenceId id) { WorldState::of(world()).scheduler
 void Component::invoke(std::string_view operation, double seconds) {
     const OpInfo* op = type_->op(operation);
     if (!op || !op->params.empty()) {
-        world().log().error("delayed call: " + type_->name + " on '" + object_->name() +
-                            "' has no operation '" + std::string(operation) + "' without arguments");
+        world().log().error("delayed call: " + type_->name + " on '" + object_->name() + "' has no operation '" +
+                            std::string(operation) + "' without arguments");
         return;
     }
     WorldState::of(world()).scheduler.invoke(*this, *op, seconds);

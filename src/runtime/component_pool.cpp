@@ -44,7 +44,7 @@ ComponentPool::~ComponentPool() {
 void ComponentPool::grow() {
     const size_t slots = next_chunk_slots_;
     next_chunk_slots_ = std::min(slots * 2, std::max<size_t>(4, kChunkBytes / stride_));
-    auto* chunk = static_cast<std::byte*>(::operator new(slots * stride_, std::align_val_t{align_}));
+    auto* chunk = static_cast<std::byte*>(::operator new(slots* stride_, std::align_val_t{align_}));
     chunks_.push_back({chunk, slots, total_slots_});
     set_usable(chunk, slots * stride_, false);
     // Room for every slot there is, so giving one back never allocates.

@@ -38,7 +38,8 @@ void Text::set_text(std::string_view t) {
 
 bool Button::click() {
     if (!interactable || !is_active_and_enabled()) return false;
-    if (const Canvas* canvas = game_object().get_component_in_parent<Canvas>()) AudioSource::play_clip(world(), canvas->clickSound);
+    if (const Canvas* canvas = game_object().get_component_in_parent<Canvas>())
+        AudioSource::play_clip(world(), canvas->clickSound);
     invoke_bindings(onClick, nullptr);
     return true;
 }
@@ -155,29 +156,33 @@ void AudioSource::on_disable() { stop(); }
 
 void Canvas::describe(TypeBuilder<Canvas>& t) {
     t.field("sortingOrder", &Canvas::sortingOrder)
-        .field("referenceResolution", &Canvas::referenceResolution)
-        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("referenceResolution", &Canvas::referenceResolution, SceneRange{{1, 16384}})
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight, SceneRange{{0, 1}})
         .field("clickSound", &Canvas::clickSound);
 }
 
 void KeyShortcut::describe(TypeBuilder<KeyShortcut>& t) { t.field("key", &KeyShortcut::key); }
 
 void RectTransform::describe(TypeBuilder<RectTransform>& t) {
-    t.field("width", &RectTransform::width)
-        .field("height", &RectTransform::height)
-        .field("anchoredPosition", &RectTransform::anchoredPosition)
-        .field("anchorMin", &RectTransform::anchorMin)
-        .field("anchorMax", &RectTransform::anchorMax)
-        .field("pivot", &RectTransform::pivot);
+    // Canvas units and fractions; the layout holds values set at run time to the same bounds.
+    constexpr SceneRange kSize{{-1e5, 1e5}}, kFraction{{-10, 10}};
+    t.field("width", &RectTransform::width, kSize)
+        .field("height", &RectTransform::height, kSize)
+        .field("anchoredPosition", &RectTransform::anchoredPosition, kSize)
+        .field("anchorMin", &RectTransform::anchorMin, kFraction)
+        .field("anchorMax", &RectTransform::anchorMax, kFraction)
+        .field("pivot", &RectTransform::pivot, kFraction);
 }
 
 void Text::describe(TypeBuilder<Text>& t) {
-    t.property("text", &Text::text, &Text::set_text).field("color", &Text::color).field("fontSize", &Text::fontSize);
+    t.property("text", &Text::text, &Text::set_text)
+        .field("color", &Text::color)
+        .field("fontSize", &Text::fontSize, SceneRange{{0, 1000}});
 }
 
 void Image::describe(TypeBuilder<Image>& t) {
     t.field("color", &Image::color)
-        .field("fillAmount", &Image::fillAmount)
+        .field("fillAmount", &Image::fillAmount, SceneRange{{0, 1}})
         .field("sprite", &Image::sprite)
         .field("raycastTarget", &Image::raycastTarget);
 }
@@ -276,7 +281,11 @@ void WheelCollider::describe(TypeBuilder<WheelCollider>& t) {
         .field("brakeTorque", &WheelCollider::brakeTorque)
         .field("steerAngle", &WheelCollider::steerAngle)
         .field("rpm", &WheelCollider::rpm)
-        .field("steer", &WheelCollider::steer);
+        .field("steer", &WheelCollider::steer)
+        .field("suspensionDistance", &WheelCollider::suspensionDistance)
+        .field("suspensionSpring", &WheelCollider::suspensionSpring)
+        .field("suspensionDamper", &WheelCollider::suspensionDamper)
+        .readonly("isGrounded", &WheelCollider::isGrounded);
 }
 
 void Light::describe(TypeBuilder<Light>& t) {

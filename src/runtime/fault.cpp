@@ -22,8 +22,10 @@ std::string site_text(const RefSite& site) {
 }  // namespace
 
 void config_fault(const World* world, const std::string& message) {
-    if (world) world->log().error(message);
-    else std::fprintf(stderr, "error: %s\n", message.c_str());
+    if (world)
+        world->log().error(message);
+    else
+        std::fprintf(stderr, "error: %s\n", message.c_str());
     throw ConfigFault{};
 }
 

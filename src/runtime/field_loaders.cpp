@@ -3,7 +3,11 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "engine/reflect.h"
 #include "engine/registry.h"
@@ -26,6 +30,7 @@ std::string read_floats(const JsonView& j, float* out, int n, std::string_view w
     for (element e : a) {
         double d;
         if (e.get_double().get(d) != simdjson::SUCCESS) return expected();
+        if (!std::isfinite(static_cast<float>(d))) return expected() + ", got a number past a float's range";
         *out++ = static_cast<float>(d);
     }
     return {};
@@ -63,10 +68,29 @@ bool read_number(const TypeDesc& t, const JsonView& j, LoadContext& ctx, Value& 
         return fail(ctx, std::string(expected) + ", got " + std::string(j.kind_name()));
     }
     out = Value::of(j.get_number());
+    if (t.kind() == K::Float && !(std::fabs(out.number) <= FLT_MAX))
+        return fail(ctx, number_text(out.number) + " is past a float's range");
     const Range* r = t.range();
     if (r && !r->holds(out.number)) {
         std::string bounds = number_text(r->min) + ".." + number_text(r->max);
         return fail(ctx, number_text(out.number) + " is out of range " + bounds);
+    }
+    return true;
+}
+
+// A loaded number, or each number of a loaded vector, within its field's scene range.
+bool in_scene_range(const Range& r, const Value& v, int floats, LoadContext& ctx) {
+    const double parts[] = {v.vector.x, v.vector.y, v.vector.z};
+    const std::span<const double> numbers = v.kind == Value::Kind::Vector
+                                                ? std::span(parts, static_cast<size_t>(std::clamp(floats, 0, 3)))
+                                                : std::span(&v.number, 1);
+    for (double x : numbers) {
+        if (r.holds(x)) continue;
+        // A vector's numbers are floats: as many digits as a float has.
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%.7g", x);
+        const std::string value = v.kind == Value::Kind::Vector ? shown : number_text(x);
+        return fail(ctx, value + " is out of range " + number_text(r.min) + ".." + number_text(r.max));
     }
     return true;
 }
@@ -198,18 +222,27 @@ bool load_record(void* p, const RecordInfo& info, const JsonView& j, LoadContext
 }  // namespace
 
 bool json_value(const JsonView& j, Value& out) {
-    if (j.is_bool()) out = Value::of(j.get_bool());
-    else if (j.is_number()) out = Value::of(j.get_number());
-    else if (j.is_string()) out = Value::of(std::string(j.get_string()));
+    if (j.is_bool())
+        out = Value::of(j.get_bool());
+    else if (j.is_number())
+        out = Value::of(j.get_number());
+    else if (j.is_string())
+        out = Value::of(std::string(j.get_string()));
     else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float f[4] = {0, 0, 0, 1};
         int i = 0;
         bool ok = true;
-        j.each([&](const JsonView& e) { ok = ok && e.is_number(); if (ok) f[i++] = static_cast<float>(e.get_number()); });
+        j.each([&](const JsonView& e) {
+            ok = ok && e.is_number();
+            if (ok) f[i++] = static_cast<float>(e.get_number());
+        });
         if (!ok) return false;
-        if (j.size() == 3) out = Value::of(Vector3{f[0], f[1], f[2]});
-        else out = Value::of(Color{f[0], f[1], f[2], f[3]});
-    } else return false;
+        if (j.size() == 3)
+            out = Value::of(Vector3{f[0], f[1], f[2]});
+        else
+            out = Value::of(Color{f[0], f[1], f[2], f[3]});
+    } else
+        return false;
     return true;
 }
 
@@ -296,9 +329,9 @@ bool load_bindings(Bindings& out, const JsonView& j, LoadContext& ctx) {
             ctx.fail("binding: " + binding.type->name + " has no operation '" + std::string(op_name) + "'");
             return;
         }
-        bool takes_object = binding.op->params.size() == 1 &&
-                            (binding.op->params[0]->kind() == TypeDesc::Kind::Object ||
-                             binding.op->params[0]->kind() == TypeDesc::Kind::Component);
+        bool takes_object =
+            binding.op->params.size() == 1 && (binding.op->params[0]->kind() == TypeDesc::Kind::Object ||
+                                               binding.op->params[0]->kind() == TypeDesc::Kind::Component);
         if (takes_object && b.member("arg", arg)) {
             // An object argument is an object id (or null), held as a checked reference.
             GameObject* given = nullptr;
@@ -312,7 +345,8 @@ bool load_bindings(Bindings& out, const JsonView& j, LoadContext& ctx) {
             if (binding.op->params.size() != 1 || !json_value(arg, binding.arg) ||
                 !arg_fits(*binding.op->params[0], binding.arg)) {
                 ok = false;
-                ctx.fail("binding: " + binding.type->name + "." + std::string(op_name) + " does not take that argument");
+                ctx.fail("binding: " + binding.type->name + "." + std::string(op_name) +
+                         " does not take that argument");
                 return;
             }
             binding.has_arg = true;
@@ -354,6 +388,7 @@ bool load_key(void* self, const FieldInfo* f, std::string_view key, const JsonVi
         ctx.site.field = f->name.c_str();
         void* p = f->address(self);
         ok = load_value(*f->type, p, v, ctx);
+        if (ok && f->scene_range) ok = in_scene_range(*f->scene_range, f->type->get(p), f->type->floats(), ctx);
         f->type->bind_site(p, ctx.site);
     } else if (!f->address && pass == 1) {
         // Load into a scratch value of the property's type, then set it.

@@ -22,8 +22,10 @@ void GameObject::set_active(bool active) {
     WorldState& s = WorldState::of(*world_);
     if (s.observer && !s.building) s.observer->on_active(*this, active);
     if (s.building) return;
-    if (active) s.activate(*this);
-    else s.deactivate(*this);
+    if (active)
+        s.activate(*this);
+    else
+        s.deactivate(*this);
 }
 
 std::string GameObject::path() const {

@@ -21,7 +21,8 @@ public:
     // aside with one error line on the log and a fresh store takes its place; a file that cannot
     // be written, or another program's database, is reported once and the session runs in memory.
     // A file locked by another program or on a full disk is played from its values, read-only,
-    // until it can be written.
+    // until it can be written. A file deleted or replaced while the game runs is noticed at the
+    // next write, reported once, and this session's values written to a fresh file there.
     static std::unique_ptr<HostStore> open(const std::string& path, Log& log);
 
     // Tries the kept writes again without waiting for a lock (once a frame); nothing when none is kept.

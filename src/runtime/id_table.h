@@ -41,7 +41,7 @@ private:
     // Where id is, or the free entry where it would go.
     size_t slot_of(std::string_view id) const {
         size_t mask = entries_.size() - 1;
-        size_t i = std::hash<std::string_view>{}(id) & mask;
+        size_t i = std::hash<std::string_view>{}(id)&mask;
         while (entries_[i].taken && entries_[i].id != id) i = (i + 1) & mask;
         return i;
     }

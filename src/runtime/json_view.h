@@ -31,8 +31,7 @@ public:
     }
     // Calls f(std::string_view key, const JsonView&) for each object member in order.
     template <class F> void each_member(F&& f) const {
-        each_member_impl(
-            [](void* ctx, std::string_view k, const JsonView& v) { (*static_cast<F*>(ctx))(k, v); }, &f);
+        each_member_impl([](void* ctx, std::string_view k, const JsonView& v) { (*static_cast<F*>(ctx))(k, v); }, &f);
     }
 
     // The parser's element, kept opaque so only the loader sees the parser's headers.

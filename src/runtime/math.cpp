@@ -26,8 +26,7 @@ Quaternion Quaternion::angle_axis(float degrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::euler(Vector3 d) {
-    return angle_axis(d.y, Vector3::up()) * angle_axis(d.x, Vector3::right()) *
-           angle_axis(d.z, Vector3::forward());
+    return angle_axis(d.y, Vector3::up()) * angle_axis(d.x, Vector3::right()) * angle_axis(d.z, Vector3::forward());
 }
 
 Quaternion Quaternion::operator*(const Quaternion& o) const {

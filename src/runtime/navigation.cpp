@@ -20,8 +20,10 @@ void NavMeshAgent::update() {
     if (stride <= 0) return;
     Vector3 direction = to / to.magnitude();
     // The last stride lands on the stopping point itself, not a rounding error short of it.
-    if (remaining <= stride) t.set_position(destination_ - direction * stoppingDistance);
-    else t.set_position(t.position() + direction * stride);
+    if (remaining <= stride)
+        t.set_position(destination_ - direction * stoppingDistance);
+    else
+        t.set_position(t.position() + direction * stride);
 }
 
 }  // namespace cm

@@ -62,14 +62,19 @@ void ContactTracker::send(Phase phase, const Contact& c, const ContactSide& to, 
     World& world = state_.world;
     auto call = [&](Component& target) {
         if (c.trigger) {
-            if (phase == Phase::Enter) target.on_trigger_enter(*other.collider);
-            else if (phase == Phase::Stay) target.on_trigger_stay(*other.collider);
-            else target.on_trigger_exit(*other.collider);
+            if (phase == Phase::Enter)
+                target.on_trigger_enter(*other.collider);
+            else if (phase == Phase::Stay)
+                target.on_trigger_stay(*other.collider);
+            else
+                target.on_trigger_exit(*other.collider);
             return;
         }
         Collision hit{other.collider, world.resolve(other.body_object) ? other.body : nullptr, relative_velocity};
-        if (phase == Phase::Enter) target.on_collision_enter(hit);
-        else target.on_collision_stay(hit);
+        if (phase == Phase::Enter)
+            target.on_collision_enter(hit);
+        else
+            target.on_collision_stay(hit);
     };
     auto deliver = [&](ObjectId receiver) {
         GameObject* o = world.resolve(receiver);
@@ -78,7 +83,8 @@ void ContactTracker::send(Phase phase, const Contact& c, const ContactSide& to, 
             o = world.resolve(receiver);
             if (!o || !world.resolve(other.object)) return;
             Component& target = *o->components()[i];
-            if ((target.type().hooks & hook) && target.is_active_and_enabled()) state_.guarded(&target, [&] { call(target); });
+            if ((target.type().hooks & hook) && target.is_active_and_enabled())
+                state_.guarded(&target, [&] { call(target); });
         }
     };
     // The collider's object, then its body's object when that is another one.

@@ -84,12 +84,16 @@ Vector3 nearest_on_segment(const Shape& round, const Shape& box) {
     float lo = 0, hi = 1;
     for (int i = 0; i < 40; ++i) {
         float m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-        if (cost(m1) <= cost(m2)) hi = m2;
-        else lo = m1;
+        if (cost(m1) <= cost(m2))
+            hi = m2;
+        else
+            lo = m1;
     }
     float best = (lo + hi) / 2;
-    if (cost(0) <= cost(best)) best = 0;
-    else if (cost(1) <= cost(best)) best = 1;
+    if (cost(0) <= cost(best))
+        best = 0;
+    else if (cost(1) <= cost(best))
+        best = 1;
     return low_end(round) + (high_end(round) - low_end(round)) * best;
 }
 

@@ -1,8 +1,8 @@
 // scene_files.cpp: the content folder: build list, scene and template files (simdjson), asset table.
 #include "runtime/scene_files.h"
 
-#include <nlohmann/json.hpp>
 #include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -113,8 +113,8 @@ bool duplicate_key(element e, std::string& path, std::string& key) {
     return false;
 }
 
-bool parse(simdjson::dom::parser& parser, const simdjson::padded_string& text, const std::string& file,
-           element& root, std::string& error) {
+bool parse(simdjson::dom::parser& parser, const simdjson::padded_string& text, const std::string& file, element& root,
+           std::string& error) {
     auto r = parser.parse(text);
     if (r.error() != simdjson::SUCCESS) {
         error = file + ": " + syntax_place(text) + "not valid JSON (" + simdjson::error_message(r.error()) + ")";
@@ -311,7 +311,8 @@ GameObject* SceneFiles::build_template(World& world, const Template& t) {
     if (!plan) {
         auto p = std::make_unique<ScenePlan>();
         p->file = impl_->template_path + ": template '" + t.name + "'";
-        if (plan_tree(*p, impl_->template_objects[static_cast<size_t>(t.index)], *registry_, error)) plan = std::move(p);
+        if (plan_tree(*p, impl_->template_objects[static_cast<size_t>(t.index)], *registry_, error))
+            plan = std::move(p);
     }
     if (plan && build_plan(*plan, world, *this, error, &root)) return root;
     last_error_ = error;

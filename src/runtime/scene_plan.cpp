@@ -4,12 +4,12 @@
 #include <unordered_map>
 
 #include "engine/game_object.h"
-#include "runtime/load_context.h"
 #include "engine/registry.h"
 #include "engine/transform.h"
 #include "engine/world.h"
 #include "runtime/field_loaders.h"
 #include "runtime/json_element.h"
+#include "runtime/load_context.h"
 
 namespace cm {
 namespace {
@@ -52,17 +52,28 @@ struct ObjectKeys {
         };
         for (auto field : o) {
             std::string_view key = field.key;
-            if (key == "id") keep(id, field.value);
-            else if (key == "name") keep(name, field.value);
-            else if (key == "tag") keep(tag, field.value);
-            else if (key == "layer") keep(layer, field.value);
-            else if (key == "active") keep(active, field.value);
-            else if (key == "position") keep(placement[0], field.value);
-            else if (key == "rotation") keep(placement[1], field.value);
-            else if (key == "scale") keep(placement[2], field.value);
-            else if (key == "keepAlive") keep(keep_alive, field.value);
-            else if (key == "components") keep(components, field.value);
-            else if (key == "children") keep(children, field.value);
+            if (key == "id")
+                keep(id, field.value);
+            else if (key == "name")
+                keep(name, field.value);
+            else if (key == "tag")
+                keep(tag, field.value);
+            else if (key == "layer")
+                keep(layer, field.value);
+            else if (key == "active")
+                keep(active, field.value);
+            else if (key == "position")
+                keep(placement[0], field.value);
+            else if (key == "rotation")
+                keep(placement[1], field.value);
+            else if (key == "scale")
+                keep(placement[2], field.value);
+            else if (key == "keepAlive")
+                keep(keep_alive, field.value);
+            else if (key == "components")
+                keep(components, field.value);
+            else if (key == "children")
+                keep(children, field.value);
             else if (!has_unknown) {
                 has_unknown = true;
                 unknown = key;
@@ -135,7 +146,8 @@ bool Planner::read_header(const ObjectKeys& k, PlannedObject& o) {
         o.layer = static_cast<int>(v.get_integer());
     }
     if (k.active) {
-        if (!k.active->is_bool()) return fail("active", "expected bool, got " + std::string(view(*k.active).kind_name()));
+        if (!k.active->is_bool())
+            return fail("active", "expected bool, got " + std::string(view(*k.active).kind_name()));
         o.active = view(*k.active).get_bool();
     }
     Vector3 euler;

@@ -20,18 +20,18 @@ struct FieldInfo;
 struct TypeInfo;
 
 struct PlannedObject {
-    std::string_view id;     // empty when the file gives none
+    std::string_view id;  // empty when the file gives none
     std::string_view name;
     std::string_view tag;
     bool has_tag = false;
-    int layer = -1;          // -1: not given
+    int layer = -1;  // -1: not given
     bool active = true;
     bool keep_alive = false;
     bool has_position = false, has_rotation = false, has_scale = false;
     Vector3 position;
     Quaternion rotation;
     Vector3 scale{1, 1, 1};
-    int32_t parent = -1;     // index in build order; -1 for a root
+    int32_t parent = -1;  // index in build order; -1 for a root
     uint32_t first_component = 0, component_count = 0;
     uint32_t child_count = 0;
 

@@ -35,10 +35,7 @@ struct Later {
 
 }  // namespace
 
-Scheduler::Scheduler(WorldState& world)
-    : world_(world) {
-    read_clocks();
-}
+Scheduler::Scheduler(WorldState& world) : world_(world) { read_clocks(); }
 
 void Scheduler::read_clocks() {
     scaled_now_ = world_.game_time * kTicksPerSecond;
@@ -59,8 +56,7 @@ Scheduler::Slot* Scheduler::slot(SequenceId id) {
 }
 
 bool Scheduler::alive(SequenceId id) const {
-    return id.index < slots_.size() && slots_[id.index].generation == id.generation &&
-           slots_[id.index].handle;
+    return id.index < slots_.size() && slots_[id.index].generation == id.generation && slots_[id.index].handle;
 }
 
 SequenceId Scheduler::start(Component& owner, Sequence seq, SequenceId parent) {
@@ -122,8 +118,10 @@ void Scheduler::settle(Sequence::Handle h) {
     SequenceId parent = slots_[id.index].parent;
     finish(id);
     if (parent.is_null()) return;
-    if (failed) stop(parent);
-    else resume(parent);
+    if (failed)
+        stop(parent);
+    else
+        resume(parent);
 }
 
 void Scheduler::stop(SequenceId id) {
@@ -135,7 +133,6 @@ void Scheduler::stop(SequenceId id) {
     p.stop_requested = true;
     p.needs_settling = true;
 }
-
 
 void Scheduler::finish(SequenceId id) {
     Slot* s = slot(id);
@@ -177,7 +174,8 @@ void Scheduler::CallQueue::admit() {
 
 void Scheduler::invoke(Component& owner, const OpInfo& op, double seconds) {
     ObjectId o = owner.game_object().id();
-    calls_.incoming.push_back({ticks_after(scaled_now_, seconds), order_++, CallKind::Call, &owner, o.index, o.generation, &op});
+    calls_.incoming.push_back(
+        {ticks_after(scaled_now_, seconds), order_++, CallKind::Call, &owner, o.index, o.generation, &op});
 }
 
 void Scheduler::cancel_invokes(const Component& owner) {
@@ -188,7 +186,8 @@ void Scheduler::cancel_invokes(const Component& owner) {
 
 void Scheduler::destroy_later(GameObject& object, double seconds) {
     ObjectId o = object.id();
-    calls_.incoming.push_back({ticks_after(scaled_now_, seconds), order_++, CallKind::Destroy, nullptr, o.index, o.generation, nullptr});
+    calls_.incoming.push_back(
+        {ticks_after(scaled_now_, seconds), order_++, CallKind::Destroy, nullptr, o.index, o.generation, nullptr});
 }
 
 void Scheduler::begin_frame() {
@@ -218,7 +217,8 @@ void Scheduler::resume_bucket(WaitCalendar::Bucket& b, WaitCalendar& waits, Tick
     // add waits due later, past the run. The list may move as they do, so it is indexed afresh.
     auto due = [&](const WaitEntry& w) { return w.due <= limit && earlier(w, stop); };
     const size_t begin = b.head;
-    const auto end = static_cast<size_t>(std::partition_point(b.waits.begin() + begin, b.waits.end(), due) - b.waits.begin());
+    const auto end =
+        static_cast<size_t>(std::partition_point(b.waits.begin() + begin, b.waits.end(), due) - b.waits.begin());
     waits.take(b, end);
     for (size_t i = begin; i < end; ++i) {
         if (i + kPrefetchWait < end) __builtin_prefetch(&b.waits[i + kPrefetchWait]);

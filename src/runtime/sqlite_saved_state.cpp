@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +25,8 @@ constexpr const char* kMemory = ":memory:";
 constexpr const char* kMemoryOnly = "; keeping this session's changes in memory only";
 // A retry between frames never waits for a lock: the frame would wait with it.
 constexpr int kNoWait = 0;
+// The files SQLite keeps beside a database, each read with it when it opens.
+constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
 
 // WITHOUT ROWID keeps each row in the key's b-tree, so a write touches one tree. The value
 // column has no declared type, so a string such as "12" is never turned into a number.
@@ -72,6 +75,12 @@ const char* chars(std::string_view text) { return text.data() ? text.data() : ""
 
 int bind_text(sqlite3_stmt* stmt, int index, std::string_view text) {
     return sqlite3_bind_text64(stmt, index, chars(text), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// SQLite's integrity report breaks its lines; the log takes one line per event.
+std::string one_line(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
 }
 
 int first_value(void* out, int, char** values, char**) {
@@ -170,8 +179,7 @@ SqliteSavedState::SqliteSavedState(const std::string& path, Log& log) : log_(log
         const auto parent = fs::path(path_).parent_path();
         if (!parent.empty()) fs::create_directories(parent, ec);
         if (ec) {
-            log_.error("saved state: cannot create the folder of " + path_ + " (" + ec.message() + ")" +
-                       kMemoryOnly);
+            log_.error("saved state: cannot create the folder of " + path_ + " (" + ec.message() + ")" + kMemoryOnly);
             open_in_memory();
             return;
         }
@@ -197,8 +205,7 @@ SqliteSavedState::SqliteSavedState(const std::string& path, Log& log) : log_(log
         switch (load_read_only(read_why)) {
         case Outcome::Ok:
         case Outcome::Fresh:
-            log_.error("saved state: cannot write " + path_ + " (" + why + "); playing from its values" +
-                       kMemoryOnly);
+            log_.error("saved state: cannot write " + path_ + " (" + why + "); playing from its values" + kMemoryOnly);
             return;
         case Outcome::Foreign: report_foreign(read_why); break;
         default:
@@ -226,16 +233,14 @@ SqliteSavedState::SqliteSavedState(const std::string& path, Log& log) : log_(log
         }
         break;
     }
-    case Outcome::Failed:
-        log_.error("saved state: cannot open " + path_ + " (" + why + ")" + kMemoryOnly);
-        break;
+    case Outcome::Failed: log_.error("saved state: cannot open " + path_ + " (" + why + ")" + kMemoryOnly); break;
     case Outcome::Damaged: {
         disconnect_keeping_journal();
         std::string dest;
         std::string move_why;
-        if (!move_aside(dest, move_why)) {
-            log_.error("saved state: " + path_ + " is damaged (" + why + ") and cannot be moved aside (" +
-                       move_why + ")" + kMemoryOnly);
+        if (!move_aside(".damaged", dest, move_why)) {
+            log_.error("saved state: " + path_ + " is damaged (" + why + ") and cannot be moved aside (" + move_why +
+                       ")" + kMemoryOnly);
             break;
         }
         std::string fresh_why;
@@ -260,6 +265,9 @@ SqliteSavedState::~SqliteSavedState() {
 }
 
 SqliteSavedState::Outcome SqliteSavedState::connect(const std::string& file, std::string& why, int busy_timeout_ms) {
+    file_id_.reset();
+    wal_id_.reset();
+    shm_id_.reset();
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db_, busy_timeout_ms);
     // SQLite opens a write-protected file for reading only, and then every write would fail.
@@ -286,7 +294,10 @@ SqliteSavedState::Outcome SqliteSavedState::connect(const std::string& file, std
     // 16384 pages is a minute and more of dragging a slider without a scene load.
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=16384", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    if (rc == SQLITE_OK) return Outcome::Ok;
+    if (rc == SQLITE_OK) {
+        if (file != kMemory) file_id_ = identify(file);
+        return Outcome::Ok;
+    }
 
     const Outcome found = failure(rc);
     why = found == Outcome::Blocked ? delay_reason(db_, rc) : db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -315,7 +326,7 @@ SqliteSavedState::Outcome SqliteSavedState::examine(sqlite3* db, std::string& wh
     std::string verdict;
     int rc = sqlite3_exec(db, "PRAGMA quick_check", first_value, &verdict, nullptr);
     if (rc == SQLITE_OK && verdict != "ok") {
-        why = verdict;
+        why = one_line(verdict);
         return Outcome::Damaged;
     }
     sqlite3_stmt* shape = nullptr;
@@ -424,15 +435,13 @@ void SqliteSavedState::disconnect_keeping_journal() {
     disconnect();
 }
 
-void SqliteSavedState::disconnect() {
-    sqlite3_finalize(get_);
-    sqlite3_finalize(put_);
-    sqlite3_finalize(all_);
-    sqlite3_close_v2(db_);
-    get_ = nullptr;
-    put_ = nullptr;
-    all_ = nullptr;
-    db_ = nullptr;
+void SqliteSavedState::disconnect() { release(take_handles()); }
+
+void SqliteSavedState::release(const Handles& handles) {
+    sqlite3_finalize(handles.get);
+    sqlite3_finalize(handles.put);
+    sqlite3_finalize(handles.all);
+    sqlite3_close_v2(handles.db);
 }
 
 void SqliteSavedState::open_in_memory() {
@@ -442,22 +451,101 @@ void SqliteSavedState::open_in_memory() {
     disconnect();
 }
 
-bool SqliteSavedState::move_aside(std::string& dest, std::string& why) const {
+bool SqliteSavedState::move_aside(const char* suffix, std::string& dest, std::string& why) const {
     namespace fs = std::filesystem;
     std::error_code ec;
     const auto taken = [&ec](const std::string& name) {
-        return fs::exists(name, ec) || fs::exists(name + "-wal", ec) || fs::exists(name + "-shm", ec);
+        return fs::exists(name, ec) || std::any_of(std::begin(kSideFiles), std::end(kSideFiles),
+                                                   [&](const char* side) { return fs::exists(name + side, ec); });
     };
-    dest = path_ + ".damaged";
-    for (int n = 1; taken(dest); ++n) dest = path_ + ".damaged." + std::to_string(n);
+    dest = path_ + suffix;
+    for (int n = 1; taken(dest); ++n) dest = path_ + suffix + "." + std::to_string(n);
 
-    // Side files follow the database's new name, so SQLite can still open the pair as it was.
+    // Side files follow the database's new name, so SQLite can still open the pair as it was; one
+    // that cannot follow is removed, so it is never read with the file that comes next.
     fs::rename(path_, dest, ec);
-    for (const char* side : {"-wal", "-shm"}) {
-        if (!ec && fs::exists(path_ + side, ec)) fs::rename(path_ + side, dest + side, ec);
+    for (const char* side : kSideFiles) {
+        if (ec || !fs::exists(path_ + side, ec)) continue;
+        fs::rename(path_ + side, dest + side, ec);
+        if (ec) fs::remove(path_ + side, ec);
     }
     if (ec) why = ec.message();
     return !ec;
+}
+
+std::optional<SqliteSavedState::FileId> SqliteSavedState::identify(const std::string& name) {
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0) return std::nullopt;
+    return FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+void SqliteSavedState::check_file() {
+    if (!file_id_) return;
+    const std::optional<FileId> found = identify(path_);
+    if (found == file_id_) {
+        // SQLite makes the journal and its index at the first transaction after the open.
+        if (!wal_id_) wal_id_ = identify(path_ + "-wal");
+        if (!shm_id_) shm_id_ = identify(path_ + "-shm");
+        return;
+    }
+    rebuild_file(found.has_value());
+}
+
+void SqliteSavedState::rebuild_file(bool replaced) {
+    namespace fs = std::filesystem;
+    const std::optional<FileId> wal = wal_id_;
+    const std::optional<FileId> shm = shm_id_;
+    // The old file is still open and readable: its values wait in memory while it closes.
+    const Handles old = take_handles();
+    open_in_memory();
+    std::string why;
+    const bool copied = put_ && copy_from(old.db, why);
+    const Handles memory = take_handles();
+    restore_handles(old);
+    // Closed without its checkpoint and without deleting side files by name: those at the path
+    // may belong to the file that took its place.
+    disconnect_keeping_journal();
+    remove_own_side_files(wal, shm);
+
+    const std::string what = path_ + (replaced ? " was replaced" : " was deleted") + " while the game ran";
+    std::string dest;
+    if (replaced && !move_aside(".replaced", dest, why)) {
+        log_.error("saved state: " + what + " and cannot be moved aside (" + why + ")" + kMemoryOnly);
+        restore_handles(memory);
+        return;
+    }
+    // What is left beside a deleted file belonged to it.
+    std::error_code ec;
+    for (const char* side : kSideFiles) fs::remove(path_ + side, ec);
+    const std::string moved = replaced ? "; moved the new file to " + dest : std::string();
+    if (copied && write_fresh(memory.db, why)) {
+        release(memory);
+        log_.error("saved state: " + what + moved + "; this session's values are saved to a fresh file there");
+        return;
+    }
+    disconnect();
+    restore_handles(memory);
+    log_.error("saved state: " + what + moved + "; a fresh file cannot be made there (" + why + ")" + kMemoryOnly);
+}
+
+bool SqliteSavedState::write_fresh(sqlite3* source, std::string& why) {
+    std::error_code ec;
+    const auto parent = std::filesystem::path(path_).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    const Outcome fresh = connect(path_, why, kBusyTimeoutMs);
+    if (fresh != Outcome::Ok && fresh != Outcome::Fresh) return false;
+    // One transaction: a crash meanwhile leaves an empty file, never a part of the values.
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && !copy_from(source, why)) return false;
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) why = sqlite3_errmsg(db_);
+    return rc == SQLITE_OK;
+}
+
+void SqliteSavedState::remove_own_side_files(const std::optional<FileId>& wal, const std::optional<FileId>& shm) const {
+    std::error_code ec;
+    if (wal && identify(path_ + "-wal") == wal) std::filesystem::remove(path_ + "-wal", ec);
+    if (shm && identify(path_ + "-shm") == shm) std::filesystem::remove(path_ + "-shm", ec);
 }
 
 int SqliteSavedState::seek(std::string_view key) {
@@ -466,8 +554,8 @@ int SqliteSavedState::seek(std::string_view key) {
     if (rc == SQLITE_OK) rc = sqlite3_step(get_);
     if (rc == SQLITE_ROW) return sqlite3_column_int(get_, 0);
     if (rc != SQLITE_DONE) {
-        log_.error("saved state: cannot read " + std::string(key) + " from " + path_ + " (" +
-                   sqlite3_errmsg(db_) + ")");
+        log_.error("saved state: cannot read " + std::string(key) + " from " + path_ + " (" + sqlite3_errmsg(db_) +
+                   ")");
     }
     return -1;
 }
@@ -564,6 +652,7 @@ int SqliteSavedState::put(std::string_view key, StoredType type, int int_value, 
 
 void SqliteSavedState::write(std::string_view key, StoredType type, int int_value, float float_value,
                              std::string_view text) {
+    check_file();
     if (!put_) return;
     if (pending_.empty() && !file_blocked_) {
         // Autocommit: the step is the whole transaction, committed when it returns; another
@@ -687,10 +776,12 @@ void SqliteSavedState::set_string(std::string_view key, std::string_view value) 
 
 void SqliteSavedState::retry() {
     if (pending_.empty() && !file_blocked_) return;
+    check_file();
     land_pending(kNoWait);
 }
 
 void SqliteSavedState::finish() {
+    check_file();
     if (pending_.empty()) return;
     if (land_pending(kBusyTimeoutMs) || pending_.empty()) return;
     std::string keys;
@@ -701,6 +792,7 @@ void SqliteSavedState::finish() {
 }
 
 void SqliteSavedState::sync() {
+    check_file();
     // Kept writes are folded in at a later sync, once they land.
     if ((!pending_.empty() || file_blocked_) && !land_pending(kNoWait)) return;
     if (!db_) return;

@@ -1,5 +1,7 @@
 #pragma once
 // sqlite_saved_state.h: the saved-state store kept in one SQLite table, in WAL mode.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +22,8 @@ public:
     // Never fails: a damaged file is moved aside; a file that cannot be written is played from
     // its values in memory; another program's database is left untouched and a store that cannot
     // be created at all falls back to memory. Each is one line on the log. A file that is locked
-    // or on a full disk is played from its values until it opens, its writes kept meanwhile.
+    // or on a full disk is played from its values until it opens, its writes kept meanwhile. A
+    // file deleted or replaced under the game is noticed at the next write and written afresh.
     SqliteSavedState(const std::string& path, Log& log);
     ~SqliteSavedState() override;
     SqliteSavedState(const SqliteSavedState&) = delete;
@@ -54,6 +57,12 @@ private:
         float float_value = 0.0f;
         std::string text;
     };
+    // Which file a name leads to: a file deleted or replaced under the game gets another.
+    struct FileId {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        bool operator==(const FileId&) const = default;
+    };
     // The database handle and its statements, set aside while another connection is tried.
     struct Handles {
         sqlite3* db = nullptr;
@@ -77,7 +86,19 @@ private:
     void disconnect_keeping_journal();
     void disconnect();
     void open_in_memory();
-    bool move_aside(std::string& dest, std::string& why) const;
+    // Renames the file at the path with its side files to the first free path + suffix (+ .N).
+    bool move_aside(const char* suffix, std::string& dest, std::string& why) const;
+    static std::optional<FileId> identify(const std::string& name);
+    // Before a write: when the file at the path is no longer the one db_ has open, the session's
+    // values go to a fresh file there, with one line on the log.
+    void check_file();
+    void rebuild_file(bool replaced);
+    // Makes a fresh store at the path holding source's values; db_ is the fresh file when true.
+    bool write_fresh(sqlite3* source, std::string& why);
+    // Removes the side files at the path that are db_'s own, so no other file is read with them.
+    void remove_own_side_files(const std::optional<FileId>& wal, const std::optional<FileId>& shm) const;
+    // Closes a connection set aside with take_handles.
+    static void release(const Handles& handles);
     // Leaves get_ on the key's row and returns its type tag, or -1 when absent; the caller resets.
     int seek(std::string_view key);
     // The listing statement's current row into entry.
@@ -107,6 +128,10 @@ private:
     std::vector<Pending> landed_;
     // db_ holds a copy of the file's values in memory until the file can be opened.
     bool file_blocked_ = false;
+    // The file db_ has open at the path, and its journal and index once seen; none in memory.
+    std::optional<FileId> file_id_;
+    std::optional<FileId> wal_id_;
+    std::optional<FileId> shm_id_;
     // "saving delayed" was said and "saving caught up" is still to come.
     bool delayed_ = false;
 };

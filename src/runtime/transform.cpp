@@ -20,15 +20,11 @@ Transform::Pose Transform::world_pose() const {
     return p;
 }
 
-Vector3 Transform::position() const {
-    return parent_ ? parent_->transform_point(local_position_) : local_position_;
-}
+Vector3 Transform::position() const { return parent_ ? parent_->transform_point(local_position_) : local_position_; }
 
 void Transform::set_position(Vector3 p) { change(local_position_, parent_ ? parent_->inverse_transform_point(p) : p); }
 
-Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
-}
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_; }
 
 void Transform::set_rotation(Quaternion r) { change(local_rotation_, parent_ ? parent_->rotation().inverse() * r : r); }
 
@@ -37,9 +33,7 @@ void Transform::set_position_and_rotation(Vector3 p, Quaternion r) {
     set_rotation(r);
 }
 
-Vector3 Transform::lossy_scale() const {
-    return parent_ ? scale(parent_->lossy_scale(), local_scale_) : local_scale_;
-}
+Vector3 Transform::lossy_scale() const { return parent_ ? scale(parent_->lossy_scale(), local_scale_) : local_scale_; }
 
 Vector3 Transform::transform_point(Vector3 local) const {
     const Pose p = world_pose();

@@ -97,8 +97,10 @@ void WaitCalendar::admit() {
         const size_t need = now.waits.size() + incoming_.size();
         if (need > now.waits.capacity()) now.waits.reserve(std::max(need, now.waits.capacity() * 2));
         for (const WaitEntry& w : incoming_) {
-            if ((w.due >> kBucketShift) <= cursor_) append(now, w);
-            else place(w);
+            if ((w.due >> kBucketShift) <= cursor_)
+                append(now, w);
+            else
+                place(w);
         }
     }
     incoming_.clear();
@@ -139,7 +141,8 @@ void WaitCalendar::order(Bucket& b) {
         i = j;
     }
     if (runs_.size() * 4 <= n) {
-        std::sort(runs_.begin(), runs_.end(), [&](const Run& a, const Run& b) { return by_due(first[a.begin], first[b.begin]); });
+        std::sort(runs_.begin(), runs_.end(),
+                  [&](const Run& a, const Run& b) { return by_due(first[a.begin], first[b.begin]); });
         scratch_.clear();
         for (const Run& r : runs_) scratch_.insert(scratch_.end(), first + r.begin, first + r.end);
         std::copy(scratch_.begin(), scratch_.end(), first);

@@ -85,7 +85,8 @@ void WorldState::enable(Component& c) {
     c.engine_.live = true;
     if (c.type_->hooks & kOnEnable) guarded(&c, [&] { c.on_enable(); });
     if (!c.engine_.live) return;
-    if (c.engine_.started) go_live(c);
+    if (c.engine_.started)
+        go_live(c);
     else if (c.engine_.start_slot < 0) {
         c.engine_.start_slot = static_cast<int32_t>(start_queue.size());
         start_queue.push_back(&c);
@@ -166,8 +167,10 @@ void WorldState::reparented(GameObject& o) {
     // The loader and templates wake their objects once the whole tree is built.
     if (building) return;
     const Transform* p = o.transform_.parent();
-    if (!p || p->game_object().active_in_hierarchy_) activate(o);
-    else deactivate(o);
+    if (!p || p->game_object().active_in_hierarchy_)
+        activate(o);
+    else
+        deactivate(o);
 }
 
 void WorldState::run_starts() {
@@ -208,7 +211,8 @@ void WorldState::destroy_tree(GameObject& o) {
     o.destroy_pending_ = true;
     deactivate(o);
     // Children first go with their parent.
-    while (o.transform_.child_count() > 0) destroy_tree(o.transform_.child(o.transform_.child_count() - 1)->game_object());
+    while (o.transform_.child_count() > 0)
+        destroy_tree(o.transform_.child(o.transform_.child_count() - 1)->game_object());
     for (auto& c : o.components_) {
         if (c->engine_.awoken && (c->type_->hooks & kOnDestroy)) guarded(c.get(), [&] { c->on_destroy(); });
         // Delayed calls need no cancel: they check their object is still alive.

@@ -81,6 +81,11 @@ void capture_ads(const World& world, int width, int height, AdsView& out) {
     }
 }
 
+bool screen_covered(const World& world) {
+    const AdNetwork* network = AdNetwork::of(world);
+    return network && (network->full_screen_shown() || network->consent_form_shown());
+}
+
 bool click_ads(World& world, const view::AdsView& ads, float x, float y) {
     AdNetwork* network = AdNetwork::of(world);
     if (!network) return false;

@@ -14,6 +14,9 @@ inline float ads_scale(int height) { return static_cast<float>(height) / 720.f; 
 // click: a full-screen ad or the consent dialog takes every click, a banner those on it.
 bool click_ads(World& world, const view::AdsView& ads, float x, float y);
 
+// A full-screen ad or the consent form is up: no key, button, stick or pointer reaches the game.
+bool screen_covered(const World& world);
+
 // What of the ads on screen a click at (x, y) would meet, as click_ads takes them: "the
 // Interstitial ad", "the consent form", "the banner ad UNIT"; empty for none.
 std::string ad_at(const view::AdsView& ads, float x, float y);

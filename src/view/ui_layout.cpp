@@ -19,13 +19,42 @@ struct Box {
     float x, y, w, h;
 };
 
-Box place(const RectTransform& rt, const Box& parent) {
-    const float ax0 = parent.x + rt.anchorMin.x * parent.w, ay0 = parent.y + rt.anchorMin.y * parent.h;
-    const float ax1 = parent.x + rt.anchorMax.x * parent.w, ay1 = parent.y + rt.anchorMax.y * parent.h;
-    const float w = (ax1 - ax0) + rt.width, h = (ay1 - ay0) + rt.height;
-    const float px = ax0 + (ax1 - ax0) * rt.pivot.x + rt.anchoredPosition.x;
-    const float py = ay0 + (ay1 - ay0) * rt.pivot.y + rt.anchoredPosition.y;
-    return {px - rt.pivot.x * w, py - rt.pivot.y * h, w, h};
+// What a scene may hold (the loaders refuse more) and the most the drawing is given: the inspector
+// and game code may set anything, NaN and infinities too, which the layout holds to these.
+constexpr float kMaxSize = 1e5f;    // a size or an offset, canvas units
+constexpr float kMaxFraction = 10;  // an anchor or a pivot, of the parent or of the rect
+constexpr float kMaxReference = 16384;
+constexpr float kMaxPixels = 1e6f;  // any coordinate handed to the drawing
+constexpr float kMaxFontPx = 1024;
+
+float held(float v, float limit, float otherwise = 0) {
+    return std::isfinite(v) ? std::clamp(v, -limit, limit) : otherwise;
+}
+Vector2 held(Vector2 v, float limit, float otherwise) {
+    return {held(v.x, limit, otherwise), held(v.y, limit, otherwise)};
+}
+float fraction(float v) { return std::isnan(v) ? 0 : clamp01(v); }
+
+Color held(const Color& c) { return {fraction(c.r), fraction(c.g), fraction(c.b), fraction(c.a)}; }
+
+Box held(const Box& b, float limit) { return {held(b.x, limit), held(b.y, limit), held(b.w, limit), held(b.h, limit)}; }
+
+// limit: the most canvas units a coordinate may reach, so that at the canvas's scale it stays
+// within kMaxPixels.
+Box place(const RectTransform& rt, const Box& parent, float limit) {
+    const Vector2 a0 = held(rt.anchorMin, kMaxFraction, 0.5f), a1 = held(rt.anchorMax, kMaxFraction, 0.5f);
+    const Vector2 pivot = held(rt.pivot, kMaxFraction, 0.5f), at = held(rt.anchoredPosition, kMaxSize, 0);
+    const float ax0 = parent.x + a0.x * parent.w, ay0 = parent.y + a0.y * parent.h;
+    const float ax1 = parent.x + a1.x * parent.w, ay1 = parent.y + a1.y * parent.h;
+    const float w = (ax1 - ax0) + held(rt.width, kMaxSize), h = (ay1 - ay0) + held(rt.height, kMaxSize);
+    const float px = ax0 + (ax1 - ax0) * pivot.x + at.x;
+    const float py = ay0 + (ay1 - ay0) * pivot.y + at.y;
+    return held(Box{px - pivot.x * w, py - pivot.y * h, w, h}, limit);
+}
+
+// A reference side below one unit, or none, is the screen's own.
+float reference(float side, int screen) {
+    return std::isfinite(side) && side >= 1 ? std::min(side, kMaxReference) : static_cast<float>(screen);
 }
 
 class Layout {
@@ -33,13 +62,13 @@ public:
     Layout(int width, int height, UiView& out) : width_(width), height_(height), out_(out) {}
 
     void canvas(const GameObject& root, const Canvas& c) {
-        const float rw = c.referenceResolution.x > 0 ? c.referenceResolution.x : static_cast<float>(width_);
-        const float rh = c.referenceResolution.y > 0 ? c.referenceResolution.y : static_cast<float>(height_);
-        const float m = clamp01(c.matchWidthOrHeight);
+        const float rw = reference(c.referenceResolution.x, width_), rh = reference(c.referenceResolution.y, height_);
+        const float m = std::isnan(c.matchWidthOrHeight) ? 0.5f : clamp01(c.matchWidthOrHeight);
         // A blend of the two ratios in log space, so halving one side and doubling the other cancel.
         scale_ = std::pow(width_ / rw, 1 - m) * std::pow(height_ / rh, m);
         out_.scale = scale_;
         units_h_ = height_ / scale_;
+        limit_ = kMaxPixels / std::min(scale_, 1.f);
         // An overlay canvas covers the screen whatever its own rect transform says.
         const Box screen{0, 0, width_ / scale_, units_h_};
         emit(root, screen);
@@ -49,13 +78,13 @@ public:
 private:
     void walk(const GameObject& o, const Box& parent) {
         const auto* rt = o.get_component<RectTransform>();
-        Box box = rt ? place(*rt, parent) : parent;
+        Box box = rt ? place(*rt, parent, limit_) : parent;
         // Game code places canvas objects by their transform too (a prompt over a world point, a
         // marker under the chosen avatar): the local position moves the rect from where its
         // anchors put it.
         const Vector3 local = o.transform().local_position();
-        box.x += local.x;
-        box.y += local.y;
+        box.x = held(box.x + held(local.x, limit_), limit_);
+        box.y = held(box.y + held(local.y, limit_), limit_);
         emit(o, box);
         walk_children(o, box);
     }
@@ -78,18 +107,20 @@ private:
         if (!image && !text && !button && !slider && !input && !pointer) return;
         UiNode& n = out_.nodes.emplace_back();
         n.object = const_cast<GameObject*>(&o);
-        n.rect = {box.x * scale_, (units_h_ - box.y - box.h) * scale_, box.w * scale_, box.h * scale_};
+        const Box px =
+            held(Box{box.x * scale_, (units_h_ - box.y - box.h) * scale_, box.w * scale_, box.h * scale_}, kMaxPixels);
+        n.rect = {px.x, px.y, px.w, px.h};
         if (image && image->enabled()) {
             n.has_image = true;
-            n.image_color = image->color;
-            n.fill = clamp01(image->fillAmount);
+            n.image_color = held(image->color);
+            n.fill = fraction(image->fillAmount);
             if (image->sprite) n.sprite = image->sprite->name;
         }
         if (text && text->enabled()) {
             n.has_text = true;
             n.text = text->text();
-            n.text_color = text->color;
-            n.font_px = static_cast<float>(text->fontSize) * scale_;
+            n.text_color = held(text->color);
+            n.font_px = std::clamp(static_cast<float>(text->fontSize) * scale_, 0.f, kMaxFontPx);
         }
         if (button) {
             n.is_button = true;
@@ -99,7 +130,7 @@ private:
             n.is_slider = true;
             n.interactable = slider->interactable && slider->enabled();
             const float span = slider->maxValue - slider->minValue;
-            n.slider_fraction = span != 0 ? clamp01((slider->value() - slider->minValue) / span) : 0;
+            n.slider_fraction = span != 0 ? fraction((slider->value() - slider->minValue) / span) : 0;
         }
         if (const auto* stick = o.get_component<VirtualJoystick>()) {
             n.is_joystick = true;
@@ -112,7 +143,7 @@ private:
             n.has_text = true;
             n.text = input->text();
             n.placeholder = input->placeholder;
-            if (!text) n.font_px = 14 * scale_;
+            if (!text) n.font_px = std::min(14 * scale_, kMaxFontPx);
         }
         n.catches_pointer = (n.has_image && image->raycastTarget) || button || slider || input || pointer;
     }
@@ -121,6 +152,7 @@ private:
     UiView& out_;
     float scale_ = 1;
     float units_h_ = 0;
+    float limit_ = kMaxPixels;
 };
 
 }  // namespace

@@ -12,10 +12,11 @@ void IdbStorage::start() {
     // clang-format off
     EM_ASM({
         Module.cmSync = 1;
-        FS.syncfs(false, function(e) {
-            Module.cmSync = e ? 3 : 2;
-            Module.cmSyncError = e ? String(e.name || e) : "";
-        });
+        FS.syncfs(
+            false, function(e) {
+                Module.cmSync = e ? 3 : 2;
+                Module.cmSyncError = e ? String(e.name || e) : "";
+            });
     });
     // clang-format on
 }

@@ -127,8 +127,9 @@ TEST_F(GameplayFrames, DrivingAllocatesNothing) {
     click("Canvas/EnterButtons/EnterCar0");
     run(3);
     click("Canvas/Controls/DriveButton");
-    world().input().set_axis("Vertical", 1);
-    world().input().set_axis("Horizontal", 0.4f);
+    // At 39 km/h and full steer the tyres' grip holds it on a circle of about 13 m.
+    world().input().set_axis("Vertical", 0.3f);
+    world().input().set_axis("Horizontal", 1);
     run(10);
     EXPECT_EQ(allocations_over(4), 0);
     GameObject* car = world().find("Cars/Car0");

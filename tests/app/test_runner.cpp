@@ -168,8 +168,10 @@ const StatusCase kStatusCases[] = {
     {"ExpectTextReadsTheInputFieldBesideItsText",
      "load-scene 1\nframes 1\ntype Canvas/ProfilePanel/NameInput Ann\nexpect-text Canvas/ProfilePanel/NameInput Ann\n",
      0, "", 1},
-    {"TouchRuns", "frames 1\ntouch down 3 640 360\ntouch move 3 650 350\ntouch up 3 650 350\nframes 1\nstore-int Key 1\n"
-                  "expect-int Key 1\n", 0, "", 1},
+    {"TouchRuns",
+     "frames 1\ntouch down 3 640 360\ntouch move 3 650 350\ntouch up 3 650 350\nframes 1\nstore-int Key 1\n"
+     "expect-int Key 1\n",
+     0, "", 1},
     {"TouchTakesDownMoveOrUp", "frames 1\ntouch press 1 10 10\nexpect-missing Key\n", 2,
      "line 2: touch takes down, move or up ID X Y", 0},
     {"TouchIdIsWhole", "frames 1\ntouch down 1.5 10 10\nexpect-missing Key\n", 2,

@@ -214,8 +214,9 @@ const std::vector<Screen>& screens() {
              s.run(3);
              s.click("Canvas/Controls/DriveButton");
          },
-         {"Canvas/DriveControls/Accelerate", "Canvas/DriveControls/ExitCarButton",
-          "Canvas/DriveControls/DrivePauseButton"}},
+         {"Canvas/DriveControls/Accelerate", "Canvas/DriveControls/Brake",
+          "Canvas/DriveControls/SteerButtons/SteerLeft", "Canvas/DriveControls/SteerButtons/SteerRight",
+          "Canvas/DriveControls/ExitCarButton", "Canvas/DriveControls/DrivePauseButton"}},
         {"Opening",
          [](Screens& s) {
              hud(s);

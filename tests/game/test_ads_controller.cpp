@@ -228,6 +228,68 @@ TEST_F(Facade, RewardedCountdownLoadsWhatIsMissingThenMakesTheRewardedRequest) {
     EXPECT_FALSE(canvas(f).active_self());
 }
 
+// One full-screen ad at a time: whatever comes up first, every later request while it is up gets
+// no ad (a rewarded request runs its failure action), and the app-open offer is not spent on it.
+TEST_F(Facade, AFullScreenAdOnScreenTurnsAwayEveryOtherShowRequest) {
+    enum class Ask { Interstitial, Rewarded, AppOpen, Countdown, RewardedCountdown };
+    struct Row {
+        const char* name;
+        Ask first, then;
+        bool same_frame;  // the second request before the first ad has opened
+        std::vector<std::string> journal;
+    };
+    const Row rows[] = {
+        {"interstitial, then the app returns twice", Ask::Interstitial, Ask::AppOpen, false, {}},
+        {"rewarded, then an interstitial", Ask::Rewarded, Ask::Interstitial, false, {"reward"}},
+        {"interstitial, then a rewarded request", Ask::Interstitial, Ask::Rewarded, false, {"failed"}},
+        {"two requests in one frame", Ask::Interstitial, Ask::Rewarded, true, {"failed"}},
+        {"app-open, then an interstitial", Ask::AppOpen, Ask::Interstitial, false, {}},
+        {"app-open, then a rewarded request", Ask::AppOpen, Ask::Rewarded, false, {"failed"}},
+        {"rewarded, then a countdown that ends while it is up", Ask::Rewarded, Ask::Countdown, false, {"reward"}},
+        {"interstitial, then a rewarded countdown", Ask::Interstitial, Ask::RewardedCountdown, false, {"failed"}},
+    };
+    world->store().set_int("Accepted", 1);
+    knob("view", "8");
+    knob("reward-after", "7");
+    AdsController& f = facade({0, 1, 1, 1});
+    seconds(20);
+    auto ask = [&](Ask a) {
+        switch (a) {
+        case Ask::Interstitial: return f.ShowInterstitialAd_Admob();
+        case Ask::Rewarded: return f.ShowRewardedAd_Admob(note("reward"), note("failed"));
+        case Ask::Countdown: return f.ShowInterstitialAd_Loading_Admob();
+        case Ask::RewardedCountdown: return f.ShowRewardedAd_Loading_Admob(note("reward"), note("failed"));
+        case Ask::AppOpen:
+            for (int i = 0; i < 2; ++i) {
+                world->application_pause(true);
+                world->application_pause(false);
+            }
+        }
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        journal.clear();
+        ask(r.first);
+        if (!r.same_frame) seconds(0.5);
+        ASSERT_EQ(network->fullScreenAdsOnScreen, r.same_frame ? 0 : 1) << "the first ad is up";
+        const bool suppressed = !w(f).canShowAppOpen;
+        ask(r.then);
+        int most = 0;
+        for (int i = 0; i < 7 * 20; ++i) {
+            world->step(0.05);
+            most = std::max(most, network->fullScreenAdsOnScreen);
+        }
+        EXPECT_EQ(most, 1);
+        EXPECT_EQ(journal, r.journal);
+        if (r.first != Ask::AppOpen && r.then != Ask::AppOpen) {
+            EXPECT_EQ(!w(f).canShowAppOpen, suppressed) << "the offer is kept for the next return";
+        }
+        // Everything closes and reloads before the next row.
+        seconds(20);
+        w(f).canShowAppOpen = true;
+    }
+}
+
 TEST_F(Facade, ShowInterstitalButtonAsksForTheLoadingCountdown) {
     AdsController& f = facade({0, 1, 0, 0});
     frame();

@@ -44,19 +44,21 @@ protected:
     AdmobManager& wrapper(Units u, GameObject* on = nullptr) {
         GameObject& o = on ? *on : spawn("Ads");
         auto& consent = o.get_component<ConsentController>() ? *o.get_component<ConsentController>()
-                                                              : o.add_component<ConsentController>();
+                                                             : o.add_component<ConsentController>();
         auto& w = o.add_component<AdmobManager>();
         w._consentController = &consent;
         using P = mobile_ads::AdPosition;
         using S = AdmobManager::_bannerAd;
-        const std::pair<P, S::BannerAdSize> layout[] = {{P::Top, S::Banner}, {P::TopLeft, S::Banner}, {P::BottomLeft, S::MediumRectangle}};
+        const std::pair<P, S::BannerAdSize> layout[] = {
+            {P::Top, S::Banner}, {P::TopLeft, S::Banner}, {P::BottomLeft, S::MediumRectangle}};
         for (int i = 0; i < u.banners; ++i) {
             S b;
             b.ANDROID = " banner-" + std::to_string(i) + " ";
             std::tie(b._AdPosition, b.adSize) = layout[i % 3];
             w._BannerAdUnit.push_back(b);
         }
-        for (int i = 0; i < u.interstitials; ++i) w._InterstitialAdUnit.push_back({"interstitial-" + std::to_string(i), ""});
+        for (int i = 0; i < u.interstitials; ++i)
+            w._InterstitialAdUnit.push_back({"interstitial-" + std::to_string(i), ""});
         for (int i = 0; i < u.rewarded; ++i) w._RewardedAdUnit.push_back({"rewarded-" + std::to_string(i), ""});
         for (int i = 0; i < u.rewarded_interstitials; ++i)
             w._RewardedInterstitalAdUnit.push_back({"rewarded-interstitial-" + std::to_string(i), ""});

@@ -90,8 +90,11 @@ TEST_F(FullScreen, FailedShowsAreLoggedAndReloadAtOnce) {
     AdmobManager& w = ready();
     knob("show-error", "Activity gone");
     size_t before = events.ads.size();
+    // One after another: a show is pending until its failure is reported.
     w.ShowInterstitialAd(0);
+    seconds(0.05);
     w.ShowRewardedAd(0, note("reward"), note("failed"));
+    seconds(0.05);
     w.ShowRewarded_InterstitalAd(0, note("reward"));
     seconds(0.05);
     const std::string e = "Code: 4, Message: Activity gone, Domain: simulated.ads";

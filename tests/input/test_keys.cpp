@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "character_controls.h"
 #include "common/allocation_count.h"
 #include "input_fixture.h"
+#include "packages/ads/ad_network.h"
 #include "runtime/host.h"
 
 namespace cm::test {
@@ -189,6 +191,85 @@ TEST_F(Shortcuts, TheGamepadsYAndStartAreFAndEscape) {
     input->gamepad_button(GamepadButton::Y, false);
     input->gamepad_button(GamepadButton::Start, true);
     EXPECT_EQ(journal, (std::vector<std::string>{"Enter.click", "Pause.click"}));
+}
+
+// A full-screen ad (or the consent form) over the game: nothing a player does reaches what is under
+// it, and what was held before it came up is let go until it leaves.
+class UnderAnAd : public Shortcuts {
+protected:
+    void register_extra(Registry& r) override {
+        Shortcuts::register_extra(r);
+        register_type<AdNetwork>(r, "AdNetwork");
+    }
+    void SetUp() override {
+        Shortcuts::SetUp();
+        network = &attach_ad_network(*world);
+    }
+    void ad(bool up) {
+        if (up)
+            network->full_screen_on_screen({AdFormat::Interstitial, "unit", 0, -1}, [] {});
+        else
+            network->full_screen_on_screen({}, {});
+    }
+    AdNetwork* network = nullptr;
+};
+
+TEST_F(UnderAnAd, NoKeyButtonStickOrPointerReachesTheGame) {
+    const Input& in = world->input();
+    shortcut_button("Pause", "Escape");
+    shortcut_button("Enter", "F");
+    click_at({800, 595});  // the Name field has the keys
+    input->key_down("Return");
+    input->key_up("Return");
+    journal.clear();
+    ad(true);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a shortcut key", [&] { input->key_down("Escape"); }},
+        {"a gamepad shortcut", [&] { input->gamepad_button(GamepadButton::Y, true); }},
+        {"a click on a button",
+         [&] {
+             click_at({200, 570});
+         }},
+        {"the pointer over an event trigger",
+         [&] {
+             input->mouse_move({1050, 570});
+         }},
+        {"a jump key", [&] { input->key_down("Space"); }},
+        {"a fire button", [&] { input->gamepad_button(GamepadButton::A, true); }},
+        {"a walking key", [&] { input->key_down("W"); }},
+        {"a stick", [&] { input->gamepad_axis(GamepadAxis::LeftX, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        input->before_frame();
+        EXPECT_TRUE(journal.empty()) << journal.front();
+        EXPECT_FALSE(in.button(input_names::kJump));
+        EXPECT_FALSE(in.button(input_names::kFire));
+        EXPECT_FLOAT_EQ(in.axis(input_names::kVertical), 0);
+        EXPECT_FLOAT_EQ(in.axis(input_names::kHorizontal), 0);
+    }
+    EXPECT_EQ(name->text(), "") << "no typing under the ad";
+}
+
+TEST_F(UnderAnAd, WhatIsHeldLetsGoWhileItIsUpAndHoldsAgainAfter) {
+    const Input& in = world->input();
+    input->key_down("W");
+    input->key_down("Left Ctrl");
+    input->before_frame();
+    ASSERT_FLOAT_EQ(in.axis(input_names::kVertical), 1);
+    ad(true);
+    input->before_frame();
+    EXPECT_FLOAT_EQ(in.axis(input_names::kVertical), 0);
+    EXPECT_FALSE(in.button(input_names::kFire));
+    ad(false);
+    input->before_frame();
+    EXPECT_FLOAT_EQ(in.axis(input_names::kVertical), 1);
+    EXPECT_TRUE(in.button(input_names::kFire));
 }
 
 // Typing into the Name field once a click has focused it.

@@ -34,12 +34,15 @@ protected:
         ad.handlers.opened = [this] { journal.push_back("opened"); };
         ad.handlers.closed = [this] { journal.push_back("closed"); };
         ad.handlers.impression = [this] { journal.push_back("impression"); };
-        ad.handlers.paid = [this](const AdValue& v) { journal.push_back("paid " + std::to_string(v.value) + " " + v.currency_code); };
+        ad.handlers.paid = [this](const AdValue& v) {
+            journal.push_back("paid " + std::to_string(v.value) + " " + v.currency_code);
+        };
         ad.handlers.failed_to_show = [this](const AdError& e) { journal.push_back("failed " + e.message); };
     }
     std::shared_ptr<RewardedAd> rewarded() {
         std::shared_ptr<RewardedAd> out;
-        network->load_rewarded("unit", {}, [&](std::shared_ptr<RewardedAd> ad, const AdError*) { out = std::move(ad); });
+        network->load_rewarded("unit", {},
+                               [&](std::shared_ptr<RewardedAd> ad, const AdError*) { out = std::move(ad); });
         seconds(0.5);
         return out;
     }
@@ -77,8 +80,10 @@ TEST_F(Network, FailedLoadsReportTheErrorOrNeither) {
         bool ad;
         const char* error;
     };
-    for (Case c : {Case{"1", "No fill", true, ""}, Case{"0", "No fill", false, "Code: 3, Message: No fill, Domain: simulated.ads"},
-                   Case{"0", "Timeout", false, "Code: 3, Message: Timeout, Domain: simulated.ads"}, Case{"0", "", false, ""}}) {
+    for (Case c :
+         {Case{"1", "No fill", true, ""},
+          Case{"0", "No fill", false, "Code: 3, Message: No fill, Domain: simulated.ads"},
+          Case{"0", "Timeout", false, "Code: 3, Message: Timeout, Domain: simulated.ads"}, Case{"0", "", false, ""}}) {
         knob("fill", c.fill);
         knob("error", c.error_knob);
         load();
@@ -158,9 +163,10 @@ TEST_F(Network, FaultyNetworkDoublesAndReordersEventsEvenOnADestroyedAd) {
         std::vector<std::string> journal;
     };
     const std::vector<std::string> normal_open = {"opened", "impression", "paid 12345 USD"};
-    for (const Case& c : {Case{"reward-twice", {"opened", "impression", "paid 12345 USD", "reward 10", "reward 10", "closed"}},
-                          Case{"close-twice", {"opened", "impression", "paid 12345 USD", "reward 10", "closed", "closed"}},
-                          Case{"close-before-open", {"closed", "opened"}}}) {
+    for (const Case& c :
+         {Case{"reward-twice", {"opened", "impression", "paid 12345 USD", "reward 10", "reward 10", "closed"}},
+          Case{"close-twice", {"opened", "impression", "paid 12345 USD", "reward 10", "closed", "closed"}},
+          Case{"close-before-open", {"closed", "opened"}}}) {
         journal.clear();
         knob(c.knob, "1");
         auto ad = rewarded();
@@ -224,7 +230,8 @@ TEST_F(Network, AdaptiveBannersTakeTheOrientationOfTheirCreation) {
     auto landscape = network->create_banner_view("b", adaptive, AdPosition::Bottom);
     EXPECT_EQ(portrait->size().to_string(), "adaptive 412x62");
     EXPECT_EQ(landscape->size().to_string(), "adaptive 915x90");
-    EXPECT_EQ(network->create_banner_view("b", AdSize::medium_rectangle(), AdPosition::BottomLeft)->size().to_string(), "300x250");
+    EXPECT_EQ(network->create_banner_view("b", AdSize::medium_rectangle(), AdPosition::BottomLeft)->size().to_string(),
+              "300x250");
 }
 
 TEST_F(Network, ConsentInitialisationAndAppStateAnswerFromTheFrameLoop) {
@@ -286,11 +293,12 @@ TEST_F(Network, KnobsRejectUnknownNamesAndBadValues) {
         const char* value;
         const char* message;
     };
-    for (Case c : {Case{"speed", "1", "unknown ads knob 'speed'"}, Case{"fill", "2", "ads fill: 0 or 1: loads succeed"},
-                   Case{"latency", "-1", "ads latency: real seconds from a load request to its completion"},
-                   Case{"consent", "maybe", "ads consent: consent status at start: unknown, not-required, required, obtained"},
-                   Case{"consent-result", "nope", "ads consent-result: outcome of gathering consent: a status, or error:TEXT"},
-                   Case{"paid", "1.5", "ads paid: amount of each paid event, in micro-units (64-bit)"}}) {
+    for (Case c :
+         {Case{"speed", "1", "unknown ads knob 'speed'"}, Case{"fill", "2", "ads fill: 0 or 1: loads succeed"},
+          Case{"latency", "-1", "ads latency: real seconds from a load request to its completion"},
+          Case{"consent", "maybe", "ads consent: consent status at start: unknown, not-required, required, obtained"},
+          Case{"consent-result", "nope", "ads consent-result: outcome of gathering consent: a status, or error:TEXT"},
+          Case{"paid", "1.5", "ads paid: amount of each paid event, in micro-units (64-bit)"}}) {
         std::string error;
         EXPECT_FALSE(AdsKnobs::set(*world, c.knob, c.value, error)) << c.knob;
         EXPECT_EQ(error, c.message);
@@ -308,7 +316,8 @@ TEST_F(Network, AnalyticsGoToTheTraceAndToAFileWhenAsked) {
     sink->log_event("before", "p", "v");
     knob("analytics-file", file.string());
     sink->log_event("Ad Action = Show", ", Ad Type = Banner ", ", Formate = Banner");
-    EXPECT_EQ(events.analytics, (std::vector<std::string>{"before|p|v", "Ad Action = Show|, Ad Type = Banner |, Formate = Banner"}));
+    EXPECT_EQ(events.analytics,
+              (std::vector<std::string>{"before|p|v", "Ad Action = Show|, Ad Type = Banner |, Formate = Banner"}));
     std::ifstream in(file);
     std::string line, rest;
     std::getline(in, line);

@@ -47,7 +47,12 @@ TEST_F(Npc, DiesOnceAtZeroAndRaisesOnDeathOnce) {
     const Case cases[] = {
         {"survives", {{30, false}, {30, true}}, 40, 30, true, false},
         {"exactly to zero", {{40, true}, {60, false}}, 0, 60, false, true},
-        {"overkill stops at zero; later hits change nothing", {{150, true}, {20, false}, {5, false}}, 0, 150, true, true},
+        {"overkill stops at zero; later hits change nothing",
+         {{150, true}, {20, false}, {5, false}},
+         0,
+         150,
+         true,
+         true},
         {"no damage is no hit", {{0, true}, {-5, true}}, 100, 0, false, false},
     };
     for (const Case& c : cases) {

@@ -80,7 +80,7 @@ TEST_F(Mover, FramesToTheEndFollowSpeedAndTimeScale) {
         {4, 1, 4},     // 2 + 2
         {4, 0.5f, 7},  // 3 + 4
         {2, 1, 7},
-        {100, 1, 2},   // one point a frame however fast
+        {100, 1, 2},  // one point a frame however fast
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.speed << " x" << c.time_scale);

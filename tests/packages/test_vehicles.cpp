@@ -2,7 +2,9 @@
 // driving camera follows the driven car.
 #include "package_fixture.h"
 
+#include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "engine/physics.h"
 #include "vehicles.h"
@@ -37,8 +39,8 @@ TEST_F(Vehicles, SetControlTypeTakesTheThreeTypesAndWarnsOnOthers) {
         int warnings;
     };
     const Case cases[] = {
-        {0, ControlType::Touch, 0},   {1, ControlType::Tilt, 0}, {2, ControlType::SteeringWheel, 0},
-        {3, ControlType::Tilt, 1},    {-1, ControlType::Tilt, 1},
+        {0, ControlType::Touch, 0}, {1, ControlType::Tilt, 0},  {2, ControlType::SteeringWheel, 0},
+        {3, ControlType::Tilt, 1},  {-1, ControlType::Tilt, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);
@@ -201,6 +203,177 @@ TEST_F(Vehicles, WheelLimitsAreFieldsOfTheCar) {
     fixed_steps(1);
     EXPECT_FLOAT_EQ(w.motorTorque, 500);
     EXPECT_FLOAT_EQ(w.steerAngle, 45);
+}
+
+TEST_F(Vehicles, ThrottleAgainstTheRollBrakesToAStandThenReverses) {
+    struct Case {
+        const char* name;
+        float throttle;
+        Vector3 start;
+        float expected;  // along the heading after one step; 12 m/s² is 0.24 m/s a step
+        float brake;     // on every wheel
+        float torque;
+    };
+    const Case cases[] = {
+        {"full brake rolling forward", -1, {0, 0, 10}, 9.76f, 1500, 0},
+        {"half brake", -0.5f, {0, 0, 10}, 9.88f, 750, 0},
+        {"throttle while rolling backward brakes", 1, {0, 0, -5}, -4.76f, 1500, 0},
+        {"a brake stops at a stand, not past it", -1, {0, 0, 0.1f}, 0, 1500, 0},
+        {"standing, it reverses on the motor", -1, {}, -0.1f, 0, -400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& o = spawn("Car");
+        Rigidbody& body = body_on(o, c.start);
+        CarController& car = car_on(o);
+        car.throttle = c.throttle;
+        auto& wheel = spawn("Wheel", &o.transform()).add_component<WheelCollider>();
+        fixed_steps(1);
+        EXPECT_NEAR(body.velocity.z, c.expected, 1e-4f);
+        EXPECT_FLOAT_EQ(wheel.brakeTorque, c.brake);
+        EXPECT_FLOAT_EQ(wheel.motorTorque, c.torque);
+        world->destroy_immediate(o);
+    }
+}
+
+TEST_F(Vehicles, AtSpeedTheTurnIsHeldToWhatTheTyresGripAllows) {
+    struct Case {
+        const char* name;
+        float speed;  // m/s along the heading, held (no throttle, no drag)
+        float grip;
+        float expected_yaw;  // after 10 steps at full right steer
+    };
+    // 0.9 g at 20 m/s is 0.441 rad/s: 2.53° in the 0.2 s, not the 12° steered.
+    const Case cases[] = {
+        {"slow: as steered", 5, 0.9f, 12},
+        {"fast: the grip's limit", 20, 0.9f, 0.9f * 9.81f / 20 * 0.2f * 180 / std::numbers::pi_v<float>},
+        {"no grip limit set", 20, 0, 12},
+        {"backing up turns the other way", -5, 0.9f, 348},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& o = spawn("Car");
+        body_on(o, {0, 0, c.speed});
+        CarController& car = car_on(o);
+        car.grip = c.grip;
+        car.steer = 1;
+        fixed_steps(10);
+        EXPECT_NEAR(o.transform().euler_angles().y, c.expected_yaw, 0.05f);
+        world->destroy_immediate(o);
+    }
+}
+
+TEST_F(Vehicles, UnderThrottleTheMotorCoversTheBodysDrag) {
+    GameObject& o = spawn("Car");
+    Rigidbody& body = body_on(o);
+    body.drag = 2;
+    CarController& car = car_on(o);
+    car.throttle = 1;
+    fixed_steps(150);
+    EXPECT_NEAR(body.velocity.z, 10, 1e-3f) << "held at its top speed";
+    car.throttle = 0;
+    fixed_steps(10);
+    EXPECT_NEAR(body.velocity.z, 10 * std::pow(1 / 1.04f, 10.0f), 1e-3f) << "coasting, the drag slows it";
+}
+
+// A car on four sprung wheels over a static floor whose top is at floor_y.
+class SprungCar : public Vehicles {
+protected:
+    void build(float floor_y, bool floor = true) {
+        if (floor) {
+            GameObject& ground = spawn("Ground");
+            auto& box = ground.add_component<BoxCollider>();
+            box.center = {0, floor_y - 0.5f, 0};
+            box.size = {40, 1, 40};
+        }
+        car = &spawn("Car");
+        car->transform().set_position({0, 0.3f, 0});
+        body = &car->add_component<Rigidbody>();
+        body->mass = 1200;
+        body->constraints = FreezeRotation;
+        auto& shell = car->add_component<BoxCollider>();
+        shell.center = {0, 0.85f, 0};
+        shell.size = {2, 1.3f, 4.5f};
+        car_on(*car);
+        for (float x : {-0.85f, 0.85f})
+            for (float z : {-1.45f, 1.45f}) {
+                GameObject& w = spawn("Wheel", &car->transform());
+                w.transform().set_local_position({x, 0.35f, z});
+                wheels.push_back(&w.add_component<WheelCollider>());
+            }
+    }
+    GameObject* car = nullptr;
+    Rigidbody* body = nullptr;
+    std::vector<WheelCollider*> wheels;
+};
+
+TEST_F(SprungCar, SettlesWithItsWheelsOnTheFloorAndItsShellClearOfIt) {
+    struct Case {
+        const char* name;
+        float floor_y;
+    };
+    const Case cases[] = {{"level ground", 0}, {"a kerb's height up", 0.04f}, {"down a dip", -0.1f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(c.floor_y);
+        fixed_steps(150);
+        EXPECT_NEAR(car->transform().position().y, c.floor_y, 1e-4f);
+        EXPECT_NEAR(body->velocity.y, 0, 1e-3f) << "at rest on its springs, not bouncing";
+        for (const WheelCollider* w : wheels) EXPECT_TRUE(w->isGrounded);
+        wheels.clear();
+        world->destroy_immediate(*car);
+        world->destroy_immediate(*world->find("Ground"));
+    }
+}
+
+TEST_F(SprungCar, WithNothingUnderItsWheelsItFalls) {
+    build(0, false);
+    fixed_steps(50);
+    EXPECT_LT(car->transform().position().y, -4);
+    for (const WheelCollider* w : wheels) EXPECT_FALSE(w->isGrounded);
+}
+
+TEST_F(Vehicles, TouchPedalsAddToTheAxesAndItsSteerButtonsShowOnlyForTouch) {
+    GameObject& controls = spawn("DriveControls");
+    GameObject& buttons = spawn("SteerButtons");
+    auto& manager = spawn("Manager").add_component<VehicleManager>();
+    manager.driveControls = &controls;
+    manager.steerButtons = &buttons;
+    GameObject& o = spawn("Car");
+    body_on(o);
+    CarController& car = car_on(o);
+    manager.activeVehicle = &car;
+    struct Case {
+        const char* name;
+        ControlType type;
+        bool gas, brake, left, right;
+        float vertical, horizontal;  // the axes
+        float throttle, steer;
+    };
+    const Case cases[] = {
+        {"gas", ControlType::Touch, true, false, false, false, 0, 0, 1, 0},
+        {"brake", ControlType::Touch, false, true, false, false, 0, 0, -1, 0},
+        {"both pedals cancel", ControlType::Touch, true, true, false, false, 0, 0, 0, 0},
+        {"gas with the stick held forward stays full", ControlType::Touch, true, false, false, false, 1, 0, 1, 0},
+        {"steer left", ControlType::Touch, false, false, true, false, 0, 0, 0, -1},
+        {"steer right against the stick", ControlType::Touch, false, false, false, true, -0.5f, -1, -0.5f, 0},
+        {"tilt steers by the axis alone", ControlType::Tilt, true, false, true, false, 0, 0.3f, 1, 0.3f},
+        {"the wheel steers by the axis alone", ControlType::SteeringWheel, false, false, false, true, 0, -1, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.controlType = c.type;
+        manager.Gas(c.gas);
+        manager.Brake(c.brake);
+        manager.SteerLeft(c.left);
+        manager.SteerRight(c.right);
+        world->input().set_axis("Vertical", c.vertical);
+        world->input().set_axis("Horizontal", c.horizontal);
+        fixed_steps(1);
+        EXPECT_FLOAT_EQ(car.throttle, c.throttle);
+        EXPECT_FLOAT_EQ(car.steer, c.steer);
+        EXPECT_EQ(buttons.active_self(), c.type == ControlType::Touch);
+    }
 }
 
 TEST_F(Vehicles, TheVehicleCameraSitsBehindAndAboveTheDrivenCarLookingAtIt) {

@@ -1,8 +1,14 @@
 // The canvas and the shown ads as pixels: panels, texts, controls and a full-screen ad.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "engine/ui.h"
 #include "ui_picture_fixture.h"
 #include "view/ads_capture.h"
+#include "view/ui_layout.h"
 
 namespace cm::test {
 namespace {
@@ -276,6 +282,151 @@ TEST_F(UiPicture, TheSameFrameDrawsTheSamePixels) {
     const std::vector<std::uint8_t> first = pixels;
     draw(ui);
     EXPECT_EQ(first, pixels);
+}
+
+// Values an inspector or set-field may put on a canvas at run time: the layout holds them to
+// finite, bounded rects and font sizes, and the drawing draws something sane or nothing, never a
+// signal or an assertion.
+TEST_F(UiPicture, ExtremeCanvasValuesSetAtRunTimeAreHeldBeforeDrawing) {
+    constexpr float kInf = std::numeric_limits<float>::infinity(), kNaN = std::numeric_limits<float>::quiet_NaN();
+    GameObject& root = world->create_object("Canvas");
+    Canvas& canvas = root.add_component<Canvas>();
+    auto widget = [&](const char* name) -> GameObject& {
+        GameObject& o = world->create_object(name, &root.transform());
+        o.add_component<RectTransform>();
+        return o;
+    };
+    GameObject& panel = widget("Panel");
+    panel.add_component<Image>().color = {1, 1, 1, 1};
+    panel.add_component<Button>();
+    panel.add_component<Text>().set_text("Play");
+    GameObject& slider = widget("Volume");
+    slider.add_component<Slider>();
+    GameObject& field = widget("Name");
+    field.add_component<InputField>().set_text("Ann");
+    const std::vector<RectTransform*> rects{panel.get_component<RectTransform>(), slider.get_component<RectTransform>(),
+                                            field.get_component<RectTransform>()};
+    struct Row {
+        const char* name;
+        std::function<void(Canvas&, RectTransform&)> set;
+    };
+    const Row rows[] = {
+        {"Canvas.referenceResolution 1e-10,1e-10",
+         [](Canvas& c, RectTransform&) {
+             c.referenceResolution = {1e-10f, 1e-10f};
+         }},
+        {"Canvas.referenceResolution 1e20,1e20",
+         [](Canvas& c, RectTransform&) {
+             c.referenceResolution = {1e20f, 1e20f};
+         }},
+        {"Canvas.referenceResolution NaN",
+         [&](Canvas& c, RectTransform&) {
+             c.referenceResolution = {kNaN, kInf};
+         }},
+        {"Canvas.matchWidthOrHeight NaN", [&](Canvas& c, RectTransform&) { c.matchWidthOrHeight = kNaN; }},
+        {"pivot 1e30",
+         [](Canvas&, RectTransform& r) {
+             r.pivot = {1e30f, 1e30f};
+         }},
+        {"height 1e-6", [](Canvas&, RectTransform& r) { r.height = 1e-6f; }},
+        {"height 1e-11", [](Canvas&, RectTransform& r) { r.height = 1e-11f; }},
+        {"width just over 2", [](Canvas&, RectTransform& r) { r.width = 2.0000002f; }},
+        {"anchor 3.4e38",
+         [](Canvas&, RectTransform& r) {
+             r.anchorMin = r.anchorMax = {3.4e38f, 3.4e38f};
+         }},
+        {"anchors apart by 3.4e38",
+         [](Canvas&, RectTransform& r) {
+             r.anchorMin = {-3.4e38f, 0}, r.anchorMax = {3.4e38f, 1};
+         }},
+        {"width infinite", [&](Canvas&, RectTransform& r) { r.width = kInf; }},
+        {"size NaN", [&](Canvas&, RectTransform& r) { r.width = r.height = kNaN; }},
+        {"negative size", [](Canvas&, RectTransform& r) { r.width = r.height = -50; }},
+        {"offset 1e30",
+         [](Canvas&, RectTransform& r) {
+             r.anchoredPosition = {1e30f, -1e30f};
+         }},
+        {"local position 1e38",
+         [](Canvas&, RectTransform& r) {
+             r.game_object().transform().set_local_position({1e38f, 1e38f, 0});
+         }},
+        {"font size at its most",
+         [](Canvas&, RectTransform& r) {
+             if (auto* t = r.game_object().get_component<Text>()) t->fontSize = std::numeric_limits<int>::max();
+         }},
+        {"colour and fill NaN",
+         [&](Canvas&, RectTransform& r) {
+             if (auto* i = r.game_object().get_component<Image>())
+                 i->color = {kNaN, kNaN, kNaN, kNaN}, i->fillAmount = kNaN;
+         }},
+        {"slider value infinite",
+         [&](Canvas&, RectTransform& r) {
+             if (auto* s = r.game_object().get_component<Slider>()) s->minValue = -kInf, s->maxValue = kInf;
+         }},
+    };
+    view::UiView ui;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        canvas.referenceResolution = {1280, 720};
+        canvas.matchWidthOrHeight = 0.5f;
+        for (RectTransform* r : rects) {
+            r->width = r->height = 100;
+            r->anchoredPosition = {0, 0};
+            r->anchorMin = r->anchorMax = r->pivot = {0.5f, 0.5f};
+            r->game_object().transform().set_local_position({0, 0, 0});
+            row.set(canvas, *r);
+        }
+        view::layout_canvas(*world, kWidth, kHeight, ui);
+        ASSERT_EQ(ui.nodes.size(), 3u);
+        EXPECT_TRUE(std::isfinite(ui.scale) && ui.scale > 0);
+        for (const view::UiNode& n : ui.nodes) {
+            for (float v : {n.rect.x, n.rect.y, n.rect.w, n.rect.h})
+                EXPECT_TRUE(std::isfinite(v) && std::fabs(v) <= 1e6f) << v;
+            EXPECT_TRUE(n.font_px >= 0 && n.font_px <= 1024) << n.font_px;
+            EXPECT_TRUE(n.fill >= 0 && n.fill <= 1 && n.slider_fraction >= 0 && n.slider_fraction <= 1);
+        }
+        draw(ui);
+    }
+}
+
+// What the renderer is handed, whoever made it: arcs it cannot draw are left out.
+TEST_F(UiPicture, RectsTooSmallForTheirRoundingOrCirclesDrawNoArcs) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    enum class Kind { Slider, Input, Button, Avatar, Stick, Hand };
+    struct Row {
+        const char* name;
+        view::Rect rect;
+        Kind kind;
+    };
+    const Row rows[] = {
+        {"a slider 1e-11 high", {10, 10, 200, 1e-11f}, Kind::Slider},
+        {"a slider of negative height", {10, 10, 200, -30}, Kind::Slider},
+        {"an input field just over 2 wide", {10, 10, 2.0000002f, 40}, Kind::Input},
+        {"an input field of NaN", {kNaN, kNaN, kNaN, kNaN}, Kind::Input},
+        {"a button just over 2 high", {10, 10, 100, 2.0000002f}, Kind::Button},
+        {"a round picture 1e-7 across", {10, 10, 1e-7f, 1e-7f}, Kind::Avatar},
+        {"a round picture of 1e20", {0, 0, 1e20f, 1e20f}, Kind::Avatar},
+        {"a stick 1e-6 across", {10, 10, 1e-6f, 1e-6f}, Kind::Stick},
+        {"a stick 3 px across", {10, 10, 3, 3}, Kind::Stick},
+        {"a hand icon 1e-5 wide", {10, 10, 1e-5f, 40}, Kind::Hand},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        view::UiView ui;
+        view::UiNode n = panel(row.rect, {1, 1, 1, 1});
+        n.is_slider = row.kind == Kind::Slider;
+        n.is_input = row.kind == Kind::Input;
+        n.is_button = row.kind == Kind::Button;
+        n.is_joystick = row.kind == Kind::Stick;
+        if (row.kind == Kind::Avatar) n.sprite = "Avatar1";
+        if (row.kind == Kind::Hand) n.sprite = "HandIcon";
+        ui.nodes.push_back(n);
+        draw(ui);
+    }
+    view::UiView sane;
+    sane.nodes.push_back(panel({100, 100, 50, 50}, {1, 1, 1, 1}));
+    draw(sane);
+    EXPECT_TRUE(near_rgb(at(120, 120), {255, 255, 255, 255})) << "drawing goes on afterwards";
 }
 
 }  // namespace

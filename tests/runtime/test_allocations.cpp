@@ -171,8 +171,8 @@ TEST_P(SteadyState, FramesAllocateNothingAfterWarmUp) {
     for (int i = 0; i < 100; ++i) world->step(c.dt);
     const Busy& b = *busy.front();
     const Pulse& p = *pulses.front();
-    const int64_t fixed = b.fixed, updates = b.updates, lates = b.lates, ticks = p.ticks, scaled = p.scaled, real = p.real,
-                  frames = p.frames, ends = p.ends, stances = stance->updates, poses = poser->passes;
+    const int64_t fixed = b.fixed, updates = b.updates, lates = b.lates, ticks = p.ticks, scaled = p.scaled,
+                  real = p.real, frames = p.frames, ends = p.ends, stances = stance->updates, poses = poser->passes;
     long allocated = 0;
     {
         AllocationCount count;
@@ -195,7 +195,7 @@ TEST_P(SteadyState, FramesAllocateNothingAfterWarmUp) {
 
 // 30 fps runs fixed steps most frames; a paused world still runs frame and real-time waits.
 const SteadyCase kSteadyCases[] = {
-    {"At60fps", 1.0 / 60, 1}, {"At30fps", 1.0 / 30, 1}, {"At144fps", 1.0 / 144, 1},
+    {"At60fps", 1.0 / 60, 1}, {"At30fps", 1.0 / 30, 1},     {"At144fps", 1.0 / 144, 1},
     {"Paused", 1.0 / 60, 0},  {"DoubleSpeed", 1.0 / 60, 2},
 };
 INSTANTIATE_TEST_SUITE_P(Rates, SteadyState, ::testing::ValuesIn(kSteadyCases),

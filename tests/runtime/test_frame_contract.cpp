@@ -235,13 +235,13 @@ protected:
 TEST_F(Reparenting, MovedSubtreeTakesItsNewParentsActivity) {
     struct Case {
         const char* what;
-        bool woken;           // the object went live once before it was hidden
-        bool from_shown;      // where it starts: below S, else below H
-        bool to_shown;        // where it goes: below S (or to the root), else below H
+        bool woken;       // the object went live once before it was hidden
+        bool from_shown;  // where it starts: below S, else below H
+        bool to_shown;    // where it goes: below S (or to the root), else below H
         bool to_root;
         bool active_self;
-        Journal calls;        // at the move
-        const char* next;     // the first call of the frame after but a fixed update; null: none
+        Journal calls;     // at the move
+        const char* next;  // the first call of the frame after but a fixed update; null: none
     };
     const Case cases[] = {
         {"shown to hidden", true, true, false, false, true, {"A.on_disable"}, nullptr},
@@ -356,8 +356,8 @@ TEST_F(ReparentingInHooks, ASiblingMovedAwayDuringAShowOrHideSkipsNoOther) {
     b.add_component<Recording>();
     spawn("C", &p.transform()).add_component<Recording>();
     p.set_active(true);
-    EXPECT_EQ(take(), (Journal{"A.awake", "A.on_enable", "A.on_disable", "B.awake", "B.on_enable", "C.awake",
-                               "C.on_enable"}));
+    EXPECT_EQ(take(),
+              (Journal{"A.awake", "A.on_enable", "A.on_disable", "B.awake", "B.on_enable", "C.awake", "C.on_enable"}));
     EXPECT_FALSE(a.active_in_hierarchy());
     EXPECT_EQ(p.transform().child(0), &b.transform());
     EXPECT_EQ(b.transform().sibling_index(), 0);

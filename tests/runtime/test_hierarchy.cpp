@@ -101,8 +101,10 @@ TEST_F(Hierarchy, ChildOrderSurvivesAnyMixOfLeavesAndArrivals) {
             size_t at = roll == 3 ? 0 : roll == 4 ? model.size() - 1 : rng() % model.size();
             Transform* c = model[at];
             model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
-            if (roll == 7) c->set_parent(&elsewhere.transform());
-            else world->destroy_immediate(c->game_object());
+            if (roll == 7)
+                c->set_parent(&elsewhere.transform());
+            else
+                world->destroy_immediate(c->game_object());
         } else if (roll == 8) {
             Transform* c = model[rng() % model.size()];
             c->set_parent(&elsewhere.transform());

@@ -390,9 +390,12 @@ std::vector<Vector3> pile_positions(HostWorld& w) {
         auto& b = o.add_component<Rigidbody>();
         b.mass = 1 + i % 4;
         b.drag = 0.1f * (i % 3);
-        if (i % 3 == 0) o.add_component<BoxCollider>();
-        else if (i % 3 == 1) o.add_component<SphereCollider>();
-        else o.add_component<CapsuleCollider>();
+        if (i % 3 == 0)
+            o.add_component<BoxCollider>();
+        else if (i % 3 == 1)
+            o.add_component<SphereCollider>();
+        else
+            o.add_component<CapsuleCollider>();
         bodies.push_back(&o);
     }
     for (int i = 0; i < 300; ++i) w.step(kStep);

@@ -41,9 +41,7 @@ std::string read_file(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_file(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string garbage(std::size_t size) {
     std::mt19937 rng(7);
@@ -415,9 +413,9 @@ TEST_F(SavedStateFile, ListenerSeesEachCommittedWrite) {
     store->set_string("", "");
 
     const std::vector<Write> want = {
-        {"a", StoredType::Int, "-2147483648", true},    {"b", StoredType::Int, "42", true},
-        {"c", StoredType::Float, "0.1", true},          {"d", StoredType::Float, "1e-45", true},
-        {"e", StoredType::Float, "-2.5", true},         {"f", StoredType::Float, "3.4028235e+38", true},
+        {"a", StoredType::Int, "-2147483648", true},   {"b", StoredType::Int, "42", true},
+        {"c", StoredType::Float, "0.1", true},         {"d", StoredType::Float, "1e-45", true},
+        {"e", StoredType::Float, "-2.5", true},        {"f", StoredType::Float, "3.4028235e+38", true},
         {"g", StoredType::String, "x \"y\"\nz", true}, {"", StoredType::String, "", true},
     };
     ASSERT_EQ(seen.size(), want.size());
@@ -478,8 +476,7 @@ TEST_F(SavedStateFile, DamagedFileTakesTheNextFreeNameWithItsSideFiles) {
     LogCapture cap(log_);
     auto store = open(path_);
     ASSERT_EQ(cap.count(LogLevel::Error), 1);
-    EXPECT_NE(cap.lines()[0].text.find("moved to " + path_ + ".damaged.1,"), std::string::npos)
-        << cap.lines()[0].text;
+    EXPECT_NE(cap.lines()[0].text.find("moved to " + path_ + ".damaged.1,"), std::string::npos) << cap.lines()[0].text;
     EXPECT_EQ(read_file(path_ + ".damaged"), "from an earlier run");
     EXPECT_EQ(read_file(path_ + ".damaged.1"), garbage(1000));
     EXPECT_EQ(read_file(path_ + ".damaged.1-wal"), "wal bytes");
@@ -597,18 +594,21 @@ TEST_F(SavedStateFile, AnUnwritableSaveIsReportedOnceAndPlayedFromItsValuesInMem
             LogCapture cap(log);
             auto store = HostStore::open(path, log);
             std::vector<std::string> seen;
-            store->set_listener([&seen](std::string_view key, StoredType, std::string_view) { seen.emplace_back(key); });
+            store->set_listener(
+                [&seen](std::string_view key, StoredType, std::string_view) { seen.emplace_back(key); });
             check(cap.lines().size() == 1, "want one log line at open, got " + std::to_string(cap.lines().size()));
             const std::string line = cap.lines().empty() ? "" : cap.lines()[0].text;
             check(line.find(path) != std::string::npos && line.find(c.line) != std::string::npos,
                   "the line says: " + line);
-            check(store->get_int("TotalCash") == c.cash, "TotalCash reads " + std::to_string(store->get_int("TotalCash")));
+            check(store->get_int("TotalCash") == c.cash,
+                  "TotalCash reads " + std::to_string(store->get_int("TotalCash")));
             store->set_int("TotalCash", 900);
             store->set_string("Name", "player");
             store->sync();
             check(store->get_int("TotalCash") == 900 && store->get_string("Name") == "player",
                   "the session's writes do not read back");
-            check(seen == std::vector<std::string>{"TotalCash", "Name"}, "the listener saw " + std::to_string(seen.size()));
+            check(seen == std::vector<std::string>{"TotalCash", "Name"},
+                  "the listener saw " + std::to_string(seen.size()));
             check(cap.lines().size() == 1, "writes logged more lines: " + std::to_string(cap.lines().size()));
             return faults;
         });
@@ -768,8 +768,8 @@ TEST(IndexedKey, AppendsPlainDecimal) {
         int index;
         const char* want;
     } cases[] = {
-        {"level", 0, "level0"},  {"car", 12, "car12"},     {"slot", -1, "slot-1"},
-        {"x", 100, "x100"},      {"", INT_MIN, "-2147483648"}, {"lap", INT_MAX, "lap2147483647"},
+        {"level", 0, "level0"}, {"car", 12, "car12"},         {"slot", -1, "slot-1"},
+        {"x", 100, "x100"},     {"", INT_MIN, "-2147483648"}, {"lap", INT_MAX, "lap2147483647"},
     };
     for (const auto& c : cases) EXPECT_EQ(indexed_key(c.prefix, c.index), c.want);
 }

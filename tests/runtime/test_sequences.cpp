@@ -126,7 +126,8 @@ TEST_F(Sequences, ChainedWaitsDoNotDrift) {
         int frames, resumes;
     };
     // 0.05 s is exactly 3 frames at 60 fps; waits shorter than a frame resume every frame.
-    for (Case c : {Case{1.0 / 60, 0.05, 600, 200}, Case{1.0 / 256, 1.0 / 512, 512, 512}, Case{1.0 / 60, 1.0 / 600, 120, 120}}) {
+    for (Case c :
+         {Case{1.0 / 60, 0.05, 600, 200}, Case{1.0 / 256, 1.0 / 512, 512, 512}, Case{1.0 / 60, 1.0 / 600, 120, 120}}) {
         Timed& t = spawn("T").add_component<Timed>();
         int resumes = 0;
         t.start_sequence(t.Counted(&resumes, c.seconds));
@@ -146,8 +147,8 @@ TEST_F(Sequences, WaitsEndingInOneFrameResumeByDueThenByAsking) {
     };
     constexpr double kStep = 1.0 / 64, kTick = 1.0 / 256;
     const std::vector<Ask> asks = {
-        {0, "a", 1 + 3 * kTick}, {0, "b", 1 + kTick},         {0, "f", 1 + 2 * kTick},
-        {1, "c", 1 - 3 * kTick}, {1, "d", 1 - 2 * kTick},     {2, "e", 1 - 5 * kTick},
+        {0, "a", 1 + 3 * kTick}, {0, "b", 1 + kTick},     {0, "f", 1 + 2 * kTick},
+        {1, "c", 1 - 3 * kTick}, {1, "d", 1 - 2 * kTick}, {2, "e", 1 - 5 * kTick},
     };
     for (int group : {1, 5}) {
         auto& t = timed();
@@ -155,7 +156,8 @@ TEST_F(Sequences, WaitsEndingInOneFrameResumeByDueThenByAsking) {
         const double start = world->time();
         for (int f = 0; f < 3; ++f) {
             for (const Ask& a : asks)
-                for (int i = 0; a.frame == f && i < group; ++i) t.start_sequence(t.Labeled(&resumed, a.label, a.seconds));
+                for (int i = 0; a.frame == f && i < group; ++i)
+                    t.start_sequence(t.Labeled(&resumed, a.label, a.seconds));
             world->step(kStep);
         }
         while (resumed.empty() && world->time() < start + 2) world->step(kStep);

@@ -86,7 +86,9 @@ protected:
     void frame(int n = 1) {
         for (int i = 0; i < n; ++i) world->step(1.0 / 60);
     }
-    GameObject& spawn(const std::string& name, Transform* parent = nullptr) { return world->create_object(name, parent); }
+    GameObject& spawn(const std::string& name, Transform* parent = nullptr) {
+        return world->create_object(name, parent);
+    }
     std::vector<std::string> take() { return std::exchange(journal, {}); }
 
     Registry registry;

@@ -9,24 +9,12 @@
 namespace cm::test {
 namespace {
 
-class DayAndNight : public ::testing::Test {
+class DayAndNight : public ShotSuite<DayAndNight> {
 protected:
     static constexpr int kWidth = 1280, kHeight = 720;
 
     static void SetUpTestSuite() {
-        out_ = own_folder("cm_window_light");
-        status_ = run_shots(std::string(CM_TEST_WINDOW_DIR) + "/../../docs/screens/light.scn", out_, sink_);
-    }
-    static void TearDownTestSuite() {
-        delete sink_;
-        std::error_code ignored;
-        std::filesystem::remove_all(out_, ignored);
-    }
-
-    static Picture picture(const std::string& name) {
-        Picture p;
-        EXPECT_TRUE(p.load(out_ + "/" + name + ".png")) << name;
-        return p;
+        run("cm_window_light", std::string(CM_TEST_WINDOW_DIR) + "/../../docs/screens/light.scn");
     }
     static const Seen& seen(const std::string& name) { return sink_->shots[name]; }
 
@@ -95,10 +83,6 @@ protected:
         }
         return pools;
     }
-
-    static inline std::string out_;
-    static inline RecordingSink* sink_ = nullptr;
-    static inline int status_ = -1;
 };
 
 TEST_F(DayAndNight, TheScriptWritesTheThreePictures) {

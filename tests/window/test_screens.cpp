@@ -7,23 +7,9 @@
 namespace cm::test {
 namespace {
 
-class Screens : public ::testing::Test {
+class Screens : public ShotSuite<Screens> {
 protected:
-    static void SetUpTestSuite() {
-        out_ = own_folder("cm_window_regions");
-        status_ = run_shots(std::string(CM_TEST_WINDOW_DIR) + "/regions.scn", out_, sink_);
-    }
-    static void TearDownTestSuite() {
-        delete sink_;
-        std::error_code ignored;
-        std::filesystem::remove_all(out_, ignored);
-    }
-
-    static Picture picture(const std::string& name) {
-        Picture p;
-        EXPECT_TRUE(p.load(out_ + "/" + name + ".png")) << name;
-        return p;
-    }
+    static void SetUpTestSuite() { run("cm_window_regions", std::string(CM_TEST_WINDOW_DIR) + "/regions.scn"); }
     static const view::UiNode& node(const std::string& shot, const std::string& name) {
         static const view::UiNode none{};
         const auto& nodes = sink_->shots[shot].nodes;
@@ -31,10 +17,6 @@ protected:
         EXPECT_NE(it, nodes.end()) << name << " not shown in " << shot;
         return it == nodes.end() ? none : it->second;
     }
-
-    static inline std::string out_;
-    static inline RecordingSink* sink_ = nullptr;
-    static inline int status_ = -1;
 };
 
 TEST_F(Screens, TheScenarioRunsAndWritesEveryShotAndTheEnd) {

@@ -105,6 +105,31 @@ struct Picture {
     }
 };
 
+// A suite whose tests all read one run of a script's shots, made once into a folder of the
+// process's own; a suite names itself so that each keeps its own run.
+template <class Suite> class ShotSuite : public ::testing::Test {
+protected:
+    static void run(const std::string& prefix, const std::string& script) {
+        out_ = own_folder(prefix);
+        status_ = run_shots(script, out_, sink_);
+    }
+    static void TearDownTestSuite() {
+        delete sink_;
+        sink_ = nullptr;
+        std::error_code ignored;
+        std::filesystem::remove_all(out_, ignored);
+    }
+    static Picture picture(const std::string& name) {
+        Picture p;
+        EXPECT_TRUE(p.load(out_ + "/" + name + ".png")) << name;
+        return p;
+    }
+
+    static inline std::string out_;
+    static inline RecordingSink* sink_ = nullptr;
+    static inline int status_ = -1;
+};
+
 inline float difference(Color a, Color b) {
     return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
 }

@@ -16,7 +16,8 @@ void AdmobManager::LoadAppOpenAd() {
     DestroyAppOpenAd();
     auto done = [this](std::shared_ptr<mobile_ads::AppOpenAd> ad, const AdError* e) {
         if (e) return PrintStatus("App open ad failed to load an ad with error : " + e->to_string(), true);
-        if (!ad) return PrintStatus("Unexpected error: App open ad load event fired with  null ad and null error.", true);
+        if (!ad)
+            return PrintStatus("Unexpected error: App open ad load event fired with  null ad and null error.", true);
         PrintStatus("App open ad loaded with response : " + ad->response_info(), true);
         _appOpenAd = ad;
         PrintStatus(std::string("showFirstOpen = ") + (showFirstOpen ? "True" : "False"), true);
@@ -37,8 +38,10 @@ void AdmobManager::ShowAdIfAvailable() {
         canShowAppOpen = true;
         return;
     }
+    if (busy("App open ad")) return;
     if (_appOpenAd && _appOpenAd->can_show() && sdk().local_now() < _expireTime) {
         PrintStatus("Showing app open ad.", true);
+        going_up(_appOpenAd);
         _appOpenAd->show();
         return HideBannersForOpenApp();
     }
@@ -51,6 +54,7 @@ void AdmobManager::DestroyAppOpenAd() {
     if (!_appOpenAd) return;
     PrintStatus("Destroying app open ad.", true);
     _appOpenAd->destroy();
+    gone(_appOpenAd.get());
     _appOpenAd = nullptr;
 }
 
@@ -62,16 +66,20 @@ void AdmobManager::OnAppStateChanged(mobile_ads::AppState state) {
 
 void AdmobManager::RegisterEventHandlers(mobile_ads::AppOpenAd& ad) {
     mobile_ads::FullScreenHandlers& h = ad.handlers;
-    h.paid = alive([this](const mobile_ads::AdValue& v) { send_paid_event(v, ", Formate = AppOpen, _AppOpen AdId = " + _AppOpenAdId); });
+    h.paid = alive([this](const mobile_ads::AdValue& v) {
+        send_paid_event(v, ", Formate = AppOpen, _AppOpen AdId = " + _AppOpenAdId);
+    });
     h.impression = alive([this] { PrintStatus("App open ad recorded an impression.", true); });
     h.clicked = alive([this] { PrintStatus("App open ad was clicked.", true); });
     h.opened = alive([this] { PrintStatus("App open ad full screen content opened.", true); });
-    h.closed = alive([this] {
+    h.closed = alive([this, up = &ad] {
+        gone(up);
         ShowBannersForOpenApp();
         LoadAppOpenAd();
         PrintStatus("App open ad full screen content closed.", true);
     });
-    h.failed_to_show = alive([this](const AdError& e) {
+    h.failed_to_show = alive([this, up = &ad](const AdError& e) {
+        gone(up);
         PrintStatus("App open ad failed to open full screen content with error : " + e.to_string(), true);
         ShowBannersForOpenApp();
         LoadAppOpenAd();

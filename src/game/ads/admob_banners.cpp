@@ -22,10 +22,12 @@ bool AdmobManager::banner_slot(int index, const std::string& out_of_range) {
 void AdmobManager::LoadAndShow_BannerAd(int index) {
     PrintStatus("_Banner LoadAndShow called ", true);
     if (!banner_slot(index, "Index for _bannerViews " + n(index) + " is Out of Bound")) return;
-    if (_bannerViews[index]) return PrintStatus("returning Because _bannerViews[index] " + _bannerViews[index]->to_string(), true);
+    if (_bannerViews[index])
+        return PrintStatus("returning Because _bannerViews[index] " + _bannerViews[index]->to_string(), true);
     if (!may_request_ads()) return;
     _bannerAd& unit = _BannerAdUnit[index];
-    std::shared_ptr<mobile_ads::BannerView> view = sdk().create_banner_view(_BannerAdId[index], unit._AdSize(), unit._AdPosition);
+    std::shared_ptr<mobile_ads::BannerView> view =
+        sdk().create_banner_view(_BannerAdId[index], unit._AdSize(), unit._AdPosition);
     _bannerViews[index] = view;
     mobile_ads::BannerHandlers& h = view->handlers;
     std::string prefix = "_bannerViews " + n(index);
@@ -58,7 +60,8 @@ void AdmobManager::Show_BannerAd(int index) {
     if (_bannerViews[index] && _bannerLoaded[index].value) {
         _bannerViews[index]->show();
         _bannerShowing[index].value = true;
-        send_event("Ad Action = Show", ", Ad Type = Banner ", ", Formate = Banner, Banner Ad Id = " + _BannerAdId[index]);
+        send_event("Ad Action = Show", ", Ad Type = Banner ",
+                   ", Formate = Banner, Banner Ad Id = " + _BannerAdId[index]);
         return;
     }
     _bannerShowing[index].value = true;

@@ -23,8 +23,8 @@ std::string trimmed(const std::string& s) {
 }
 
 // The id list and empty slots of one format, from its records.
-template <class Rec, class Slot>
-void build_lists(const List<Rec>& records, List<std::string>& ids, List<Slot>& slots, bool test, std::string_view test_id) {
+template <class Rec, class Slot> void build_lists(const List<Rec>& records, List<std::string>& ids, List<Slot>& slots,
+                                                  bool test, std::string_view test_id) {
     ids.clear();
     slots.clear();
     for (const Rec& r : records) {
@@ -76,14 +76,18 @@ void AdmobManager::Start_Interstitial() {
     build_lists(_InterstitialAdUnit, InterstitialAdId, _interstitialAd, _TestMode, kTestInterstitialId);
 }
 
-void AdmobManager::Start_Rewarded() { build_lists(_RewardedAdUnit, RewardedAdId, _rewardedAd, _TestMode, kTestRewardedId); }
+void AdmobManager::Start_Rewarded() {
+    build_lists(_RewardedAdUnit, RewardedAdId, _rewardedAd, _TestMode, kTestRewardedId);
+}
 
 void AdmobManager::Start_RewardedInterstitial() {
     build_lists(_RewardedInterstitalAdUnit, RewardedInterstitialAdId, _rewardedIntertitialAd, _TestMode,
                 kTestRewardedInterstitialId);
 }
 
-void AdmobManager::Start_AppOpen() { _AppOpenAdId = _TestMode ? std::string(kTestAppOpenId) : trimmed(_AppOpenAdUnit.ANDROID); }
+void AdmobManager::Start_AppOpen() {
+    _AppOpenAdId = _TestMode ? std::string(kTestAppOpenId) : trimmed(_AppOpenAdUnit.ANDROID);
+}
 
 Sequence AdmobManager::StartSecond() {
     co_await wait_seconds(SecondslimitToShowAppOpen);
@@ -93,8 +97,10 @@ Sequence AdmobManager::StartSecond() {
 void AdmobManager::InitializeGoogleMobileAdsConsent() {
     PrintStatus("Google Mobile Ads gathering consent.", true);
     _consentController->gather_consent(alive([this](const std::string* error) {
-        if (error) PrintStatus("Failed to gather consent with error: " + *error, true);
-        else PrintStatus("Google Mobile Ads consent updated.", true);
+        if (error)
+            PrintStatus("Failed to gather consent with error: " + *error, true);
+        else
+            PrintStatus("Google Mobile Ads consent updated.", true);
         InitializeGoogleMobileAds();
     }));
 }
@@ -114,7 +120,8 @@ void AdmobManager::InitializeGoogleMobileAds() {
         PrintStatus("Google Mobile Ads initialization complete.", true);
         _isInitialized = true;
         start_sequence(InitiliazeAdUnits());
-        app_state_token_ = sdk().add_app_state_handler(alive([this](mobile_ads::AppState st) { OnAppStateChanged(st); }));
+        app_state_token_ =
+            sdk().add_app_state_handler(alive([this](mobile_ads::AppState st) { OnAppStateChanged(st); }));
         LoadAppOpenAd();
     }));
 }
@@ -202,7 +209,9 @@ template <class Rec> void unit_record(RecordInfo& r, const char* name) {
 
 }  // namespace
 
-void AdmobManager::_InterstitialAd::describe_record(RecordInfo& r) { unit_record<_InterstitialAd>(r, "_InterstitialAd"); }
+void AdmobManager::_InterstitialAd::describe_record(RecordInfo& r) {
+    unit_record<_InterstitialAd>(r, "_InterstitialAd");
+}
 void AdmobManager::_RewardedAd::describe_record(RecordInfo& r) { unit_record<_RewardedAd>(r, "_RewardedAd"); }
 void AdmobManager::_RewardedInterstitalAd::describe_record(RecordInfo& r) {
     unit_record<_RewardedInterstitalAd>(r, "_RewardedInterstitalAd");

@@ -86,6 +86,10 @@ public:
     void ShowRewarded_InterstitalAd(int index) { ShowRewarded_InterstitalAd(index, std::function<void()>{}); }
     void DestroyRewarded_InterstitalAd(int index);
 
+    // From a full-screen ad's show until it closes, fails to show or is destroyed; a show request
+    // meanwhile, of any format, is dropped.
+    bool full_screen_up() const { return full_screen_up_ != nullptr; }
+
     // App-open ads (admob_app_open.cpp).
     void LoadAppOpenAd() override;
     void ShowAdIfAvailable();
@@ -154,15 +158,25 @@ private:
     // The checks a banner operation starts with (low memory, no units, index); false after saying why.
     bool banner_slot(int index, const std::string& out_of_range);
     // A full-screen ad that closes or fails to show reloads its unit, then says so.
-    void reload_after_show(mobile_ads::FullScreenHandlers& h, void (AdmobManager::*reload)(int), int index,
+    void reload_after_show(mobile_ads::FullScreenAd& ad, void (AdmobManager::*reload)(int), int index,
                            std::string closed, std::string failed_prefix);
+    // The ad is up from now on.
+    void going_up(std::shared_ptr<mobile_ads::FullScreenAd> ad);
+    // The ad has left the screen (or never came on it); another may be shown.
+    void gone(const mobile_ads::FullScreenAd* ad);
+    // Destroys the ad in a slot and empties it.
+    template <class Ad> void destroy_slot(std::shared_ptr<Ad>& slot);
+    // True, after saying so, while a full-screen ad is up.
+    bool busy(std::string_view what);
+
+    std::shared_ptr<mobile_ads::FullScreenAd> full_screen_up_;
 
     std::shared_ptr<char> lifetime_ = std::make_shared<char>();
     int app_state_token_ = 0;
 };
 
-template <> struct EnumRange<AdmobManager::_bannerAd::BannerAdSize>
-    : EnumUpTo<AdmobManager::_bannerAd::adaptiveSize> {};
+template <> struct EnumRange<AdmobManager::_bannerAd::BannerAdSize> : EnumUpTo<AdmobManager::_bannerAd::adaptiveSize> {
+};
 
 template <class F> auto AdmobManager::alive(F f) const {
     return [life = std::weak_ptr<char>(lifetime_), f = std::move(f)](auto&&... args) {

@@ -71,7 +71,7 @@ void AdsController::ShowInterstitialAd_Admob() { ShowInterstitial(0); }
 
 void AdsController::ShowInterstitial(int index) {
     AdmobManager& w = *_admobManager;
-    if (w._InterstitialAdUnit.empty()) return;
+    if (w._InterstitialAdUnit.empty() || w.full_screen_up()) return;
     auto& ad = w._interstitialAd[index];
     if (!ad || !ad->can_show()) return w.RequestAndLoadInterstitialAd(index);
     w.ShowInterstitialAd(index);
@@ -91,6 +91,11 @@ void AdsController::Test_ShowReward() {
 void AdsController::ShowRewardedAd(int index, std::function<void()> reward, std::function<void()> failed) {
     AdmobManager& w = *_admobManager;
     if (w._RewardedAdUnit.empty()) return;
+    // One full-screen ad at a time: this request is not answered by an ad.
+    if (w.full_screen_up()) {
+        if (failed) failed();
+        return;
+    }
     if (auto& ad = w._rewardedAd[index]; ad && ad->can_show()) {
         w.ShowRewardedAd(index, std::move(reward), std::move(failed));
         w.canShowAppOpen = false;
@@ -120,13 +125,15 @@ void AdsController::ShowRewardedAd_Loading_Admob(std::function<void()> reward, s
 }
 
 void AdsController::ShowInterstitial_Loading(int index, bool showWhenLoaded, bool showbackGround, bool pauseTimeScale) {
-    if (!_admobManager->_InterstitialAdUnit.empty()) start_sequence(Countdown(index, showWhenLoaded, showbackGround, pauseTimeScale));
+    if (!_admobManager->_InterstitialAdUnit.empty())
+        start_sequence(Countdown(index, showWhenLoaded, showbackGround, pauseTimeScale));
 }
 
-void AdsController::ShowRewarded_Loading(int index, std::function<void()> reward, std::function<void()> failed, bool showWhenLoaded,
-                                         bool showbackGround, bool pauseTimeScale) {
+void AdsController::ShowRewarded_Loading(int index, std::function<void()> reward, std::function<void()> failed,
+                                         bool showWhenLoaded, bool showbackGround, bool pauseTimeScale) {
     if (!_admobManager->_RewardedAdUnit.empty())
-        start_sequence(Countdown(index, std::move(reward), std::move(failed), showWhenLoaded, showbackGround, pauseTimeScale));
+        start_sequence(
+            Countdown(index, std::move(reward), std::move(failed), showWhenLoaded, showbackGround, pauseTimeScale));
 }
 
 void AdsController::begin_countdown(bool showbackGround, bool pauseTimeScale) {
@@ -153,7 +160,7 @@ Sequence AdsController::Countdown(int index, bool showWhenLoaded, bool showbackG
         remaining = showWhenLoaded && w._interstitialAd[index] ? 0 : remaining - 1;
     }
     end_countdown();
-    if (auto& ad = w._interstitialAd[index]; ad && ad->can_show()) {
+    if (auto& ad = w._interstitialAd[index]; ad && ad->can_show() && !w.full_screen_up()) {
         w.ShowInterstitialAd(index);
         w.canShowAppOpen = false;
         start_sequence(HideLoadingCanvas());
@@ -162,14 +169,18 @@ Sequence AdsController::Countdown(int index, bool showWhenLoaded, bool showbackG
     }
 }
 
-Sequence AdsController::Countdown(int index, std::function<void()> reward, std::function<void()> failed, bool showWhenLoaded,
-                                  bool showbackGround, bool pauseTimeScale) {
+Sequence AdsController::Countdown(int index, std::function<void()> reward, std::function<void()> failed,
+                                  bool showWhenLoaded, bool showbackGround, bool pauseTimeScale) {
     AdmobManager& w = *_admobManager;
     begin_countdown(showbackGround, pauseTimeScale);
     // A unit without a rewarded-interstitial slot counts as having an empty one.
-    auto stand_in = [&w, index] { return index < w._rewardedIntertitialAd.size() ? w._rewardedIntertitialAd[index] : nullptr; };
-    if (!w._rewardedAd[index]) w.RequestAndLoadRewardedAd(index);
-    else if (!stand_in()) w.RequestAndLoadRewarded_InterstitalAd(index);
+    auto stand_in = [&w, index] {
+        return index < w._rewardedIntertitialAd.size() ? w._rewardedIntertitialAd[index] : nullptr;
+    };
+    if (!w._rewardedAd[index])
+        w.RequestAndLoadRewardedAd(index);
+    else if (!stand_in())
+        w.RequestAndLoadRewarded_InterstitalAd(index);
     for (float remaining = static_cast<float>(_LoadingAdStuff._CountdownTime); remaining > 0;) {
         _LoadingAdStuff._CountdownDisplay->set_text(std::to_string(std::lround(remaining)));
         co_await wait_real_seconds(1);

@@ -73,8 +73,8 @@ private:
     Sequence Countdown(int index, std::function<void()> reward, std::function<void()> failed, bool showWhenLoaded,
                        bool showbackGround, bool pauseTimeScale);
     void ShowInterstitial_Loading(int index, bool showWhenLoaded, bool showbackGround, bool pauseTimeScale);
-    void ShowRewarded_Loading(int index, std::function<void()> reward, std::function<void()> failed, bool showWhenLoaded,
-                              bool showbackGround, bool pauseTimeScale);
+    void ShowRewarded_Loading(int index, std::function<void()> reward, std::function<void()> failed,
+                              bool showWhenLoaded, bool showbackGround, bool pauseTimeScale);
 
     // Shared countdown steps.
     void begin_countdown(bool showbackGround, bool pauseTimeScale);

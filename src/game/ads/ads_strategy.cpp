@@ -65,6 +65,8 @@ void AdsStrategy::describe(TypeBuilder<AdsStrategy>& t) {
 
 void ShowInterstital::ShowInterStitial() { ads::ShowInterstitialAd_Loading_Admob(); }
 
-void ShowInterstital::describe(TypeBuilder<ShowInterstital>& t) { t.op("ShowInterStitial", &ShowInterstital::ShowInterStitial); }
+void ShowInterstital::describe(TypeBuilder<ShowInterstital>& t) {
+    t.op("ShowInterStitial", &ShowInterstital::ShowInterStitial);
+}
 
 }  // namespace cm

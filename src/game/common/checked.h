@@ -14,8 +14,8 @@ namespace cm {
 template <class T> T& require(GameObject& o) {
     if (T* c = o.get_component<T>()) return *c;
     const TypeInfo* type = o.world().registry().template find<T>();
-    config_fault(&o.world(), "missing reference: " + (type ? type->name : std::string("component")) + " on '" +
-                                 o.name() + "'");
+    config_fault(&o.world(),
+                 "missing reference: " + (type ? type->name : std::string("component")) + " on '" + o.name() + "'");
 }
 
 }  // namespace cm

@@ -12,17 +12,14 @@
 #include "engine/world.h"
 
 namespace cm {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 Garage::Shelf Garage::cars() {
     return {"car", _carindex, car, carselecter, carPrice, BuyCarBtn, SelectBtnCar, CarPurchasePrice};
 }
 
 Garage::Shelf Garage::characters() {
-    return {"character", _characterindex, Character, characterselecter,
+    return {"character",    _characterindex, Character,     characterselecter,
             characterprice, BuycharacterBtn, SelectBtnChar, CharacterPurchasePrice};
 }
 

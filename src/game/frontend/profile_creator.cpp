@@ -63,7 +63,8 @@ void ProfileCreator::show_avatar(AssetRef picture) {
 }
 
 void ProfileCreator::saveSelectedImageIndex(Transform* selectedImage) {
-    if (!selectedImage) config_fault(&world(), "missing reference: ProfileCreator.saveSelectedImageIndex selectedImage");
+    if (!selectedImage)
+        config_fault(&world(), "missing reference: ProfileCreator.saveSelectedImageIndex selectedImage");
     const int i = selectedImage->sibling_index();
     world().store().set_int(kAvatar, i);
     show_avatar(avatarsList[i]->sprite);

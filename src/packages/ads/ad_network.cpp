@@ -27,8 +27,7 @@ struct Later {
 template <class F> void deliver(const F& fire) {
     try {
         fire();
-    } catch (const ConfigFault&) {
-    }
+    } catch (const ConfigFault&) {}
 }
 
 // Screen widths of the simulated phone, in density-independent pixels.
@@ -42,7 +41,8 @@ constexpr std::string_view kStatusNames[] = {"unknown", "not-required", "require
 }  // namespace
 
 std::string_view format_name(AdFormat format) {
-    static constexpr std::string_view names[] = {"banner", "interstitial", "rewarded", "rewarded-interstitial", "app-open"};
+    static constexpr std::string_view names[] = {"banner", "interstitial", "rewarded", "rewarded-interstitial",
+                                                 "app-open"};
     return names[static_cast<int>(format)];
 }
 
@@ -197,7 +197,8 @@ std::shared_ptr<BannerView> AdNetwork::create_banner_view(std::string_view unit_
         size.width = size.width == AdSize::kFullWidth ? screen : size.width;
         size.height = std::clamp(static_cast<int>(std::lround(size.width * 0.15)), 50, 90);
     }
-    auto view = std::make_shared<sim::SimBannerView>(*this, next_serial(AdFormat::Banner), std::string(unit_id), size, position);
+    auto view = std::make_shared<sim::SimBannerView>(*this, next_serial(AdFormat::Banner), std::string(unit_id), size,
+                                                     position);
     view->trace("create", view->to_string());
     return view;
 }
@@ -250,11 +251,14 @@ LocalTime AdNetwork::local_now() const {
 
 void AdNetwork::banner_on_screen(const ShownBanner& banner, bool on) {
     bannersOnScreen += on ? 1 : -1;
-    if (on) shown_banners_.push_back(banner);
-    else std::erase_if(shown_banners_, [&](const ShownBanner& b) { return b.serial == banner.serial; });
+    if (on)
+        shown_banners_.push_back(banner);
+    else
+        std::erase_if(shown_banners_, [&](const ShownBanner& b) { return b.serial == banner.serial; });
 }
 
 void AdNetwork::full_screen_on_screen(const ShownFullScreen& ad, std::function<void()> close) {
+    fullScreenAdsOnScreen += close ? 1 : -1;
     adOnScreen = close ? std::string(format_name(ad.format)) : std::string();
     full_screen_ = ad;
     close_on_screen_ = std::move(close);
@@ -267,6 +271,7 @@ void AdNetwork::CloseAd() {
 void AdNetwork::describe(TypeBuilder<AdNetwork>& t) {
     t.field("bannersOnScreen", &AdNetwork::bannersOnScreen)
         .field("adOnScreen", &AdNetwork::adOnScreen)
+        .field("fullScreenAdsOnScreen", &AdNetwork::fullScreenAdsOnScreen)
         .field("consentFormOnScreen", &AdNetwork::consentFormOnScreen)
         .op("CloseAd", &AdNetwork::CloseAd)
         .op("AnswerConsentForm", &AdNetwork::AnswerConsentForm);

@@ -128,6 +128,8 @@ public:
     // What is on screen, for the runner and tests; written by the network only.
     int bannersOnScreen = 0;
     std::string adOnScreen;
+    // Full-screen ads up at this moment; the game must never let it pass 1.
+    int fullScreenAdsOnScreen = 0;
     bool consentFormOnScreen = false;
     bool ios_app_pause = false;
     bool events_on_main_thread = false;
@@ -135,8 +137,8 @@ public:
     std::weak_ptr<AdNetwork*> handle() const { return self_; }
 
 private:
-    template <class Ad, class Sim> void load_full_screen(AdFormat format, std::string_view unit_id,
-                                                         mobile_ads::LoadCompletion<Ad> done);
+    template <class Ad, class Sim>
+    void load_full_screen(AdFormat format, std::string_view unit_id, mobile_ads::LoadCompletion<Ad> done);
 
     struct Pending {
         double due;

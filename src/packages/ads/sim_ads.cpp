@@ -71,7 +71,8 @@ void SimBannerView::visibility_changed(bool was) {
 }
 
 std::string SimBannerView::to_string() const {
-    static constexpr const char* kPositions[] = {"Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Center"};
+    static constexpr const char* kPositions[] = {"Top",        "Bottom",      "TopLeft", "TopRight",
+                                                 "BottomLeft", "BottomRight", "Center"};
     return "BannerView #" + std::to_string(serial_) + " (" + unit_ + ", " + size_.to_string() + ", " +
            kPositions[static_cast<int>(position_)] + ")";
 }
@@ -83,9 +84,9 @@ template <class Base> void SimFullScreen<Base>::destroy() {
     if (on_screen_) leave_screen();
 }
 
-template <class Base>
-template <class F, class... A>
-void SimFullScreen<Base>::raise(F H::*which, std::string_view op, std::string_view detail, bool regardless, const A&... args) {
+template <class Base> template <class F, class... A>
+void SimFullScreen<Base>::raise(F H::*which, std::string_view op, std::string_view detail, bool regardless,
+                                const A&... args) {
     if (destroyed_ && !regardless) return;
     trace(op, detail);
     auto h = this->handlers.*which;

@@ -35,9 +35,12 @@ protected:
     bool destroyed_ = false;
 };
 
-class SimBannerView final : public mobile_ads::BannerView, public SimAd, public std::enable_shared_from_this<SimBannerView> {
+class SimBannerView final : public mobile_ads::BannerView,
+                            public SimAd,
+                            public std::enable_shared_from_this<SimBannerView> {
 public:
-    SimBannerView(AdNetwork& network, int serial, std::string unit, mobile_ads::AdSize size, mobile_ads::AdPosition position)
+    SimBannerView(AdNetwork& network, int serial, std::string unit, mobile_ads::AdSize size,
+                  mobile_ads::AdPosition position)
         : SimAd(network, AdFormat::Banner, serial, std::move(unit)), size_(size), position_(position) {}
     void load(const mobile_ads::AdRequest& request) override;
     void show() override;
@@ -62,7 +65,8 @@ private:
 };
 
 // Show and event logic shared by the four full-screen formats.
-template <class Base> class SimFullScreen : public Base, public SimAd, public std::enable_shared_from_this<SimFullScreen<Base>> {
+template <class Base>
+class SimFullScreen : public Base, public SimAd, public std::enable_shared_from_this<SimFullScreen<Base>> {
 public:
     SimFullScreen(AdNetwork& network, AdFormat format, int serial, std::string unit)
         : SimAd(network, format, serial, std::move(unit)) {}
@@ -76,8 +80,8 @@ private:
     using H = mobile_ads::FullScreenHandlers;
     // Runs one handler on a copy, since a handler may destroy this ad. `regardless`: a faulty
     // network's event, raised on a destroyed ad too.
-    template <class F, class... A> void raise(F H::*which, std::string_view op, std::string_view detail, bool regardless,
-                                              const A&... args);
+    template <class F, class... A>
+    void raise(F H::*which, std::string_view op, std::string_view detail, bool regardless, const A&... args);
     void open(bool regardless);
     void close(bool regardless);
     void leave_screen();
@@ -90,13 +94,15 @@ private:
 
 class SimInterstitial final : public SimFullScreen<mobile_ads::InterstitialAd> {
 public:
-    SimInterstitial(AdNetwork& n, int serial, std::string unit) : SimFullScreen(n, AdFormat::Interstitial, serial, std::move(unit)) {}
+    SimInterstitial(AdNetwork& n, int serial, std::string unit)
+        : SimFullScreen(n, AdFormat::Interstitial, serial, std::move(unit)) {}
     void show() override { begin_show({}); }
 };
 
 class SimRewarded final : public SimFullScreen<mobile_ads::RewardedAd> {
 public:
-    SimRewarded(AdNetwork& n, int serial, std::string unit) : SimFullScreen(n, AdFormat::Rewarded, serial, std::move(unit)) {}
+    SimRewarded(AdNetwork& n, int serial, std::string unit)
+        : SimFullScreen(n, AdFormat::Rewarded, serial, std::move(unit)) {}
     void show(std::function<void(const mobile_ads::Reward&)> earned) override { begin_show(std::move(earned)); }
 };
 
@@ -109,7 +115,8 @@ public:
 
 class SimAppOpen final : public SimFullScreen<mobile_ads::AppOpenAd> {
 public:
-    SimAppOpen(AdNetwork& n, int serial, std::string unit) : SimFullScreen(n, AdFormat::AppOpen, serial, std::move(unit)) {}
+    SimAppOpen(AdNetwork& n, int serial, std::string unit)
+        : SimFullScreen(n, AdFormat::AppOpen, serial, std::move(unit)) {}
     void show() override { begin_show({}); }
     std::string response_info() const override;
 };

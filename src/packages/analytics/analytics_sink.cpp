@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,9 @@ void AnalyticsSink::log_event(std::string_view name, std::string_view parameter,
     nlohmann::json j = {{"rt", world().real_time()}, {"name", name}, {"param", parameter}, {"value", value}};
     file_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     file_.flush();
+    if (file_) return;
+    write_error_ = "cannot write analytics " + path_ + ": " + std::strerror(errno);
+    file_.close();
 }
 
 bool AnalyticsSink::write_to(const std::string& path, std::string& error) {
@@ -32,6 +37,8 @@ bool AnalyticsSink::write_to(const std::string& path, std::string& error) {
         return false;
     }
     file_ = std::move(f);
+    path_ = path;
+    write_error_.clear();
     return true;
 }
 

@@ -35,40 +35,78 @@ void collect_wheels(const GameObject& o, std::vector<WheelCollider*>& out) {
 
 void CarController::fixed_update() {
     Rigidbody& body = body_of(*this, "CarController");
+    wheels_.clear();
+    collect_wheels(game_object(), wheels_);
+    hold_up(body);
+    turn(body);
     drive(body);
     update_wheels(body);
 }
 
+void CarController::on_collision_enter(const Collision& c) { impactSpeed = c.relativeVelocity.magnitude() * kKmhPerMs; }
+
+// Each wheel's spring pushes the body up from the ground under it, carrying its share of the
+// body's weight when pressed to the wheel's place; a wheel off the ground pushes nothing.
+void CarController::hold_up(Rigidbody& body) {
+    float push = 0;
+    const Vector3 up = transform().up();
+    const float share = body.useGravity && !wheels_.empty() ? body.mass * -Physics::kGravity.y / wheels_.size() : 0;
+    for (WheelCollider* w : wheels_) {
+        // The wheel travels suspensionDistance either side of its place.
+        const float travel = w->suspensionDistance;
+        const Vector3 top = w->transform().position() + up * travel;
+        RaycastHit hit;
+        w->isGrounded = world().physics().raycast(top, -up, 2 * travel + w->radius, groundLayers, hit, false);
+        if (!w->isGrounded) continue;
+        const float pressed = travel + w->radius - hit.distance;
+        push += std::max(share + w->suspensionSpring * pressed - w->suspensionDamper * dot(body.velocity, up), 0.0f);
+    }
+    if (push > 0) body.add_force(up * push);
+}
+
+// The steering turns the car at turnRate, but never faster than the tyres' grip can pull it
+// round at its speed: at speed the turn widens (understeer). Backing up, it turns the other way.
+void CarController::turn(const Rigidbody& body) {
+    Transform& t = transform();
+    const float moving = horizontal(body.velocity).magnitude();
+    if (moving <= kMovingSpeed) return;
+    float rate = std::clamp(steer, -1.0f, 1.0f) * turnRate;
+    if (grip > 0) {
+        const float most = grip * -Physics::kGravity.y / moving * (180 / std::numbers::pi_v<float>);
+        rate = std::clamp(rate, -most, most);
+    }
+    if (dot(body.velocity, t.forward()) < 0) rate = -rate;
+    t.set_rotation(Quaternion::angle_axis(rate * world().delta_time(), Vector3::up()) * t.rotation());
+}
+
 void CarController::update_wheels(const Rigidbody& body) {
-    wheels_.clear();
-    collect_wheels(game_object(), wheels_);
     const float forward_speed = dot(body.velocity, horizontal(transform().forward()).normalized());
     const float throttle_now = std::clamp(throttle, -1.0f, 1.0f), steer_now = std::clamp(steer, -1.0f, 1.0f);
     for (WheelCollider* w : wheels_) {
-        w->motorTorque = throttle_now * maxMotorTorque;
+        w->motorTorque = braking_ ? 0 : throttle_now * maxMotorTorque;
+        w->brakeTorque = braking_ ? std::abs(throttle_now) * maxBrakeTorque : 0;
         w->steerAngle = w->steer ? steer_now * maxSteerAngle : 0;
-        // The package has no brake or handbrake: nothing holds the wheels.
-        w->brakeTorque = 0;
         w->rpm = w->radius > 0 ? forward_speed / (2 * std::numbers::pi_v<float> * w->radius) * 60 : 0;
     }
 }
 
 void CarController::drive(Rigidbody& body) {
-    Transform& t = transform();
-    float dt = world().delta_time();
-    if (horizontal(body.velocity).magnitude() > kMovingSpeed) {
-        float yaw = std::clamp(steer, -1.0f, 1.0f) * turnRate * dt;
-        t.set_rotation(Quaternion::angle_axis(yaw, Vector3::up()) * t.rotation());
-    }
+    braking_ = false;
     // Without throttle the body's drag slows it down.
     if (throttle == 0) return;
-    Vector3 forward = horizontal(t.forward()).normalized();
-    float current = dot(body.velocity, forward);
-    float target = std::clamp(throttle, -1.0f, 1.0f) * maxSpeed / kKmhPerMs;
-    float step = acceleration * dt;
-    float next = current < target ? std::min(current + step, target) : std::max(current - step, target);
+    const float dt = world().delta_time();
+    const Vector3 forward = horizontal(transform().forward()).normalized();
+    const float current = dot(body.velocity, forward);
+    const float pedal = std::clamp(throttle, -1.0f, 1.0f);
+    braking_ = current * pedal < 0 && std::abs(current) > kMovingSpeed;
+    const float top = pedal > 0 ? maxSpeed : std::min(maxReverseSpeed, maxSpeed);
+    const float target = braking_ ? 0 : pedal * top / kKmhPerMs;
+    const float step = (braking_ ? braking * std::abs(pedal) : acceleration) * dt;
+    const float next = current < target ? std::min(current + step, target) : std::max(current - step, target);
+    // The engine also works against the body's drag, which the step then takes off again.
+    const float covered = 1 + std::max(body.drag, 0.0f) * dt;
     // Sideways slip is dropped (the tyres grip); gravity keeps its hold on the vertical part.
-    body.velocity = forward * next + Vector3::up() * body.velocity.y;
+    body.velocity = forward * (next * covered) + Vector3::up() * body.velocity.y;
 }
 
 float CarController::speed() const {
@@ -78,12 +116,19 @@ float CarController::speed() const {
 
 void CarController::describe(TypeBuilder<CarController>& t) {
     t.field("maxSpeed", &CarController::maxSpeed)
+        .field("maxReverseSpeed", &CarController::maxReverseSpeed)
         .field("acceleration", &CarController::acceleration)
+        .field("braking", &CarController::braking)
         .field("turnRate", &CarController::turnRate)
+        .field("grip", &CarController::grip)
         .field("throttle", &CarController::throttle)
         .field("steer", &CarController::steer)
         .field("maxMotorTorque", &CarController::maxMotorTorque)
-        .field("maxSteerAngle", &CarController::maxSteerAngle);
+        .field("maxBrakeTorque", &CarController::maxBrakeTorque)
+        .field("maxSteerAngle", &CarController::maxSteerAngle)
+        .field("groundLayers", &CarController::groundLayers)
+        .readonly("impactSpeed", &CarController::impactSpeed)
+        .readonly("speed", &CarController::speed);
 }
 
 void AICarController::fixed_update() {
@@ -122,10 +167,20 @@ void VehicleManager::fixed_update() {
         car = first_player_car();
         activeVehicle = car;
     }
+    show_steer_buttons();
     GameObject* controls = driveControls.get();
     if (!car || !controls || !controls->active_in_hierarchy()) return;
-    car->throttle = world().input().axis("Vertical");
-    car->steer = world().input().axis("Horizontal");
+    const float pedals = static_cast<float>(gasHeld) - static_cast<float>(brakeHeld);
+    const bool touch = controlType == ControlType::Touch;
+    const float buttons = touch ? static_cast<float>(steerRightHeld) - static_cast<float>(steerLeftHeld) : 0;
+    car->throttle = std::clamp(world().input().axis("Vertical") + pedals, -1.0f, 1.0f);
+    car->steer = std::clamp(world().input().axis("Horizontal") + buttons, -1.0f, 1.0f);
+}
+
+void VehicleManager::show_steer_buttons() {
+    GameObject* buttons = steerButtons.get();
+    const bool touch = controlType == ControlType::Touch;
+    if (buttons && buttons->active_self() != touch) buttons->set_active(touch);
 }
 
 // The first shown, enabled car controller on an object tagged Player.
@@ -154,9 +209,18 @@ void VehicleManager::describe(TypeBuilder<VehicleManager>& t) {
     t.field("activeVehicle", &VehicleManager::activeVehicle)
         .field("controlType", &VehicleManager::controlType)
         .field("driveControls", &VehicleManager::driveControls)
+        .field("steerButtons", &VehicleManager::steerButtons)
+        .field("gasHeld", &VehicleManager::gasHeld)
+        .field("brakeHeld", &VehicleManager::brakeHeld)
+        .field("steerLeftHeld", &VehicleManager::steerLeftHeld)
+        .field("steerRightHeld", &VehicleManager::steerRightHeld)
         .static_field("Instance", &VehicleManager::Instance)
         .static_field("chosenControlType", &VehicleManager::chosenControlType)
-        .op("SetControlType", &VehicleManager::SetControlType);
+        .op("SetControlType", &VehicleManager::SetControlType)
+        .op("Gas", &VehicleManager::Gas)
+        .op("Brake", &VehicleManager::Brake)
+        .op("SteerLeft", &VehicleManager::SteerLeft)
+        .op("SteerRight", &VehicleManager::SteerRight);
 }
 
 void VehicleCamera::late_update() {

@@ -16,9 +16,23 @@ template <class T> class TypeBuilder;
 
 // Bones of a humanoid rig, in the order of Animator::humanBones.
 enum class HumanBodyBones {
-    Hips, Spine, Chest, Neck, Head,
-    LeftUpperLeg, LeftLowerLeg, LeftFoot, RightUpperLeg, RightLowerLeg, RightFoot,
-    LeftUpperArm, LeftLowerArm, LeftHand, RightUpperArm, RightLowerArm, RightHand,
+    Hips,
+    Spine,
+    Chest,
+    Neck,
+    Head,
+    LeftUpperLeg,
+    LeftLowerLeg,
+    LeftFoot,
+    RightUpperLeg,
+    RightLowerLeg,
+    RightFoot,
+    LeftUpperArm,
+    LeftLowerArm,
+    LeftHand,
+    RightUpperArm,
+    RightLowerArm,
+    RightHand,
 };
 template <> struct EnumRange<HumanBodyBones> : EnumUpTo<HumanBodyBones::RightHand> {};
 inline constexpr int kHumanBoneCount = 17;
@@ -140,7 +154,9 @@ public:
     virtual void on_state_exit(Animator&, const AnimatorStateInfo&, int /*layer*/) {}
 
     // Registers `state`; a derived class's describe() calls it first.
-    template <class T> static void describe_state(TypeBuilder<T>& t) { t.field("state", &StateMachineBehaviour::state); }
+    template <class T> static void describe_state(TypeBuilder<T>& t) {
+        t.field("state", &StateMachineBehaviour::state);
+    }
 
     std::string state;  // the animator state this behaviour belongs to
 };

@@ -39,7 +39,7 @@ enum Hook : uint32_t {
 struct EngineRecord {
     bool awoken = false;
     bool started = false;
-    bool live = false;  // enabled and in an active hierarchy: on the phase lists
+    bool live = false;        // enabled and in an active hierarchy: on the phase lists
     int32_t start_slot = -1;  // place in the world's start queue, -1 when not queued
     int32_t update_slot = -1;
     int32_t late_slot = -1;

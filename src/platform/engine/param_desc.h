@@ -18,11 +18,16 @@ template <class A>
 struct Param<A> {
     static const TypeDesc* desc() { return desc_of<A>(); }
     static A from(const Value& v) {
-        if constexpr (std::is_same_v<A, bool>) return v.kind == Value::Kind::Bool ? v.boolean : v.number != 0;
-        else if constexpr (std::is_arithmetic_v<A>) return static_cast<A>(v.number);
-        else if constexpr (std::is_same_v<A, std::string>) return v.text;
-        else if constexpr (std::is_same_v<A, Vector3>) return v.vector;
-        else return v.color;
+        if constexpr (std::is_same_v<A, bool>)
+            return v.kind == Value::Kind::Bool ? v.boolean : v.number != 0;
+        else if constexpr (std::is_arithmetic_v<A>)
+            return static_cast<A>(v.number);
+        else if constexpr (std::is_same_v<A, std::string>)
+            return v.text;
+        else if constexpr (std::is_same_v<A, Vector3>)
+            return v.vector;
+        else
+            return v.color;
     }
 };
 template <> struct Param<std::string_view> {

@@ -42,7 +42,7 @@ public:
     void add_force(Vector3 force) { force_ += force; }
 
     float mass = 1;
-    float drag = 0;  // velocity *= 1 / (1 + drag x dt) each step
+    float drag = 0;             // velocity *= 1 / (1 + drag x dt) each step
     float angularDrag = 0.05f;  // the same for the angular velocity
     Vector3 velocity{};
     Vector3 angularVelocity{};  // radians per second, world axes
@@ -109,17 +109,21 @@ public:
     float height = 2;
 };
 
-// A wheel of a vehicle: the torques and steering the vehicle applies to it. Until the vehicle
-// physics simulates wheels it is their state: the package writes it, the game reads it.
+// A wheel of a vehicle: the torques and steering the vehicle applies to it, and its suspension,
+// a spring that lets the wheel travel suspensionDistance above and below its place.
 class WheelCollider : public Component {
 public:
     static void describe(TypeBuilder<WheelCollider>&);
     float radius = 0.35f;
     float motorTorque = 0;  // N·m, negative backward
     float brakeTorque = 0;
-    float steerAngle = 0;   // degrees about the wheel's up axis
+    float steerAngle = 0;  // degrees about the wheel's up axis
     float rpm = 0;
-    bool steer = false;  // the vehicle turns this wheel by its steering
+    bool steer = false;               // the vehicle turns this wheel by its steering
+    float suspensionDistance = 0.2f;  // m of travel either side of the wheel's place
+    float suspensionSpring = 35000;   // N per m pressed past the wheel's place
+    float suspensionDamper = 4500;    // N per m/s of the body's fall
+    bool isGrounded = false;          // the wheel touched the ground at the last step
 };
 
 // One contact as a collision callback sees it: the other side, and its velocity minus ours.

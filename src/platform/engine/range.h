@@ -10,6 +10,11 @@ struct Range {
     bool holds(double v) const { return v >= min && v <= max; }
 };
 
+// Bounds only scene files are held to (see TypeBuilder::field).
+struct SceneRange {
+    Range bounds;
+};
+
 // Every enum a field or parameter holds specialises this, usually as EnumUpTo<its last value>,
 // so that neither a scene nor the runner can store another value.
 template <class E> struct EnumRange;

@@ -42,8 +42,10 @@ public:
         static_assert(std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>);
         GameObject* o = world_ ? resolve_object(world_, id_) : nullptr;
         if (!o) return nullptr;
-        if constexpr (std::is_same_v<T, GameObject>) return o;
-        else return ptr_;
+        if constexpr (std::is_same_v<T, GameObject>)
+            return o;
+        else
+            return ptr_;
     }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const T* p) const { return get() == p; }
@@ -64,8 +66,10 @@ public:
 
 private:
     static std::string_view target_name() {
-        if constexpr (std::is_same_v<T, GameObject>) return "GameObject";
-        else return "component";
+        if constexpr (std::is_same_v<T, GameObject>)
+            return "GameObject";
+        else
+            return "component";
     }
     void assign(T* p) {
         if (!p) {

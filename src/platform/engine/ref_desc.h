@@ -41,15 +41,16 @@ struct Desc<Ref<T>> : TypeDesc {
     std::string name() const override { return "ref component"; }
     std::type_index target() const override { return typeid(T); }
     Component* kin_of(const Value& v) const override { return detail::kin_component<T>(v); }
-    Value get(const void* p) const override {
-        return Value::of_component(static_cast<const Ref<T>*>(p)->get());
-    }
+    Value get(const void* p) const override { return Value::of_component(static_cast<const Ref<T>*>(p)->get()); }
     // An object sets the reference to its component of T; an object without one is refused.
     bool set(void* p, const Value& v) const override {
         T* c = nullptr;
-        if (v.kind == Value::Kind::Component) c = dynamic_cast<T*>(v.component);
-        else if (v.kind == Value::Kind::Object && v.object) c = v.object->get_component<T>();
-        else if (v.kind != Value::Kind::None) return false;
+        if (v.kind == Value::Kind::Component)
+            c = dynamic_cast<T*>(v.component);
+        else if (v.kind == Value::Kind::Object && v.object)
+            c = v.object->get_component<T>();
+        else if (v.kind != Value::Kind::None)
+            return false;
         if (v.kind != Value::Kind::None && !c) return false;
         *static_cast<Ref<T>*>(p) = c;
         return true;

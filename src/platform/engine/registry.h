@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,10 +27,12 @@ struct FieldInfo {
     std::string name;
     const TypeDesc* type = nullptr;
     std::function<void*(void* self)> address;  // empty for a property
-    std::function<Value(void* self)> get;       // properties and read-only fields
+    std::function<Value(void* self)> get;      // properties and read-only fields
     std::function<bool(void* self, const Value&)> set;
-    bool read_only = false;                     // shown and walked through by the registry, never set
-    std::shared_ptr<const TypeDesc> own_type;   // a ranged field's descriptor, which type points to
+    bool read_only = false;                    // shown and walked through by the registry, never set
+    std::shared_ptr<const TypeDesc> own_type;  // a ranged field's descriptor, which type points to
+    // What a scene may write (each number of a vector); the runner and the inspector may set more.
+    std::optional<Range> scene_range;
 };
 
 struct OpInfo {
@@ -81,8 +84,25 @@ struct TypeInfo {
 // are read by kind in the runtime, through set() for values and the walks below for the rest.
 class TypeDesc {
 public:
-    enum class Kind { Bool, Int, Float, String, Vector, Rotation, Color, Enum, ObjectRef, ComponentRef,
-                      Asset, Template, List, Record, Bindings, Object, Component };
+    enum class Kind {
+        Bool,
+        Int,
+        Float,
+        String,
+        Vector,
+        Rotation,
+        Color,
+        Enum,
+        ObjectRef,
+        ComponentRef,
+        Asset,
+        Template,
+        List,
+        Record,
+        Bindings,
+        Object,
+        Component
+    };
     virtual ~TypeDesc() = default;
     virtual Kind kind() const = 0;
     virtual std::string name() const = 0;

@@ -52,7 +52,9 @@ public:
         static void* operator new(std::size_t bytes, Owner& owner, const Args&...) {
             return detail::new_sequence_frame(owner, bytes);
         }
-        static void operator delete(void* frame, std::size_t bytes) noexcept { detail::delete_sequence_frame(frame, bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept {
+            detail::delete_sequence_frame(frame, bytes);
+        }
 
         Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -108,8 +110,10 @@ template <bool RealTime> struct TimedWait {
     // due, and a wait for a frame no longer holding its sequence is skipped.
     void await_suspend(Sequence::Handle h) const {
         auto& p = h.promise();
-        if constexpr (RealTime) p.host->resume_after_real(h.address(), seconds);
-        else p.host->resume_after_scaled(h.address(), seconds);
+        if constexpr (RealTime)
+            p.host->resume_after_real(h.address(), seconds);
+        else
+            p.host->resume_after_scaled(h.address(), seconds);
     }
     void await_resume() const noexcept {}
 };
@@ -118,8 +122,10 @@ template <bool EndOfFrame> struct FrameWait {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const {
         auto& p = h.promise();
-        if constexpr (EndOfFrame) p.host->resume_end_of_frame(h.address());
-        else p.host->resume_next_frame(h.address());
+        if constexpr (EndOfFrame)
+            p.host->resume_end_of_frame(h.address());
+        else
+            p.host->resume_next_frame(h.address());
     }
     void await_resume() const noexcept {}
 };

@@ -35,6 +35,16 @@ public:
         return *this;
     }
 
+    // A number or vector field whose scene values (each of its numbers) must lie within range; set
+    // at run time it may hold others, which its readers hold to what they can use.
+    template <class C, class M>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& field(std::string name, M C::*m, SceneRange range) {
+        field(std::move(name), m);
+        info_.fields.back().scene_range = range.bounds;
+        return *this;
+    }
+
     // A value shown through the registry (a member or a getter) that nothing outside sets.
     template <class C, class M>
         requires std::is_base_of_v<C, T>

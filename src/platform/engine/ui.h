@@ -7,7 +7,6 @@
 #include "engine/binding.h"
 #include "engine/component.h"
 #include "engine/math.h"
-#include "engine/assets.h"
 
 namespace cm {
 

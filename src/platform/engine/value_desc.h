@@ -110,8 +110,10 @@ template <LeafValue T> struct Desc<T> : TypeDesc {
     }
     const Range* range() const override { return default_range<T>(); }
     int floats() const override {
-        if constexpr (requires { Leaf<T>::floats; }) return Leaf<T>::floats;
-        else return 0;
+        if constexpr (requires { Leaf<T>::floats; })
+            return Leaf<T>::floats;
+        else
+            return 0;
     }
 };
 
