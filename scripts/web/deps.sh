@@ -133,12 +133,14 @@ dep simdjson simdjson
 dep imgui imgui
 dep bullet bullet
 
-# Header-only libraries, from the installed packages; stb's PNG writer compiled once.
+# Header-only libraries, from the installed packages; stb's PNG writer and reader and its font
+# rasteriser compiled once.
 for h in nlohmann CLI stb fast_float; do
   ln -sfn "/usr/include/$h" "$prefix/include/$h"
 done
-if [ ! -f "$prefix/lib/libstb.a" ]; then
-  printf '#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb/stb_image_write.h>\n' > "$deps/stb.c"
+stb_parts='#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb/stb_image_write.h>\n#define STB_IMAGE_IMPLEMENTATION\n#include <stb/stb_image.h>\n#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb/stb_truetype.h>\n'
+if [ ! -f "$prefix/lib/libstb.a" ] || [ "$(printf "$stb_parts")" != "$(cat "$deps/stb.c" 2>/dev/null)" ]; then
+  printf "$stb_parts" > "$deps/stb.c"
   emcc -O2 -I"$prefix/include" -c "$deps/stb.c" -o "$deps/stb.o"
   emar rcs "$prefix/lib/libstb.a" "$deps/stb.o"
 fi
