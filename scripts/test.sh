@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice under a virtual display: optimised
-# (Release, warnings as errors), then under ASan+UBSan; then runs each fuzz harness briefly.
-# The web build's tests run apart: bash scripts/web/test.sh build-release/citymission.
+# (Release, warnings as errors), then under ASan+UBSan; between them the web build's tests in
+# headless Chromium and under node; then runs each fuzz harness briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -14,6 +14,10 @@ display=(xvfb-run -a -s "-screen 0 1280x720x24")
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCM_WERROR=ON
 cmake --build build-release -j "$jobs"
 "${display[@]}" ctest --test-dir build-release --output-on-failure -j "$jobs"
+
+# The web build: the page in headless Chromium, and every scenario under node with the same
+# trace as the desktop build's (scripts/web/test.sh builds build-web/ first).
+bash scripts/web/test.sh build-release/citymission
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCM_SANITIZE=ON -DCM_BENCH=OFF
 cmake --build build-asan -j "$jobs"
