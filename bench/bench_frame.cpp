@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "empty_content.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
 #include "runtime/engine_types.h"
@@ -17,16 +18,6 @@ namespace cm {
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-
-// A build list of empty scenes: the objects are made by the benchmark.
-class EmptyContent final : public ContentSource {
-public:
-    int scene_count() const override { return 1; }
-    bool build_scene(World&, int) override { return true; }
-    GameObject* build_template(World&, const Template&) override { return nullptr; }
-    AssetRef asset(std::string_view) const override { return nullptr; }
-    TemplateRef find_template(std::string_view) const override { return nullptr; }
-};
 
 class Ticker final : public Component {
 public:
@@ -63,7 +54,7 @@ struct BenchWorld {
         world->step(0);
     }
     Registry registry;
-    EmptyContent content;
+    bench::EmptyContent content;
     std::unique_ptr<HostWorld> world;
 };
 

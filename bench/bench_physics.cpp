@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "empty_content.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/world.h"
@@ -21,15 +22,6 @@ namespace cm {
 namespace {
 
 constexpr double kStep = 0.02;
-
-class EmptyContent final : public ContentSource {
-public:
-    int scene_count() const override { return 1; }
-    bool build_scene(World&, int) override { return true; }
-    GameObject* build_template(World&, const Template&) override { return nullptr; }
-    AssetRef asset(std::string_view) const override { return nullptr; }
-    TemplateRef find_template(std::string_view) const override { return nullptr; }
-};
 
 struct PhysicsWorld {
     PhysicsWorld() {
@@ -46,7 +38,7 @@ struct PhysicsWorld {
         return o;
     }
     Registry registry;
-    EmptyContent content;
+    bench::EmptyContent content;
     std::unique_ptr<HostWorld> world;
 };
 
