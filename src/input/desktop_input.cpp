@@ -613,13 +613,12 @@ void DesktopInput::sync_aim() {
     const TypeInfo* pointer = registry.find(kPointerAim);
     const TypeInfo* stick = registry.find(kStickAim);
     const bool with_pointer = aiming_ == Aiming::Pointer;
-    for (GameObject* o : world_.objects()) {
-        if (o->destroy_pending()) continue;
-        for (const ComponentPtr& c : o->components()) {
-            const TypeInfo* type = &c->type();
-            if (type != pointer && type != stick) continue;
+    for (const TypeInfo* type : {pointer, stick}) {
+        if (!type) continue;
+        for (Component* c : world_.components_of(*type)) {
+            if (!c || c->game_object().destroy_pending()) continue;
             guarded([&] { c->set_enabled((type == pointer) == with_pointer); });
-            aim_holder_ = o->id();
+            aim_holder_ = c->game_object().id();
         }
     }
 }
